@@ -1,0 +1,110 @@
+#include "core/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game.h"
+
+namespace ls {
+
+const AudioClip* AudioLibrary::Add(AudioClip clip) {
+    auto owned = std::make_unique<AudioClip>(std::move(clip));
+    const AudioClip* raw = owned.get();
+    clips_[raw->name] = std::move(owned);
+    return raw;
+}
+
+const AudioClip* AudioLibrary::Find(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second.get();
+}
+
+void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
+
+void AudioSource::Play() {
+    main_ = Voice{clip, 0, 1, loop, clip != nullptr};
+}
+
+void AudioSource::Stop() {
+    main_.active = false;
+    for (auto& v : oneShots_) v.active = false;
+}
+
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+    if (!oneShot) return;
+    Voice* slot = nullptr;
+    for (auto& v : oneShots_)
+        if (!v.active) {
+            slot = &v;
+            break;
+        }
+    if (!slot) {  // all busy: take the one furthest along
+        slot = &*std::max_element(oneShots_.begin(), oneShots_.end(),
+                                  [](const Voice& a, const Voice& b) { return a.position < b.position; });
+    }
+    *slot = Voice{oneShot, 0, volumeScale, false, true};
+}
+
+bool AudioSource::isPlaying() const {
+    if (main_.active) return true;
+    return std::any_of(oneShots_.begin(), oneShots_.end(), [](const Voice& v) { return v.active; });
+}
+
+void AudioSource::AdvanceVoice(Voice& v, double seconds) {
+    if (!v.active || !v.clip) return;
+    v.position += seconds;
+    const double len = v.clip->length();
+    if (v.position >= len) {
+        if (v.loop && len > 0) {
+            v.position = std::fmod(v.position, len);
+        } else {
+            v.active = false;
+        }
+    }
+}
+
+void AudioSource::Advance(double seconds) {
+    const double s = seconds * std::max(0.0f, pitch_);
+    AdvanceVoice(main_, s);
+    for (auto& v : oneShots_) AdvanceVoice(v, seconds);
+}
+
+void AudioSource::MixVoice(Voice& v, float* out, int frames, int rate, float gain, float pitch) {
+    if (!v.active || !v.clip || v.clip->samples.empty()) return;
+    const auto& s = v.clip->samples;
+    const double step = double(v.clip->sampleRate) * pitch / rate;  // clip samples per output sample
+    double pos = v.position * v.clip->sampleRate;
+    const double n = double(s.size());
+    const float g = gain * v.volume;
+    for (int i = 0; i < frames; ++i) {
+        if (pos >= n) {
+            if (!v.loop) break;
+            pos = std::fmod(pos, n);
+        }
+        const auto i0 = static_cast<size_t>(pos);
+        const size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+        const float frac = static_cast<float>(pos - double(i0));
+        out[i] += g * (s[i0] + (s[i1] - s[i0]) * frac);
+        pos += step;
+    }
+}
+
+void AudioSource::MixInto(float* out, int frames, int rate, float gain) {
+    const float g = gain * volume_;
+    MixVoice(main_, out, frames, rate, g, std::max(0.0f, pitch_));
+    for (auto& v : oneShots_) MixVoice(v, out, frames, rate, g, 1.0f);
+    Advance(double(frames) / rate);
+}
+
+void AudioSource::OnAttached() { game().RegisterAudioSource(this); }
+void AudioSource::OnRemoved() { game().UnregisterAudioSource(this); }
+
+void AudioSource::OnActivation(bool active) {
+    if (!active) {
+        Stop();
+    } else if (playOnWake && clip) {
+        Play();
+    }
+}
+
+}  // namespace ls

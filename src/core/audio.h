@@ -1,0 +1,85 @@
+#pragma once
+// Audio model: clips by name, sources with voices. The runtime advances voices every
+// frame; a frontend's mixer renders them into the device at the same time.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/component.h"
+
+namespace ls {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 22050;
+    std::vector<float> samples;  // mono, -1..1
+    double length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+};
+
+// The clips of the game, owned for the runtime's whole life.
+class AudioLibrary {
+public:
+    const AudioClip* Add(AudioClip clip);
+    const AudioClip* Find(const std::string& name) const;
+    size_t size() const { return clips_.size(); }
+
+private:
+    std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+};
+
+struct Voice {
+    const AudioClip* clip = nullptr;
+    double position = 0;  // seconds into the clip
+    float volume = 1;
+    bool loop = false;
+    bool active = false;
+};
+
+class AudioSource : public Component {
+public:
+    LS_COMPONENT(AudioSource)
+    static constexpr size_t kMaxOneShots = 8;
+
+    const AudioClip* clip = nullptr;
+    bool loop = false;
+    bool playOnWake = false;
+
+    float volume() const { return volume_; }
+    // Clamped to 0..1.
+    void SetVolume(float v);
+    float pitch() const { return pitch_; }
+    void SetPitch(float p) { pitch_ = p; }
+
+    // Plays `clip` from its start, replacing what the main voice played.
+    void Play();
+    // Stops the main voice and every one-shot.
+    void Stop();
+    // Plays a clip once, overlapping what is playing (oldest voice reused when full).
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+    bool isPlaying() const;
+
+    const Voice& mainVoice() const { return main_; }
+    const std::array<Voice, kMaxOneShots>& oneShots() const { return oneShots_; }
+    // Advances the voices by `seconds` of real time (scaled by pitch); ends finished ones.
+    void Advance(double seconds);
+    // Renders `frames` samples at `rate` into `out` (adding), then advances as Advance does.
+    void MixInto(float* out, int frames, int rate, float gain);
+
+protected:
+    void OnActivation(bool active) override;
+    void OnAttached() override;
+    void OnRemoved() override;
+
+private:
+    static void AdvanceVoice(Voice& v, double seconds);
+    static void MixVoice(Voice& v, float* out, int frames, int rate, float gain, float pitch);
+
+    float volume_ = 1;
+    float pitch_ = 1;
+    Voice main_;
+    std::array<Voice, kMaxOneShots> oneShots_{};
+};
+
+}  // namespace ls

@@ -1,0 +1,53 @@
+#pragma once
+// Base of everything attached to a scene object.
+#include <memory>
+
+#include "core/ref.h"
+
+namespace ls {
+
+class Game;
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // Copies keep settings only; the owner is set when the copy is attached.
+    Component(const Component& other) : Object(other) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    SceneObject& object() const { return *owner_; }
+    Transform& transform() const;
+    Game& game() const;
+    bool IsRemoved() const { return removed_; }
+    // Removes just this component; its storage goes at the end of the frame.
+    void Remove();
+
+    // Deep copy of the settings (see LS_COMPONENT).
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Declares the references this component holds, so template copies can remap them.
+    virtual void VisitRefs(RefVisitor&) {}
+
+protected:
+    // Runtime notifications for built-in components (physics, audio): the owner's
+    // active-in-hierarchy state changed, or the component is about to go away.
+    virtual void OnActivation(bool /*activeInHierarchy*/) {}
+    virtual void OnAttached() {}
+    virtual void OnRemoved() {}
+
+private:
+    friend class SceneObject;
+    friend class Game;
+    SceneObject* owner_ = nullptr;
+    bool removed_ = false;
+};
+
+// Gives a component class its Clone(); put it in the public part of every concrete class.
+#define LS_COMPONENT(Type)                                   \
+    std::unique_ptr<::ls::Component> Clone() const override { \
+        return std::make_unique<Type>(*this);                \
+    }
+
+}  // namespace ls

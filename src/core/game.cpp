@@ -1,0 +1,423 @@
+#include "core/game.h"
+
+#include <algorithm>
+
+#include "core/behaviour.h"
+#include "core/memory_store.h"
+#include "core/physics/physics_world.h"
+
+namespace ls {
+
+namespace {
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+}
+
+Game::Game(GameOptions options)
+    : store_(options.store ? std::move(options.store) : std::make_unique<MemoryStore>()),
+      device_(options.device ? std::move(options.device) : std::make_unique<HeadlessDevice>()),
+      random_(options.seed),
+      routines_(clock_, log_),
+      calls_(clock_),
+      tweens_(clock_),
+      dataDir_(std::move(options.dataDir)),
+      physics_(std::make_unique<PhysicsWorld>(*this)) {
+    objects_.reserve(1024);
+    behaviours_.reserve(1024);
+    startQueue_.reserve(256);
+}
+
+Game::~Game() {
+    // Everything leaves the world (and the physics world) before the services go.
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->removed_) RemoveSubtree(*o);
+    FlushRemovals();
+    physics_.reset();
+}
+
+// ---- objects ----------------------------------------------------------------
+
+SceneObject* Game::NewObject(std::string name, SceneObject* parent, bool isTemplate) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject* o = objects_.back().get();
+    o->creationIndex_ = nextCreation_++;
+    o->sceneHandle_ = sceneHandle_;
+    o->isTemplate_ = isTemplate || (parent && parent->isTemplate_);
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->keptAcrossLoads_ = parent->keptAcrossLoads_;
+    }
+    return o;
+}
+
+SceneObject* Game::CreateObject(std::string name, SceneObject* parent) {
+    SceneObject* o = NewObject(std::move(name), parent, false);
+    if (o->isTemplate_) return o;
+    if (buildingScene_ || (parent && !parent->live_)) {
+        if (!parent) building_.push_back(o);
+        return o;
+    }
+    o->live_ = true;
+    o->UpdateActivation(parent ? parent->activeInHierarchy_ : true);
+    return o;
+}
+
+SceneObject* Game::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+
+SceneObject* Game::CloneTree(const SceneObject& original, SceneObject* parent,
+                             std::vector<std::pair<const Object*, Object*>>& map) {
+    SceneObject* copy = NewObject(original.name_, parent, false);
+    copy->tag_ = original.tag_;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->transform_.localPosition_ = original.transform_.localPosition_;
+    copy->transform_.localRotation_ = original.transform_.localRotation_;
+    copy->transform_.localScale_ = original.transform_.localScale_;
+    map.emplace_back(&original, copy);
+    for (const auto& c : original.components_) {
+        if (c->IsRemoved()) continue;
+        auto clone = c->Clone();
+        map.emplace_back(c.get(), clone.get());
+        clone->owner_ = copy;
+        copy->components_.push_back(std::move(clone));
+    }
+    for (const SceneObject* child : original.children_)
+        if (!child->removed_) CloneTree(*child, copy, map);
+    return copy;
+}
+
+namespace {
+// Points references into the copied tree at the copy's own counterparts.
+class RemapVisitor : public RefVisitor {
+public:
+    explicit RemapVisitor(const std::vector<std::pair<const Object*, Object*>>& map) : map_(map) {}
+    void VisitToken(LifeTokenPtr& token) override {
+        if (!token || !token->target) return;
+        for (const auto& [from, to] : map_)
+            if (token->target == from) {
+                token = to->lifeToken();
+                return;
+            }
+    }
+
+private:
+    const std::vector<std::pair<const Object*, Object*>>& map_;
+};
+}  // namespace
+
+SceneObject* Game::CopyDormant(const SceneObject& original, SceneObject* parent) {
+    std::vector<std::pair<const Object*, Object*>> map;
+    map.reserve(64);
+    SceneObject* root = CloneTree(original, parent, map);
+    RemapVisitor remap(map);
+    for (const auto& entry : map)
+        if (auto* c = dynamic_cast<Component*>(entry.second)) c->VisitRefs(remap);
+    for (const auto& entry : map)
+        if (auto* c = dynamic_cast<Component*>(entry.second)) c->OnAttached();
+    return root;
+}
+
+void Game::WakeCopy(SceneObject* root) {
+    // Copies made while a scene is built wake with the rest of the scene.
+    if (buildingScene_ || (root->parent_ && !root->parent_->live_)) {
+        if (!root->parent_) building_.push_back(root);
+        return;
+    }
+    Awaken(root);
+}
+
+SceneObject* Game::Instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject* root = CopyDormant(original, parent);
+    WakeCopy(root);
+    return root;
+}
+
+SceneObject* Game::Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                               SceneObject* parent) {
+    SceneObject* root = CopyDormant(original, parent);
+    root->transform().SetPosition(position);  // placed before Wake sees it
+    root->transform().SetRotation(rotation);
+    WakeCopy(root);
+    return root;
+}
+
+void Game::RegisterBehaviours(SceneObject* o) {
+    for (auto& c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsRemoved()) behaviours_.push_back(b);
+    for (SceneObject* child : o->children_) RegisterBehaviours(child);
+}
+
+void Game::Awaken(SceneObject* root) {
+    auto markLive = [](auto& self, SceneObject* o) -> void {
+        o->live_ = true;
+        for (SceneObject* child : o->children_) self(self, child);
+    };
+    markLive(markLive, root);
+    RegisterBehaviours(root);
+    root->UpdateActivation(root->parent_ ? root->parent_->activeInHierarchy_ : true);
+}
+
+void Game::OnComponentAttached(SceneObject& object, Component& component) {
+    if (!object.live_) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(b);
+    if (object.activeInHierarchy_) ActivateComponent(component, true);
+}
+
+void Game::SetActivation(SceneObject& object, bool) {
+    if (!object.live_) return;
+    object.UpdateActivation(object.parent_ ? object.parent_->activeInHierarchy_ : true);
+}
+
+void Game::ActivateComponent(Component& c, bool active) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) {
+        c.OnActivation(active);
+        return;
+    }
+    if (active) {
+        if (!b->awake_) {
+            b->awake_ = true;
+            b->Wake();
+            if (b->IsRemoved() || !b->object().activeInHierarchy()) return;
+        }
+        if (b->enabled_) {
+            if (!b->started_ && !b->startQueued_) {
+                b->startQueued_ = true;
+                startQueue_.push_back(b);
+            }
+            b->OnEnable();
+        }
+    } else {
+        if (b->awake_ && b->enabled_) b->OnDisable();
+        routines_.StopAll(b);
+    }
+}
+
+void Game::RemoveComponent(Component& c) {
+    SceneObject& o = c.object();
+    if (o.live_ && o.activeInHierarchy_) ActivateComponent(c, false);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        routines_.StopAll(b);
+        calls_.CancelAll(b);
+    }
+    c.OnRemoved();
+    c.removed_ = true;
+    c.Kill();
+    removalsPending_ = true;
+}
+
+void Game::RemoveSubtree(SceneObject& o) {
+    if (o.removed_) return;
+    if (o.live_ && o.activeInHierarchy_) {
+        o.activeSelf_ = false;
+        o.UpdateActivation(false);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) RemoveSubtree(*o.children_[i]);
+    for (auto& c : o.components_) {
+        if (c->removed_) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            routines_.StopAll(b);
+            calls_.CancelAll(b);
+        }
+        c->OnRemoved();
+        c->removed_ = true;
+        c->Kill();
+    }
+    o.removed_ = true;
+    o.activeInHierarchy_ = false;
+    o.Kill();
+    removalsPending_ = true;
+}
+
+void Game::Remove(SceneObject* object) {
+    if (!object || object->removed_) return;
+    RemoveSubtree(*object);
+    if (object->parent_ && !object->parent_->removed_) std::erase(object->parent_->children_, object);
+    object->parent_ = nullptr;
+}
+
+void Game::KeepAcrossLoads(SceneObject* object) {
+    if (!object) return;
+    if (object->parent_) object->SetParent(nullptr);
+    auto mark = [](auto& self, SceneObject* o) -> void {
+        o->keptAcrossLoads_ = true;
+        for (SceneObject* child : o->children_) self(self, child);
+    };
+    mark(mark, object);
+}
+
+void Game::FlushRemovals() {
+    if (!removalsPending_) return;
+    removalsPending_ = false;
+    std::erase_if(behaviours_, [](const Behaviour* b) { return b->IsRemoved(); });
+    std::erase_if(startQueue_, [](const Behaviour* b) { return b->IsRemoved(); });
+    for (auto& o : objects_) {
+        if (o->removed_) continue;
+        std::erase_if(o->components_, [](const auto& c) { return c->removed_; });
+        std::erase_if(o->children_, [](const SceneObject* child) { return child->removed_; });
+    }
+    std::erase_if(objects_, [](const auto& o) { return o->removed_; });
+}
+
+SceneObject* Game::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+void Game::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    for (const auto& o : objects_)
+        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+}
+
+SceneObject* Game::FindByName(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o->live_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+size_t Game::liveObjectCount() const {
+    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) {
+        return o->live_ && !o->removed_;
+    }));
+}
+
+// ---- scenes -----------------------------------------------------------------
+
+int Game::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_.push_back({std::move(name), std::move(builder)});
+    return static_cast<int>(scenes_.size()) - 1;
+}
+
+int Game::SceneIndex(std::string_view name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Game::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        log_.Error("Scene " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    pendingLoad_ = buildIndex;
+}
+
+void Game::LoadScene(std::string_view name) {
+    const int index = SceneIndex(name);
+    if (index < 0) {
+        log_.Error("Scene '" + std::string(name) + "' is not in the build");
+        return;
+    }
+    pendingLoad_ = index;
+}
+
+void Game::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        log_.Error("Scene " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    DoLoad(buildIndex);
+}
+
+void Game::UnloadScene() {
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->keptAcrossLoads_ && !o->removed_) RemoveSubtree(*o);
+    FlushRemovals();
+}
+
+void Game::DoLoad(int index) {
+    pendingLoad_ = -1;
+    UnloadScene();
+    physicsAccumulator_ = 0;
+    ++sceneHandle_;
+    activeScene_ = index;
+    activeSceneName_ = scenes_[static_cast<size_t>(index)].name;
+    buildingScene_ = true;
+    building_.clear();
+    scenes_[static_cast<size_t>(index)].build(*this);
+    buildingScene_ = false;
+    // Wake in creation order, once the whole scene is in place.
+    std::vector<SceneObject*> roots;
+    roots.swap(building_);
+    for (SceneObject* root : roots)
+        if (!root->removed_ && !root->live_) Awaken(root);
+}
+
+// ---- the frame ----------------------------------------------------------------
+
+template <class F>
+void Game::WalkBehaviours(F&& hook) {
+    // New behaviours join after the walk; removed ones are skipped until the flush.
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->isActiveAndEnabled()) hook(*b);
+    }
+}
+
+void Game::RunStarts() {
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (b->IsRemoved() || b->started_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    std::erase_if(startQueue_, [](Behaviour* b) {
+        const bool done = b->IsRemoved() || b->started_;
+        if (done) b->startQueued_ = false;
+        return done;
+    });
+}
+
+void Game::RunPhysics() {
+    if (clock_.deltaTime <= 0) return;
+    physicsAccumulator_ += clock_.deltaTime;
+    int steps = 0;
+    while (physicsAccumulator_ + kClockEpsilon >= clock_.fixedDeltaTime &&
+           steps < kMaxPhysicsStepsPerFrame) {
+        physicsAccumulator_ -= clock_.fixedDeltaTime;
+        ++steps;
+        clock_.inPhysicsStep = true;
+        WalkBehaviours([](Behaviour& b) { b.PhysicsStep(); });
+        physics_->Step(static_cast<float>(clock_.fixedDeltaTime));
+        clock_.inPhysicsStep = false;
+    }
+    // Past the per-frame cap the simulation falls behind instead of spiralling.
+    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
+}
+
+void Game::Frame(double unscaledDelta) {
+    // 1. Time.
+    clock_.unscaledDeltaTime = std::clamp(unscaledDelta, 0.0, Clock::kMaxDelta);
+    clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+    clock_.realtime += clock_.unscaledDeltaTime;
+    ++clock_.frameCount;
+    // 2. Start.
+    RunStarts();
+    // 3. Physics steps.
+    RunPhysics();
+    // 4. Update.
+    WalkBehaviours([](Behaviour& b) { b.Update(); });
+    RunStarts();
+    // 5. Routines, calls, tweens.
+    routines_.RunDue();
+    calls_.RunDue();
+    tweens_.Run();
+    RunStarts();
+    if (!externalAudioMixer)
+        for (AudioSource* source : audioSources_)
+            if (source->object().activeInHierarchy()) source->Advance(clock_.unscaledDeltaTime);
+    // 6. After-update.
+    WalkBehaviours([](Behaviour& b) { b.AfterUpdate(); });
+    RunStarts();
+    // 7. Rendering.
+    if (onRender) onRender();
+    // 8. End of frame.
+    routines_.RunEndOfFrame();
+    FlushRemovals();
+    if (pendingLoad_ >= 0) DoLoad(pendingLoad_);
+    input_.EndFrame();
+}
+
+}  // namespace ls

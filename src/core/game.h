@@ -1,0 +1,181 @@
+#pragma once
+// The runtime: owns the scene objects, the clock, routines, calls, tweens, physics,
+// the store, input, device services, audio clips and the log, and runs the frame.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/audio.h"
+#include "core/call_scheduler.h"
+#include "core/clock.h"
+#include "core/device.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/math.h"
+#include "core/random.h"
+#include "core/routine_scheduler.h"
+#include "core/scene_object.h"
+#include "core/store.h"
+#include "core/tween.h"
+
+namespace ls {
+
+class Behaviour;
+class PhysicsWorld;
+
+struct GameOptions {
+    std::unique_ptr<Store> store;            // none: an in-memory store
+    std::unique_ptr<DeviceServices> device;  // none: a headless device
+    uint64_t seed = 1;
+    std::filesystem::path dataDir;  // persistent data folder; empty: none
+};
+
+class Game;
+using SceneBuilder = std::function<void(Game&)>;
+
+class Game {
+public:
+    explicit Game(GameOptions options = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Services.
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Store& store() { return *store_; }
+    Log& log() { return log_; }
+    InputState& input() { return input_; }
+    DeviceServices& device() { return *device_; }
+    Random& random() { return random_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioLibrary& audio() { return audio_; }
+    RoutineScheduler& routines() { return routines_; }
+    CallScheduler& calls() { return calls_; }
+    TweenSystem& tweens() { return tweens_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    void SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+
+    // Objects. New objects are shown; their behaviours wake as they are added,
+    // except while a scene is being built (then all wake when the build ends).
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A template: an object tree kept outside the live scene, copied by Instantiate.
+    SceneObject* CreateTemplate(std::string name);
+    // Copies a template (or any object) with its components, remapping references
+    // inside the copied tree to the copy; placed at a world position and rotation.
+    SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
+    // Copies keeping the original's local placement under `parent`.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Removes an object and its subtree from every look-up and reference at once.
+    void Remove(SceneObject* object);
+    void KeepAcrossLoads(SceneObject* object);
+
+    // Look-ups over shown, live objects in creation order.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    SceneObject* FindByName(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects_)
+            if (o->live_ && o->activeInHierarchy_)
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const {
+        for (const auto& o : objects_)
+            if (o->live_ && o->activeInHierarchy_) o->GetComponents(out);
+    }
+    size_t liveObjectCount() const;
+
+    // Scenes, numbered in the order they are registered.
+    int RegisterScene(std::string name, SceneBuilder builder);
+    // Loads at the end of the current frame.
+    void LoadScene(int buildIndex);
+    void LoadScene(std::string_view name);
+    // Loads at once (start-up and tests, outside a frame).
+    void LoadSceneNow(int buildIndex);
+    bool isLoadPending() const { return pendingLoad_ >= 0; }
+    const std::string& activeSceneName() const { return activeSceneName_; }
+    int activeSceneIndex() const { return activeScene_; }
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    int SceneIndex(std::string_view name) const;
+
+    // Advances one frame by `unscaledDelta` seconds of real time.
+    void Frame(double unscaledDelta);
+    // Audio sources of the game; the runtime advances their voices each frame unless a
+    // frontend mixer does (it then calls AudioSource::MixInto itself).
+    const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
+    void RegisterAudioSource(AudioSource* source) { audioSources_.push_back(source); }
+    void UnregisterAudioSource(AudioSource* source) { std::erase(audioSources_, source); }
+    bool externalAudioMixer = false;
+
+    // Called at the render slot of the frame (desktop frontend).
+    std::function<void()> onRender;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+
+    SceneObject* NewObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject* CopyDormant(const SceneObject& original, SceneObject* parent);
+    void WakeCopy(SceneObject* root);
+    SceneObject* CloneTree(const SceneObject& original, SceneObject* parent,
+                           std::vector<std::pair<const Object*, Object*>>& map);
+    void Awaken(SceneObject* root);
+    void RegisterBehaviours(SceneObject* root);
+    void OnComponentAttached(SceneObject& object, Component& component);
+    void SetActivation(SceneObject& object, bool active);
+    void ActivateComponent(Component& c, bool active);
+    void RemoveComponent(Component& c);
+    void RemoveSubtree(SceneObject& object);
+    void RunStarts();
+    void RunPhysics();
+    template <class F>
+    void WalkBehaviours(F&& hook);
+    void FlushRemovals();
+    void UnloadScene();
+    void DoLoad(int index);
+
+    Clock clock_;
+    Log log_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<DeviceServices> device_;
+    InputState input_;
+    Random random_;
+    AudioLibrary audio_;
+    RoutineScheduler routines_;
+    CallScheduler calls_;
+    TweenSystem tweens_;
+    std::filesystem::path dataDir_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
+    std::vector<Behaviour*> behaviours_;                 // live, creation order
+    std::vector<Behaviour*> startQueue_;
+    std::vector<AudioSource*> audioSources_;
+    std::vector<SceneObject*> building_;  // roots made while a scene is built
+    bool buildingScene_ = false;
+    bool removalsPending_ = false;
+    uint64_t nextCreation_ = 1;
+    double physicsAccumulator_ = 0;
+
+    std::vector<SceneEntry> scenes_;
+    int activeScene_ = -1;
+    int pendingLoad_ = -1;
+    int sceneHandle_ = 0;
+    std::string activeSceneName_;
+
+    std::unique_ptr<PhysicsWorld> physics_;  // last: its bodies go before the objects
+};
+
+}  // namespace ls

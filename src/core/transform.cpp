@@ -1,0 +1,102 @@
+#include "core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/scene_object.h"
+
+namespace ls {
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+}
+
+Mat4 Transform::LocalMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+Mat4 Transform::localToWorld() const {
+    const Transform* p = parent();
+    return p ? p->localToWorld() * LocalMatrix() : LocalMatrix();
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const Transform* p = parent();
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
+}
+
+void Transform::SetRotation(Quat world) {
+    const Transform* p = parent();
+    SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {
+    SetPosition(world);
+    SetRotation(rot);
+}
+
+void Transform::Rotate(Vec3 degrees, bool worldSpace) {
+    const Quat turn = Euler(degrees);
+    if (worldSpace) {
+        SetRotation(turn * rotation());
+    } else {
+        SetLocalRotation(localRotation_ * turn);
+    }
+}
+
+void Transform::RotateAroundLocalAxis(Vec3 axis, float degrees) {
+    SetLocalRotation(localRotation_ * AngleAxis(degrees, axis));
+}
+
+void Transform::Translate(Vec3 delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return Vec3(localToWorld() * Vec4(local, 1.0f));
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    return Vec3(worldToLocal() * Vec4(world, 1.0f));
+}
+
+uint64_t Transform::hierarchyVersion() const {
+    const Transform* p = parent();
+    return p ? version_ + p->hierarchyVersion() : version_;
+}
+
+}  // namespace ls

@@ -1,0 +1,72 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent.
+#include <cstdint>
+
+#include "core/math.h"
+
+namespace ls {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    SceneObject& object() const { return *owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    // Local Euler angles in degrees (z, then x, then y).
+    Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalRotation(Quat q);
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+    void SetLocalScale(Vec3 s);
+
+    // World position in metres.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return EulerAngles(rotation()); }
+    // Product of the scales up the hierarchy (ignores skew from rotated parents).
+    Vec3 lossyScale() const;
+    void SetPosition(Vec3 world);
+    void SetRotation(Quat world);
+    void SetPositionAndRotation(Vec3 world, Quat rot);
+
+    // Unit directions of the world rotation: +z, +x, +y.
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    // Turns by Euler angles in degrees, about the object's own axes (or the world's).
+    void Rotate(Vec3 degrees, bool worldSpace = false);
+    // Turns by `degrees` about an axis given in the object's own frame.
+    void RotateAroundLocalAxis(Vec3 axis, float degrees);
+    void Translate(Vec3 delta, bool worldSpace = false);
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+
+    // Changes whenever this transform or any ancestor changes (for caches such as physics).
+    uint64_t hierarchyVersion() const;
+    uint64_t version() const { return version_; }
+
+private:
+    friend class SceneObject;
+    friend class Game;
+    Mat4 LocalMatrix() const;
+    void Touch() { ++version_; }
+
+    SceneObject* owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    uint64_t version_ = 1;
+};
+
+}  // namespace ls

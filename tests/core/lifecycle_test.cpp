@@ -1,0 +1,147 @@
+// Hook order, Start timing, activation, removal and weak references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/behaviour.h"
+#include "core/game.h"
+
+namespace ls {
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+// Writes "<name>.<Hook>" for every hook it gets.
+class Tracer : public Behaviour {
+public:
+    LS_COMPONENT(Tracer)
+    std::string name;
+    std::function<void(Tracer&)> onUpdate;
+    void Note(const char* hook) {
+        if (gTrace) gTrace->push_back(name + "." + hook);
+    }
+    void Wake() override { Note("Wake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        Note("Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void AfterUpdate() override { Note("AfterUpdate"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    LifecycleTest() { gTrace = &trace; }
+    ~LifecycleTest() override { gTrace = nullptr; }
+    Tracer* Add(const std::string& name, SceneObject* parent = nullptr) {
+        SceneObject* o = game.CreateObject(name, parent);
+        return o->AddComponent<Tracer>([&](Tracer& t) { t.name = name; });
+    }
+    std::vector<std::string> trace;
+    Game game;
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrderAndCreationOrder) {
+    Add("a");
+    Add("b");
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Wake", "a.OnEnable", "b.Wake", "b.OnEnable"}));
+    trace.clear();
+    game.Frame(1.0 / 60);
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
+                                               "a.AfterUpdate", "b.AfterUpdate", "a.Update",
+                                               "b.Update", "a.AfterUpdate", "b.AfterUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsBeforeTheFrameEndsAndUpdatesNextFrame) {
+    Tracer* a = Add("a");
+    bool made = false;
+    a->onUpdate = [&](Tracer&) {
+        if (!made) Add("late"), made = true;
+    };
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Wake", "a.OnEnable", "a.Start", "a.Update",
+                                               "late.Wake", "late.OnEnable", "late.Start",
+                                               "a.AfterUpdate", "late.AfterUpdate"}));
+    trace.clear();
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "late.Update", "a.AfterUpdate",
+                                               "late.AfterUpdate"}));
+}
+
+TEST_F(LifecycleTest, HiddenObjectWakesWhenFirstShownAndShowingAgainOnlyEnables) {
+    SceneObject* parent = game.CreateObject("parent");
+    parent->SetActive(false);
+    Add("child", parent);
+    EXPECT_TRUE(trace.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"child.Wake", "child.OnEnable"}));
+    game.Frame(1.0 / 60);
+    trace.clear();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(trace, (std::vector<std::string>{"child.OnDisable", "child.OnEnable", "child.Update",
+                                               "child.AfterUpdate"}));
+}
+
+TEST_F(LifecycleTest, ActivationFollowsTheHierarchy) {
+    SceneObject* root = game.CreateObject("root");
+    SceneObject* child = game.CreateObject("child", root);
+    child->SetActive(false);
+    root->SetActive(false);
+    child->SetActive(true);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+}
+
+TEST_F(LifecycleTest, RemovedObjectLeavesLookupsAndReferencesAtOnce) {
+    Tracer* t = Add("gone");
+    t->object().SetTag("Player");
+    Ref<Tracer> ref(t);
+    Ref<SceneObject> objRef(&t->object());
+    game.Frame(1.0 / 60);
+    trace.clear();
+    game.Remove(&t->object());
+    EXPECT_EQ(trace, (std::vector<std::string>{"gone.OnDisable"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(game.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(game.FindObjectOfType<Tracer>(), nullptr);
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(game.liveObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, RemovingDuringAWalkIsSafe) {
+    Tracer* a = Add("a");
+    Tracer* b = Add("b");
+    a->onUpdate = [&](Tracer&) { game.Remove(&b->object()); };
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "b.Update"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "b.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, LookupsFindShownObjectsByTagClassAndChildComponents) {
+    SceneObject* hidden = game.CreateObject("hidden");
+    hidden->SetTag("Check");
+    hidden->SetActive(false);
+    SceneObject* shown = game.CreateObject("shown");
+    shown->SetTag("Check");
+    SceneObject* child = game.CreateObject("deep", game.CreateObject("mid", shown));
+    child->AddComponent<Tracer>([](Tracer& t) { t.name = "deep"; });
+    EXPECT_EQ(game.FindWithTag("Check"), shown);
+    std::vector<SceneObject*> all;
+    game.FindAllWithTag("Check", all);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(shown->GetComponentInChildren<Tracer>(), child->GetComponent<Tracer>());
+    EXPECT_EQ(shown->Find("mid/deep"), child);
+    EXPECT_EQ(child->GetComponentInParent<Tracer>(), child->GetComponent<Tracer>());
+}
+
+}  // namespace
+}  // namespace ls
