@@ -1,0 +1,67 @@
+#pragma once
+// The saved-game keys, spelled once. Every reader and writer of the store uses these.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/store.h"
+
+namespace ls::keys {
+
+inline constexpr std::string_view kCoins = "Coins";
+inline constexpr std::string_view kCurrentMode = "CurrentMode";
+inline constexpr std::string_view kCurrentLevel = "CurrentLevel";
+inline constexpr std::string_view kCurrentBike = "CurrentBike";
+inline constexpr std::string_view kSelectedStage = "SelectedStage";
+inline constexpr std::string_view kUnlockedStage = "UnlockedStage";
+inline constexpr std::string_view kUnlockedLevel = "UnlockedLevel";
+inline constexpr std::string_view kSteerMode = "SteerMode";
+inline constexpr std::string_view kThrottleMode = "ThrottleMode";
+inline constexpr std::string_view kVibrate = "Vibrate";
+inline constexpr std::string_view kMusicVolume = "MusicVolume";
+inline constexpr std::string_view kSfxVolume = "SFXVolume";
+inline constexpr std::string_view kSteerSpeed = "SteerSpeed";
+inline constexpr std::string_view kAspect = "Aspect";
+inline constexpr std::string_view kDriveType0 = "DriveType0";
+inline constexpr std::string_view kSelectedDriveType = "SelectedDriveType";
+inline constexpr std::string_view kEffect = "Effect";
+inline constexpr std::string_view kNativeWidth = "NativeWidth";
+inline constexpr std::string_view kNativeHeight = "NativeHeight";
+inline constexpr std::string_view kFirstRun = "FirstRun";
+inline constexpr std::string_view kFirstHelp = "FirstHelp";
+inline constexpr std::string_view kGdrp = "GDRP";  // sic: the key has always been spelled so
+inline constexpr std::string_view kRemoveAds = "RemoveAds";
+inline constexpr std::string_view kLastChestOpen = "LastChestOpen";
+inline constexpr std::string_view kChestsOpened = "ChestsOpened";
+
+// Numbered keys: the prefix and the decimal number, no separator, no leading zeros.
+inline constexpr std::string_view kBikePrefix = "Bike";
+inline constexpr std::string_view kLevelPrefix = "Level";
+inline constexpr std::string_view kBikeUnlockVideosPrefix = "BikeUnlockVideos";
+inline constexpr std::string_view kAdSlotPrefix = "VUM_ADSlot_";
+
+std::string BikeKey(int n);              // 3 = bike n owned
+std::string LevelKey(int n);             // 3 = environment n unlocked
+std::string BikeUnlockVideosKey(int n);  // rewarded videos watched towards bike n
+std::string AdSlotKey(int k);            // rotation position of house-ad screen k + 1
+
+// The stored int that marks a flag as set, a bike or environment as owned or a one-time step
+// as done. Any other value, including 1 and 2, means not set.
+inline constexpr int kFlagOn = 3;
+// "GDRP" (privacy consent) and "RemoveAds" mark their flag with 1 instead.
+inline constexpr int kConsentFlagOn = 1;
+
+constexpr int FlagOnValue(std::string_view key) {
+    return key == kGdrp || key == kRemoveAds ? kConsentFlagOn : kFlagOn;
+}
+constexpr bool IsFlagSet(std::string_view key, int value) { return value == FlagOnValue(key); }
+bool ReadFlag(const Store& store, std::string_view key);
+void SetFlag(Store& store, std::string_view key);
+
+enum class KeyType { Int, Float, String };
+
+// The type a key of the game is used with, fixed and numbered keys alike; nullopt for a key
+// the game does not know.
+std::optional<KeyType> TypeOfKey(std::string_view key);
+
+}  // namespace ls::keys

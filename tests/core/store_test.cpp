@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "core/memory_store.h"
+#include "core/sqlite_store.h"
+#include "support/temp_dir.h"
+
+namespace ls {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::TempDir;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, std::string_view prefix) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    }
+    return found;
+}
+
+// Same bits for floats (so -0.0 and NaN payloads count), same value otherwise.
+bool SameValue(const StoreValue& a, const StoreValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a)) {
+        const float g = std::get<float>(b);
+        return std::isnan(*f) ? std::isnan(g)
+                              : std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(g);
+    }
+    return a == b;
+}
+
+void Put(Store& store, const std::string& key, const StoreValue& value) {
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+        store.SetInt(key, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        store.SetFloat(key, *f);
+    } else {
+        store.SetString(key, std::get<std::string>(value));
+    }
+}
+
+// --- Behaviour shared by both stores -------------------------------------------------------
+
+enum class Kind { Memory, Sqlite };
+
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Memory ? "Memory" : "Sqlite"); }
+
+class StoreBehaviourTest : public ::testing::TestWithParam<Kind> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Kind::Memory) {
+            store_ = std::make_unique<MemoryStore>();
+        } else {
+            auto sqlite = SqliteStore::Open(dir_.path(), log_);
+            ASSERT_TRUE(sqlite->IsPersistent());
+            store_ = std::move(sqlite);
+        }
+    }
+    Store& store() { return *store_; }
+
+    TempDir dir_;
+    Log log_;
+    std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreBehaviourTest, MissingKeysReadAsZeroOrTheGivenDefault) {
+    EXPECT_EQ(store().GetInt("Coins"), 0);
+    EXPECT_EQ(store().GetInt("Coins", 42), 42);
+    EXPECT_EQ(store().GetFloat("MusicVolume"), 0.0f);
+    EXPECT_EQ(store().GetFloat("MusicVolume", 1.0f), 1.0f);
+    EXPECT_EQ(store().GetString("LastChestOpen"), "");
+    EXPECT_EQ(store().GetString("LastChestOpen", "none"), "none");
+    EXPECT_TRUE(store().List().empty());
+}
+
+TEST_P(StoreBehaviourTest, AKeyReadAsAnotherTypeGivesTheDefault) {
+    struct Case {
+        StoreValue written;
+        int32_t asInt;
+        float asFloat;
+        std::string asString;
+    };
+    // Defaults passed below: -1, -1.5, "none".
+    const std::vector<Case> cases = {
+        {int32_t{7}, 7, -1.5f, "none"},
+        {int32_t{0}, 0, -1.5f, "none"},
+        {2.5f, -1, 2.5f, "none"},
+        {3.0f, -1, 3.0f, "none"},
+        {std::string("12"), -1, -1.5f, "12"},
+        {std::string(""), -1, -1.5f, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "written index " << c.written.index());
+        Put(store(), "Key", c.written);
+        EXPECT_EQ(store().GetInt("Key", -1), c.asInt);
+        EXPECT_EQ(store().GetFloat("Key", -1.5f), c.asFloat);
+        EXPECT_EQ(store().GetString("Key", "none"), c.asString);
+    }
+}
+
+TEST_P(StoreBehaviourTest, WritingAnotherTypeReplacesTypeAndValue) {
+    store().SetInt("Coins", 300);
+    store().SetString("Coins", "lots");
+    EXPECT_EQ(store().GetInt("Coins", -1), -1);
+    EXPECT_EQ(store().GetString("Coins"), "lots");
+    store().SetFloat("Coins", 0.5f);
+    EXPECT_EQ(store().GetString("Coins", "gone"), "gone");
+
+    const auto entries = store().List();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(SameValue(entries[0].value, 0.5f));
+}
+
+TEST_P(StoreBehaviourTest, ListIsSortedByKeyWithTypes) {
+    store().SetInt("Coins", 10);
+    store().SetString("LastChestOpen", "638000000000000000");
+    store().SetFloat("MusicVolume", 100.0f);
+    store().SetInt("Bike0", 3);
+    store().SetInt("Coins", 11);
+
+    const auto entries = store().List();
+    std::vector<std::string> keys;
+    for (const auto& e : entries) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Bike0", "Coins", "LastChestOpen", "MusicVolume"}));
+    EXPECT_TRUE(SameValue(entries[1].value, int32_t{11}));
+    EXPECT_TRUE(SameValue(entries[3].value, 100.0f));
+}
+
+std::string KindName(const testing::TestParamInfo<Kind>& param) {
+    return param.param == Kind::Memory ? "Memory" : "Sqlite";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreBehaviourTest, testing::Values(Kind::Memory, Kind::Sqlite),
+                         KindName);
+
+// --- SQLite persistence ------------------------------------------------------------------
+
+TEST(SqliteStoreTest, KeepsItsFileUnderTheSaveFolder) {
+    TempDir dir;
+    Log log;
+    auto store = SqliteStore::Open(dir.path() / "data", log);
+    store->SetInt("Coins", 1);
+    EXPECT_EQ(store->Path(), dir.path() / "data" / "save" / "game.db");
+    EXPECT_TRUE(fs::is_regular_file(store->Path()));
+    EXPECT_TRUE(store->Healthy());
+}
+
+TEST(SqliteStoreTest, ValuesSurviveReopeningBitForBit) {
+    const std::vector<StoreEntry> entries = {
+        {"IntMin", std::numeric_limits<int32_t>::min()},
+        {"IntMax", std::numeric_limits<int32_t>::max()},
+        {"Zero", int32_t{0}},
+        {"SteerSpeed", 3.7f},
+        {"MusicVolume", 100.0f},
+        {"NegativeZero", -0.0f},
+        {"Tiny", std::numeric_limits<float>::denorm_min()},
+        {"Huge", std::numeric_limits<float>::max()},
+        {"Infinite", -std::numeric_limits<float>::infinity()},
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN()},
+        {"Digits", std::string("638400000000000000")},  // must stay text, not become a number
+        {"Empty", std::string()},
+        {"Unicode", std::string("caf\xC3\xA9 \xF0\x9F\x8F\x8D")},
+        {"WithNul", std::string("a\0b", 3)},
+        {"Long", std::string(100000, 'x')},
+        {"", int32_t{5}},
+        {"Retyped", std::string("now a string")},
+    };
+    TempDir dir;
+    Log log;
+    {
+        auto store = SqliteStore::Open(dir.path(), log);
+        store->SetFloat("Retyped", 1.0f);
+        for (const auto& e : entries) Put(*store, e.key, e.value);
+    }
+    auto reopened = SqliteStore::Open(dir.path(), log);
+    ASSERT_TRUE(reopened->IsPersistent());
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.key);
+        const auto value = reopened->Find(e.key);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_TRUE(SameValue(*value, e.value));
+    }
+    EXPECT_EQ(reopened->List().size(), entries.size());
+}
+
+TEST(SqliteStoreTest, WritesSurviveTheWriterBeingKilled) {
+    TempDir dir;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        Log log;
+        auto store = SqliteStore::Open(dir.path(), log);
+        for (int32_t coins = 105; coins <= 105 * 300; coins += 105) store->SetInt("Coins", coins);
+        store->SetFloat("MusicVolume", 0.25f);
+        store->SetString("LastChestOpen", "638400000000000000");
+        store->SetInt("Bike3", 3);
+        const char healthy = store->Healthy() ? 1 : 0;
+        if (write(pipeFds[1], &healthy, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(pipeFds[1]);
+    char healthy = 0;
+    const ssize_t got = read(pipeFds[0], &healthy, 1);
+    close(pipeFds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the writer died before it reported";
+    ASSERT_EQ(healthy, 1);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Log log;
+    auto capture = std::make_shared<CaptureSink>();
+    log.AddSink(capture);
+    auto store = SqliteStore::Open(dir.path(), log);
+    EXPECT_EQ(store->GetInt("Coins"), 105 * 300);
+    EXPECT_EQ(store->GetFloat("MusicVolume"), 0.25f);
+    EXPECT_EQ(store->GetString("LastChestOpen"), "638400000000000000");
+    EXPECT_EQ(store->GetInt("Bike3"), 3);
+    EXPECT_EQ(capture->Count(LogLevel::Error, ""), 0);
+}
+
+// Writes a real save, closes it, and hands back its bytes.
+std::string MakeSave(const fs::path& dataDir) {
+    Log log;
+    {
+        auto store = SqliteStore::Open(dataDir, log);
+        for (int i = 0; i < 50; ++i) store->SetInt("Key" + std::to_string(i), i);
+    }
+    return ReadFile(dataDir / "save" / "game.db");
+}
+
+void RunSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << message;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+TEST(SqliteStoreTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarted) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dataDir, const fs::path& db)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes",
+         [](const fs::path&, const fs::path& db) {
+             WriteFile(db, std::string(5000, '\x5A') + "not a database at all");
+         }},
+        {"garbage with a journal beside it",
+         [](const fs::path&, const fs::path& db) {
+             WriteFile(db, std::string(8192, '\x01'));
+             WriteFile(db.string() + "-wal", std::string(4096, '\x02'));
+         }},
+        {"another program's database",
+         [](const fs::path&, const fs::path& db) {
+             RunSql(db,
+                    "CREATE TABLE scores(name TEXT, points INTEGER);"
+                    "INSERT INTO scores VALUES('x', 1);");
+         }},
+        {"our mark but no table",
+         [](const fs::path&, const fs::path& db) {
+             RunSql(db,
+                    "PRAGMA application_id = 1280526166; PRAGMA user_version = 1;"
+                    "CREATE TABLE other(x);");
+         }},
+        {"a newer save format",
+         [](const fs::path& dataDir, const fs::path& db) {
+             MakeSave(dataDir);
+             RunSql(db, "PRAGMA user_version = 2;");
+         }},
+        {"schema page overwritten",
+         [](const fs::path& dataDir, const fs::path& db) {
+             std::string bytes = MakeSave(dataDir);
+             ASSERT_GE(bytes.size(), 4096u);
+             std::fill(bytes.begin() + 100, bytes.begin() + 4096, '\xFF');
+             WriteFile(db, bytes);
+         }},
+        {"table page overwritten",
+         [](const fs::path& dataDir, const fs::path& db) {
+             std::string bytes = MakeSave(dataDir);
+             ASSERT_GE(bytes.size(), 8192u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xA5');
+             WriteFile(db, bytes);
+         }},
+        {"a folder in its place",
+         [](const fs::path&, const fs::path& db) { fs::create_directories(db / "inside"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path saveDir = dir.path() / "save";
+        const fs::path db = saveDir / "game.db";
+        fs::create_directories(saveDir);
+        c.damage(dir.path(), db);
+        const bool wasFile = fs::is_regular_file(db);
+        const std::string original = wasFile ? ReadFile(db) : std::string();
+        const bool hadJournal = fs::exists(db.string() + "-wal");
+
+        Log log;
+        auto capture = std::make_shared<CaptureSink>();
+        log.AddSink(capture);
+        auto store = SqliteStore::Open(dir.path(), log);
+
+        EXPECT_EQ(capture->Count(LogLevel::Error, db.string()), 1);
+        const auto aside = FilesStartingWith(saveDir, "game.db.corrupt-");
+        const auto asideMain = std::count_if(aside.begin(), aside.end(), [](const fs::path& p) {
+            return !p.string().ends_with("-wal") && !p.string().ends_with("-shm");
+        });
+        ASSERT_EQ(asideMain, 1);
+        for (const auto& p : aside) {
+            if (p.string().ends_with("-wal") || p.string().ends_with("-shm")) continue;
+            EXPECT_TRUE(capture->Contains(p.string()));
+            if (wasFile) {
+                EXPECT_EQ(ReadFile(p), original);
+            }
+            EXPECT_EQ(fs::exists(p.string() + "-wal"), hadJournal);
+        }
+
+        ASSERT_TRUE(store->IsPersistent());
+        EXPECT_TRUE(store->List().empty());
+        store->SetInt("Coins", 77);
+        store.reset();
+        auto reopened = SqliteStore::Open(dir.path(), log);
+        EXPECT_EQ(reopened->GetInt("Coins"), 77);
+        EXPECT_EQ(reopened->List().size(), 1u);
+        EXPECT_EQ(capture->Count(LogLevel::Error, ""), 1);
+    }
+}
+
+TEST(SqliteStoreTest, UnreadableRowsAreSkippedAndTheRestLoads) {
+    TempDir dir;
+    {
+        Log quiet;
+        auto store = SqliteStore::Open(dir.path(), quiet);
+        store->SetInt("Coins", 900);
+        store->SetFloat("MusicVolume", 0.5f);
+    }
+    RunSql(dir.path() / "save" / "game.db",
+           "INSERT INTO entries VALUES('TextAsInt', 'int', 'twelve');"
+           "INSERT INTO entries VALUES('Flag', 'bool', 1);"
+           "INSERT INTO entries VALUES('TooBig', 'int', 3000000000);"
+           "INSERT INTO entries VALUES('BlobString', 'string', x'00ff');");
+    Log log;
+    auto capture = std::make_shared<CaptureSink>();
+    log.AddSink(capture);
+    auto store = SqliteStore::Open(dir.path(), log);
+
+    EXPECT_EQ(store->GetInt("Coins"), 900);
+    EXPECT_EQ(store->GetFloat("MusicVolume"), 0.5f);
+    for (const char* key : {"TextAsInt", "Flag", "TooBig", "BlobString"}) {
+        EXPECT_FALSE(store->Find(key).has_value()) << key;
+    }
+    EXPECT_EQ(capture->Count(LogLevel::Error, "skipped 4"), 1);
+    EXPECT_TRUE(FilesStartingWith(dir.path() / "save", "game.db.corrupt-").empty());
+
+    store->SetInt("TextAsInt", 12);
+    store.reset();
+    EXPECT_EQ(SqliteStore::Open(dir.path(), log)->GetInt("TextAsInt"), 12);
+}
+
+TEST(SqliteStoreTest, AnEmptyFileIsAFreshStoreNotADamagedOne) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "save");
+    WriteFile(dir.path() / "save" / "game.db", "");
+    Log log;
+    auto capture = std::make_shared<CaptureSink>();
+    log.AddSink(capture);
+    auto store = SqliteStore::Open(dir.path(), log);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(capture->Count(LogLevel::Error, ""), 0);
+    EXPECT_TRUE(FilesStartingWith(dir.path() / "save", "game.db.corrupt-").empty());
+}
+
+TEST(SqliteStoreTest, WithoutAUsableFolderValuesLastForTheRunOnly) {
+    TempDir dir;
+    WriteFile(dir.path() / "save", "a file where the save folder should be");
+    Log log;
+    auto capture = std::make_shared<CaptureSink>();
+    log.AddSink(capture);
+    auto store = SqliteStore::Open(dir.path(), log);
+
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(store->Healthy());
+    EXPECT_EQ(capture->Count(LogLevel::Error, "save"), 1);
+    store->SetInt("Coins", 210);
+    store->SetString("Coins", "retyped");
+    EXPECT_EQ(store->GetInt("Coins", -1), -1);
+    EXPECT_EQ(store->GetString("Coins"), "retyped");
+    EXPECT_EQ(ReadFile(dir.path() / "save"), "a file where the save folder should be");
+}
+
+}  // namespace
+}  // namespace ls
