@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/data_dir.h"
+#include "app/headless_ride.h"
 #include "app/store_command.h"
 #include "core/game.h"
 
@@ -21,7 +22,20 @@ constexpr const char* kUsage =
     "  --data-dir DIR      persistent data folder (default $XDG_DATA_HOME/lanesplit,\n"
     "                      else ~/.local/share/lanesplit)\n"
     "  --headless          run without a window\n"
-    "  --frames N          with --headless: run N frames of the start scene\n";
+    "  --frames N          with --headless: run N frames of the start scene\n"
+    "\n"
+    "headless ride (any of these with --headless rides instead of the start scene):\n"
+    "  --env N             environment to ride (its scene is 2 + N)\n"
+    "  --mode M            0 career stage, 1 endless, 2 time trial, 3 endless as laid out\n"
+    "  --stage S           career stage 0 to 9\n"
+    "  --bike B            bike 0 to 4\n"
+    "  --seconds S         game time at most (default 600)\n"
+    "  --fps F             fixed frame rate (default 60)\n"
+    "  --seed N            seed of the game's random generator (default 1)\n"
+    "  --autopilot         ride with the autopilot on the on-screen controls\n"
+    "  --report FILE|-     where the JSON report goes (default -: standard output)\n"
+    "  Choices not given stay as saved. Without --data-dir the ride uses a fresh saved game\n"
+    "  in memory, so trial rides leave the player's save alone.\n";
 
 bool ParseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
@@ -30,7 +44,8 @@ bool ParseInt(const std::string& text, long long& out) {
 }
 
 // Pulls "--data-dir DIR" out of the arguments, wherever it stands.
-bool TakeDataDir(std::vector<std::string>& args, std::filesystem::path& dir, std::ostream& err) {
+bool TakeDataDir(std::vector<std::string>& args, std::filesystem::path& dir, bool& given, std::ostream& err) {
+    given = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--data-dir") continue;
         if (i + 1 >= args.size()) {
@@ -38,6 +53,7 @@ bool TakeDataDir(std::vector<std::string>& args, std::filesystem::path& dir, std
             return false;
         }
         dir = args[i + 1];
+        given = true;
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
         return true;
     }
@@ -60,15 +76,25 @@ int RunEmptyScene(long long frames, std::ostream& out) {
 int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args = argsIn;
     std::filesystem::path dataDir;
-    if (!TakeDataDir(args, dataDir, err)) return 2;
+    bool dataDirGiven = false;
+    if (!TakeDataDir(args, dataDir, dataDirGiven, err)) return 2;
 
     if (!args.empty() && args[0] == "store") return RunStoreCommand(args, dataDir, out, err);
 
     bool headless = false;
     long long frames = -1;
+    RideOptions ride;
+    bool rideAsked = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        std::string problem;
+        if (ParseRideOption(args, i, ride, problem)) {
+            if (!problem.empty()) {
+                err << "lanesplit: " << problem << "\n";
+                return 2;
+            }
+            rideAsked = true;
+        } else if (a == "--help" || a == "-h") {
             out << kUsage;
             return 0;
         } else if (a == "--version") {
@@ -90,6 +116,14 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
     if (!headless) {
         err << "lanesplit: this build has no window yet; use --headless\n";
         return 2;
+    }
+    if (rideAsked) {
+        if (frames >= 0) {
+            err << "lanesplit: --frames runs the start scene; a ride runs by --seconds\n";
+            return 2;
+        }
+        if (dataDirGiven) ride.dataDir = dataDir;
+        return RunHeadlessRide(ride, out, err);
     }
     return RunEmptyScene(frames < 0 ? 60 : frames, out);
 }

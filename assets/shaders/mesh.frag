@@ -1,0 +1,76 @@
+#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+#include "common.glsl"
+
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in float vOcclusion;
+in vec4 vShadowPos;
+
+const int kMaxSuns = 2;
+const int kMaxPoints = 4;
+uniform int uSunCount;
+uniform vec3 uSunDir[kMaxSuns];    // direction the light travels
+uniform vec3 uSunColor[kMaxSuns];  // colour × intensity, linear
+uniform int uPointCount;
+uniform vec4 uPointPos[kMaxPoints];  // xyz, range
+uniform vec3 uPointColor[kMaxPoints];
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
+uniform vec2 uShadowTexel;
+
+out vec4 fragColor;
+
+float Shadow(float ndl) {
+    if (uShadowOn < 0.5) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Slope-scaled bias keeps grazing faces from shadowing themselves.
+    float bias = mix(0.0025, 0.0006, ndl);
+    // Four filtered taps half a texel apart: a soft 3 × 3 texel edge for little cost.
+    float z = p.z - bias;
+    vec2 o = uShadowTexel * 0.75;
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
+    // Fade out towards the edge of the shadowed area.
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, lit, fade);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 toEye = normalize(uCameraPos - vWorldPos);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * vOcclusion;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < kMaxSuns; ++i) {
+        if (i >= uSunCount) break;
+        vec3 l = -uSunDir[i];
+        float ndl = max(dot(n, l), 0.0);
+        float shade = i == 0 && ndl > 0.0 ? Shadow(ndl) : 1.0;
+        light += uSunColor[i] * ndl * shade;
+        vec3 h = normalize(l + toEye);
+        specular += uSunColor[i] * pow(max(dot(n, h), 0.0), 64.0) * 0.06 * shade * step(0.0, ndl);
+    }
+    for (int i = 0; i < kMaxPoints; ++i) {
+        if (i >= uPointCount) break;
+        vec3 d = uPointPos[i].xyz - vWorldPos;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    }
+    vec3 lit = albedo * light + specular;
+    // Soft shoulder instead of a hard clip for bright sunlit faces.
+    lit = lit / (1.0 + 0.18 * lit);
+    vec3 color = ToDisplay(lit) + vEmission;
+    color = mix(color, uFogColor, FogAmount(vWorldPos));
+    fragColor = vec4(Grade(color), vColor.a);
+}

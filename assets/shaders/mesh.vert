@@ -1,0 +1,37 @@
+#version 300 es
+// Lit primitive meshes, one instanced draw per mesh kind.
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aOcclusion;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
+
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out float vOcclusion;
+out vec4 vShadowPos;
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Cofactor matrix: the inverse transpose up to scale, right for non-uniform scale.
+    vec3 c0 = aModel0.xyz, c1 = aModel1.xyz, c2 = aModel2.xyz;
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    float side = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
+    vNormal = side * (cofactor * aNormal);
+    vWorldPos = world.xyz;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
+    vOcclusion = aOcclusion;
+    vShadowPos = uShadowMatrix * world;
+    gl_Position = uViewProj * world;
+}

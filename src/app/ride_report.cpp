@@ -1,0 +1,35 @@
+#include "app/ride_report.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace ls::app {
+
+namespace {
+// Millimetres and milliseconds are plenty, and keep reports easy to compare.
+double Rounded(double v) { return std::round(v * 1000) / 1000; }
+}  // namespace
+
+std::string RideReport::ToJson() const {
+    nlohmann::ordered_json j;
+    j["result"] = result;
+    j["reasons"] = reasons;
+    j["mode"] = mode;
+    j["stage"] = stage;
+    j["env"] = env;
+    j["bike"] = bike;
+    j["seed"] = seed;
+    j["sim_seconds"] = Rounded(simSeconds);
+    j["frames"] = frames;
+    j["distance"] = Rounded(distance);
+    j["top_speed"] = Rounded(topSpeed);
+    j["passes"] = passes;
+    j["checkpoints"] = checkpoints;
+    j["coins_start"] = coinsStart;
+    j["coins_end"] = coinsEnd;
+    j["crashed"] = crashed;
+    return j.dump();
+}
+
+}  // namespace ls::app

@@ -1,0 +1,24 @@
+#pragma once
+// What a headless ride reports at its end, as one JSON object.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ls::app {
+
+struct RideReport {
+    std::string result = "running";  // "failed", "complete" or "running"
+    std::vector<int> reasons;        // failure reason entries shown: 0 time up, 1 too far, 2 crashed
+    int mode = 0, stage = 0, env = 0, bike = 0;
+    uint64_t seed = 1;
+    double simSeconds = 0;
+    uint64_t frames = 0;
+    double distance = 0, topSpeed = 0;
+    int passes = 0, checkpoints = 0;
+    int coinsStart = 0, coinsEnd = 0;
+    bool crashed = false;
+
+    std::string ToJson() const;
+};
+
+}  // namespace ls::app

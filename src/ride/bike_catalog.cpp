@@ -1,0 +1,113 @@
+#include "ride/bike_catalog.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <sstream>
+
+namespace ls {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Rejects members the game does not know, so a misspelt field does not pass unnoticed.
+void OnlyFields(const Json& object, const ContentNode& node, std::initializer_list<std::string_view> known) {
+    if (!object.is_object()) node.Fail("expected an object");
+    for (const auto& [key, value] : object.items()) {
+        bool ok = false;
+        for (std::string_view k : known) ok = ok || key == k;
+        if (!ok) node[key].Fail("unknown field");
+    }
+}
+
+std::array<bool, 3> Flags(const ContentNode& node) {
+    if (!node.isArray() || node.size() != 3) node.Fail("expected [x, y, z] of true or false");
+    return {node[0].Bool(), node[1].Bool(), node[2].Bool()};
+}
+
+Vec3 PositiveVector(const ContentNode& node) {
+    const Vec3 v = node.Vector3();
+    if (!(v.x > 0 && v.y > 0 && v.z > 0)) node.Fail("expected [x, y, z] of positive numbers");
+    return v;
+}
+
+BikeSpec ReadBike(const Json& raw, const ContentNode& n) {
+    OnlyFields(raw, n, {"name", "price", "unlockVideos", "moveSpeed", "rigidBody", "centerOfMass", "collider",
+                        "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors"});
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    BikeSpec b;
+    b.name = n["name"].String();
+    if (b.name.empty()) n["name"].Fail("expected a non-empty text");
+    b.price = n["price"].IntInRange(0, kMaxInt);
+    b.unlockVideos = n["unlockVideos"].IntInRange(0, kMaxInt);
+    b.moveSpeed = n["moveSpeed"].Positive();
+
+    const ContentNode body = n["rigidBody"];
+    OnlyFields(raw["rigidBody"], body, {"mass", "drag", "freezePosition", "freezeRotation"});
+    b.mass = body["mass"].Positive();
+    b.drag = body["drag"].NonNegative();
+    b.freezePosition = Flags(body["freezePosition"]);
+    b.freezeRotation = Flags(body["freezeRotation"]);
+    // The controller pushes the bike along x and z; a frozen axis there would stall it.
+    if (b.freezePosition[0] || b.freezePosition[2])
+        body["freezePosition"].Fail("x and z must stay free: the bike slides along them");
+
+    b.centerOfMass = n["centerOfMass"].Vector3();
+    const ContentNode collider = n["collider"];
+    OnlyFields(raw["collider"], collider, {"center", "size"});
+    b.colliderCenter = collider["center"].Vector3();
+    b.colliderSize = PositiveVector(collider["size"]);
+    b.leanBody = n["leanBody"].Vector3();
+    b.upright = n["upright"].Vector3();
+    b.handlebar = n["handlebar"].Vector3();
+    b.cameraRoll = n["cameraRoll"].Vector3();
+
+    const ContentNode engine = n["engineSound"];
+    OnlyFields(raw["engineSound"], engine, {"minSpeed", "maxSpeed", "minPitch", "maxPitch"});
+    b.engineMinSpeed = engine["minSpeed"].NonNegative();
+    b.engineMaxSpeed = engine["maxSpeed"].Positive();
+    if (!(b.engineMaxSpeed > b.engineMinSpeed)) engine["maxSpeed"].Fail("expected a number above minSpeed");
+    b.engineMinPitch = engine["minPitch"].Positive();
+    b.engineMaxPitch = engine["maxPitch"].Positive();
+    if (b.engineMaxPitch < b.engineMinPitch) engine["maxPitch"].Fail("expected a number of minPitch or more");
+
+    const ContentNode colors = n["colors"];
+    OnlyFields(raw["colors"], colors, {"body", "trim", "rider", "helmet"});
+    b.colors = {colors["body"].Colour(), colors["trim"].Colour(), colors["rider"].Colour(),
+                colors["helmet"].Colour()};
+    return b;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultBikeCatalogPath() { return ContentDir() / "bikes.json"; }
+
+BikeCatalog ParseBikeCatalog(std::string_view text, std::string_view fileName) {
+    const std::string file(fileName);
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw ContentError(file + ": not valid JSON: " + e.what());
+    }
+    const ContentNode root(file, "", doc);
+    OnlyFields(doc, root, {"bikes"});
+    const ContentNode list = root["bikes"];
+    if (list.size() != kBikeCount)
+        list.Fail("expected " + std::to_string(kBikeCount) + " bikes, found " + std::to_string(list.size()));
+    BikeCatalog catalog;
+    for (size_t i = 0; i < list.size(); ++i) catalog.bikes.push_back(ReadBike(doc["bikes"][i], list[i]));
+    return catalog;
+}
+
+BikeCatalog LoadBikeCatalog(const std::filesystem::path& path) {
+    const std::string file = path.filename().string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(file + ": cannot be read (" + path.string() + ")");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseBikeCatalog(text.str(), file);
+}
+
+}  // namespace ls

@@ -1,0 +1,86 @@
+#pragma once
+// The player's motorbike: start countdown, then every frame the distance and speed
+// read-outs, the forward push with its throttle ramp, the sideways push while steering
+// and the body's lean. The bike never turns: its orientation is pinned.
+#include <string>
+
+#include "core/animation.h"
+#include "core/behaviour.h"
+#include "core/math.h"
+#include "core/ui.h"
+
+namespace ls {
+
+class RigidBody;
+class SceneObject;
+
+class BikeController : public Behaviour {
+public:
+    LS_COMPONENT(BikeController)
+
+    static inline BikeController* instance = nullptr;
+
+    Ref<SceneObject> CounterPanel;
+    float steerSpeed = 2.0f;
+    float distanceFromRoad = 0.43f;  // world height the bike is held at
+    float speedFactor = 0;
+    Ref<SceneObject> COM;
+    Ref<RigidBody> rigid;
+    float steerInput = 0;    // positive steers right (+x)
+    float currentSpeed = 0;  // along z, metres per second
+    float moveSpeed = 0;
+    float moveSpeedTemp = 0;
+    Ref<SceneObject> carBody;
+    float leanValue = 0.43f;  // degrees per frame while steering
+    float leanSpeed = 4.3f;
+    Quat rotationTemp{1, 0, 0, 0};
+    Ref<Text3D> speedText;
+    Ref<ClipAnimation> handANim;
+    float animDelay = 1.0f;
+    float animSpeed = 1.0f;
+    std::string handAnimString;
+    Ref<Label> StartTimer;
+    int countdown = 3;
+    bool timer = false;
+    bool isThrottle = false, isBrake = false;
+    Ref<SceneObject> parentCar;
+    float distanceTravelled = 0;
+    Vec3 lastPosition{0, 0, 0};
+    Ref<SceneObject> carTransform;
+    float moveForce = 0, leanAmount = 0, steerForce = 0;
+    bool shouldRotate = true;
+    std::string speedTextValue;
+    bool stopUpdate = false;
+    Vec3 previous{0, 0, 0};
+
+    void VisitRefs(RefVisitor& v) override {
+        v(CounterPanel, COM, rigid, carBody, speedText, handANim, StartTimer, parentCar, carTransform);
+    }
+
+    // Career distance goal: completes the stage, or fails it in a passes-before-distance stage.
+    void Distance(int Value);
+    void StopUpdating();
+    void ChangeGearAnimation();
+
+    void Wake() override;
+    void Start() override;
+    void Update() override;
+    void PhysicsStep() override;
+
+protected:
+    void OnRemoved() override;
+
+private:
+    Routine ScaleObject();
+    void UpdateCounter();
+    Routine StartCountdown();
+    Routine ChangeAnim();
+
+    RoutineHandle changeAnim_;
+};
+
+// Read-outs, as the heads-up display shows them.
+std::string SpeedReadout(float speed);        // 43.9 -> "43 KM "
+std::string DistanceReadout(float distance);  // 1234.5 -> "1.23 KM"
+
+}  // namespace ls

@@ -1,0 +1,65 @@
+#pragma once
+// The manager of one ride: heads-up display, the ride's coins, the mode's panels, the
+// time-trial countdown, and the one way the ride ends (failed or complete).
+#include <vector>
+
+#include "core/behaviour.h"
+#include "core/ui.h"
+
+namespace ls {
+
+class SceneObject;
+
+class GameManager : public Behaviour {
+public:
+    LS_COMPONENT(GameManager)
+
+    static inline GameManager* instance = nullptr;
+
+    Ref<SceneObject> LevelFailedPNL, LevelCompletePNL;
+    Ref<SceneObject> healthImage;
+    Ref<SceneObject> Canvas;
+    Ref<SceneObject> Display, Controlls;
+    // 0 time ran out, 1 distance reached before the passes, 2 crashed.
+    std::vector<Ref<SceneObject>> Reason;
+    Ref<SceneObject> timeTrialMenu, NewTimerMenu, MessageMenu;
+    Ref<Label> totalScoreText;
+    Ref<Label> currentSpeedText, distanceText;
+    Ref<Label> FailedMenuScore, CompleteMenuScore;
+    Ref<Label> timeCountText;
+    int totalScore = 0;
+    int checkpointTime = 30;  // seconds left in the time trial
+    bool rideEnded = false;
+
+    void VisitRefs(RefVisitor& v) override {
+        v(LevelFailedPNL, LevelCompletePNL, healthImage, Canvas, Display, Controlls, Reason, timeTrialMenu,
+          NewTimerMenu, MessageMenu, totalScoreText, currentSpeedText, distanceText, FailedMenuScore,
+          CompleteMenuScore, timeCountText);
+    }
+
+    // A close pass's award: saved at once.
+    void AddScore(int Score);
+    // The two endings; whichever comes first wins, later calls change nothing.
+    void beForeFailed();
+    void BeforeComplete();
+    void LevelFailed();
+    void LevelComplete();
+    // Completing a stage selects the next one, and unlocks it if it was the highest.
+    void UpdateLevel();
+    // Sets (does not add) the seconds left in the time trial.
+    void CheckpointTime(int timeAdd);
+
+    void Wake() override;
+    void Start() override;
+
+protected:
+    void OnRemoved() override;
+
+private:
+    Routine RideStart();
+    void CountdownTick();
+    void ShowReason(size_t index);
+    void EndingSteps();
+};
+
+}  // namespace ls

@@ -1,0 +1,27 @@
+#include "ride/needle.h"
+
+#include <algorithm>
+
+#include "core/game.h"
+#include "ride/bike_controller.h"
+
+namespace ls {
+
+void Needle::Start() {
+    originalRotation = transform().rotation();
+    bike = game().FindObjectOfType<BikeController>();
+}
+
+void Needle::Update() {
+    if (!bike) return;
+    currentSpeed += (bike->currentSpeed - currentSpeed) * std::clamp(time().dt() * 10.0f, 0.0f, 1.0f);
+    SetNeedle(currentSpeed);
+}
+
+void Needle::SetNeedle(float speed) {
+    // Unbounded on purpose: above maxVel the needle swings past maxAngle.
+    const float angle = maxAngle * speed / maxVel * rotationAxis.z;
+    transform().SetLocalRotation(originalRotation * Euler(xAxisDegree, 0, angle));
+}
+
+}  // namespace ls

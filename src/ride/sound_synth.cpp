@@ -1,0 +1,337 @@
+#include "ride/sound_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRate = kSynthSampleRate;
+
+using Buffer = std::vector<float>;
+
+Buffer MakeBuffer(double seconds) { return Buffer(static_cast<size_t>(seconds * kRate + 0.5), 0.0f); }
+
+double MidiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+// Deterministic noise, so the same build always sounds the same.
+class Noise {
+public:
+    float Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    }
+
+private:
+    uint32_t state_ = 22222;
+};
+
+enum class Wave { Sine, Triangle, Saw, Square };
+
+double Oscillator(Wave wave, double phase) {  // phase in cycles
+    const double f = phase - std::floor(phase);
+    switch (wave) {
+        case Wave::Sine: return std::sin(2 * kPi * f);
+        case Wave::Triangle: return 1.0 - 4.0 * std::abs(f - 0.5);
+        case Wave::Saw: return 2.0 * f - 1.0;
+        case Wave::Square: return f < 0.5 ? 1.0 : -1.0;
+    }
+    return 0;
+}
+
+// Attack, then exponential decay to `sustain`, released over the last `release` seconds.
+struct Envelope {
+    double attack = 0.01, decay = 0.2, sustain = 0.6, release = 0.1;
+    double At(double t, double length) const {
+        double a = t < attack ? t / attack : sustain + (1 - sustain) * std::exp(-(t - attack) / decay);
+        if (t > length - release) a *= std::max(0.0, (length - t) / release);
+        return a;
+    }
+};
+
+// Adds a note; in a loop its tail wraps to the start so the loop has no seam.
+void AddNote(Buffer& b, double start, double length, double hz, double amp, Wave wave,
+             const Envelope& env, bool wrap) {
+    const auto n = static_cast<int64_t>(length * kRate);
+    const auto first = static_cast<int64_t>(start * kRate);
+    const auto size = static_cast<int64_t>(b.size());
+    for (int64_t i = 0; i < n; ++i) {
+        int64_t at = first + i;
+        if (at >= size) {
+            if (!wrap) break;
+            at %= size;
+        }
+        const double t = double(i) / kRate;
+        b[static_cast<size_t>(at)] += static_cast<float>(amp * env.At(t, length) * Oscillator(wave, hz * t));
+    }
+}
+
+void AddKick(Buffer& b, double start, double amp) {
+    const auto n = static_cast<int64_t>(0.16 * kRate);
+    const auto first = static_cast<int64_t>(start * kRate);
+    double phase = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        phase += (50 + 90 * std::exp(-t / 0.03)) / kRate;
+        const auto at = static_cast<size_t>((first + i) % static_cast<int64_t>(b.size()));
+        b[at] += static_cast<float>(amp * std::exp(-t / 0.05) * std::sin(2 * kPi * phase));
+    }
+}
+
+void AddHat(Buffer& b, double start, double amp, Noise& noise) {
+    const auto n = static_cast<int64_t>(0.03 * kRate);
+    const auto first = static_cast<int64_t>(start * kRate);
+    float previous = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const float white = noise.Next();
+        const float high = white - previous;  // crude high-pass: a hiss, not a rumble
+        previous = white;
+        const auto at = static_cast<size_t>((first + i) % static_cast<int64_t>(b.size()));
+        b[at] += static_cast<float>(amp * std::exp(-t / 0.008) * high);
+    }
+}
+
+void Normalise(Buffer& b, float peak) {
+    float top = 0;
+    for (float s : b) top = std::max(top, std::abs(s));
+    if (top <= 0) return;
+    const float g = peak / top;
+    for (float& s : b) s *= g;
+}
+
+AudioClip Clip(std::string_view name, Buffer samples) {
+    AudioClip c;
+    c.name = std::string(name);
+    c.sampleRate = kSynthSampleRate;
+    c.samples = std::move(samples);
+    return c;
+}
+
+// ---- music -------------------------------------------------------------------
+
+// Menu: an easy C G Am F with a soft pad and plucked arpeggio.
+Buffer HomeMusic() {
+    const double beat = 60.0 / 96;
+    Buffer b = MakeBuffer(16 * beat);
+    const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
+    const Envelope pad{0.4, 1.0, 0.8, 0.4};
+    const Envelope pluck{0.005, 0.25, 0.0, 0.05};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double at = bar * 4 * beat;
+        for (int note : chords[bar]) AddNote(b, at, 4 * beat, MidiHz(note - 12), 0.12, Wave::Triangle, pad, true);
+        AddNote(b, at, 4 * beat, MidiHz(chords[bar][0] - 24), 0.2, Wave::Sine, pad, true);
+        for (int step = 0; step < 8; ++step) {
+            const int note = chords[bar][step % 3] + (step >= 4 ? 12 : 0);
+            AddNote(b, at + step * beat / 2, beat / 2, MidiHz(note), 0.15, Wave::Sine, pluck, true);
+        }
+    }
+    Normalise(b, 0.6f);
+    return b;
+}
+
+// Ride: a driving Am F C G with eighth-note bass, kick and hats.
+Buffer RideMusic() {
+    const double beat = 60.0 / 128;
+    Buffer b = MakeBuffer(16 * beat);
+    Noise noise;
+    const int roots[4] = {45, 41, 48, 43};
+    const int chords[4][3] = {{69, 72, 76}, {65, 69, 72}, {72, 76, 79}, {67, 71, 74}};
+    const Envelope bass{0.005, 0.12, 0.3, 0.03};
+    const Envelope stab{0.005, 0.08, 0.0, 0.02};
+    for (int bar = 0; bar < 4; ++bar) {
+        const double at = bar * 4 * beat;
+        for (int e = 0; e < 8; ++e) {
+            AddNote(b, at + e * beat / 2, beat / 2, MidiHz(roots[bar]), 0.25, Wave::Saw, bass, true);
+            AddHat(b, at + e * beat / 2 + beat / 4, 0.12, noise);
+        }
+        for (int q = 0; q < 4; ++q) AddKick(b, at + q * beat, 0.5);
+        for (int s = 0; s < 16; ++s)
+            if (s % 3 != 1)
+                AddNote(b, at + s * beat / 4, beat / 4, MidiHz(chords[bar][s % 3]), 0.06, Wave::Square, stab, true);
+    }
+    Normalise(b, 0.6f);
+    return b;
+}
+
+// Failed ride: a slow fall down A minor over a low drone.
+Buffer FailedMusic() {
+    Buffer b = MakeBuffer(4.0);
+    const int notes[5] = {76, 74, 72, 71, 69};
+    const Envelope lead{0.02, 0.5, 0.4, 0.2};
+    for (int i = 0; i < 5; ++i) AddNote(b, i * 0.7, 0.9, MidiHz(notes[i]), 0.25, Wave::Triangle, lead, true);
+    AddNote(b, 0, 4.0, MidiHz(45), 0.18, Wave::Sine, Envelope{0.5, 2.0, 0.7, 0.5}, true);
+    Normalise(b, 0.6f);
+    return b;
+}
+
+// Completed ride: a rising C major fanfare and a held chord.
+Buffer CompleteMusic() {
+    Buffer b = MakeBuffer(4.0);
+    const int notes[4] = {72, 76, 79, 84};
+    const Envelope brass{0.01, 0.3, 0.5, 0.1};
+    for (int i = 0; i < 4; ++i) AddNote(b, i * 0.15, 0.3, MidiHz(notes[i]), 0.2, Wave::Square, brass, true);
+    for (int note : {72, 76, 79, 84})
+        AddNote(b, 0.6, 3.2, MidiHz(note), 0.12, Wave::Triangle, Envelope{0.05, 1.0, 0.6, 0.8}, true);
+    Normalise(b, 0.6f);
+    return b;
+}
+
+// ---- effects -----------------------------------------------------------------
+
+// The rev at "GO !": pulses of a saw rising in pitch, then holding.
+Buffer BikeEffect() {
+    Buffer b = MakeBuffer(2.5);
+    Noise noise;
+    double phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double hz = 70 + 80 * std::min(1.0, t / 1.5);
+        phase += hz / kRate;
+        const double firing = 0.6 + 0.4 * std::abs(std::sin(2 * kPi * phase * 0.5));
+        const double fade = t > 2.0 ? (2.5 - t) / 0.5 : std::min(1.0, t / 0.05);
+        b[i] = static_cast<float>(fade * firing * (0.7 * Oscillator(Wave::Saw, phase) + 0.1 * noise.Next()));
+    }
+    Normalise(b, 0.8f);
+    return b;
+}
+
+// A countdown tick: a short high beep.
+Buffer TimeEffect() {
+    Buffer b = MakeBuffer(0.12);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        b[i] = static_cast<float>(std::exp(-t / 0.03) *
+                                  (std::sin(2 * kPi * 1200 * t) + 0.3 * std::sin(2 * kPi * 2400 * t)));
+    }
+    Normalise(b, 0.8f);
+    return b;
+}
+
+// A close pass: a swell of filtered noise whose brightness sweeps up and down.
+Buffer WindEffect() {
+    Buffer b = MakeBuffer(1.0);
+    Noise noise;
+    double low = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double shape = std::sin(kPi * t);
+        const double cutoff = 400 + 1800 * shape;
+        const double k = 1 - std::exp(-2 * kPi * cutoff / kRate);
+        low += k * (noise.Next() - low);
+        b[i] = static_cast<float>(shape * shape * low);
+    }
+    Normalise(b, 0.8f);
+    return b;
+}
+
+// A menu button: a tiny bright tick.
+Buffer ClickEffect() {
+    Buffer b = MakeBuffer(0.03);
+    Noise noise;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        b[i] = static_cast<float>(std::exp(-t / 0.006) * (std::sin(2 * kPi * 2500 * t) + 0.3 * noise.Next()));
+    }
+    Normalise(b, 0.7f);
+    return b;
+}
+
+// The wreck: a burst of noise, a low thump and ringing metal.
+Buffer CrashEffect() {
+    Buffer b = MakeBuffer(1.5);
+    Noise noise;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double metal = std::sin(2 * kPi * 523 * t) + 0.7 * std::sin(2 * kPi * 787 * t) +
+                             0.5 * std::sin(2 * kPi * 1231 * t);
+        b[i] = static_cast<float>(std::exp(-t / 0.35) * noise.Next() + 0.25 * std::exp(-t / 0.5) * metal +
+                                  0.8 * std::exp(-t / 0.12) * std::sin(2 * kPi * 60 * t));
+    }
+    Normalise(b, 0.9f);
+    return b;
+}
+
+// A hit: a short falling thud.
+Buffer DamageEffect() {
+    Buffer b = MakeBuffer(0.35);
+    Noise noise;
+    double phase = 0, low = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        phase += (60 + 100 * std::exp(-t / 0.05)) / kRate;
+        low += 0.1 * (noise.Next() - low);
+        b[i] = static_cast<float>(std::exp(-t / 0.08) * (std::sin(2 * kPi * phase) + 0.6 * low));
+    }
+    Normalise(b, 0.85f);
+    return b;
+}
+
+// Whole-hertz partials over exactly one second: the loop joins without a click.
+Buffer EngineHum() {
+    Buffer b = MakeBuffer(1.0);
+    const double partials[5][2] = {{25, 0.4}, {50, 1.0}, {100, 0.5}, {150, 0.3}, {200, 0.15}};
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        double s = 0;
+        for (const auto& p : partials) s += p[1] * std::sin(2 * kPi * p[0] * t);
+        b[i] = static_cast<float>(s * (0.85 + 0.15 * std::sin(2 * kPi * 10 * t)));
+    }
+    Normalise(b, 0.5f);
+    return b;
+}
+
+Buffer HornLoop() {
+    Buffer b = MakeBuffer(1.0);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        double s = 0;
+        for (int h = 1; h <= 7; h += 2) s += (std::sin(2 * kPi * 420 * h * t) + std::sin(2 * kPi * 525 * h * t)) / h;
+        b[i] = static_cast<float>(s);
+    }
+    Normalise(b, 0.6f);
+    return b;
+}
+
+// Made once per process; each game copies them into its own library.
+const std::map<std::string, AudioClip, std::less<>>& AllClips() {
+    static const auto clips = [] {
+        std::map<std::string, AudioClip, std::less<>> m;
+        auto put = [&](std::string_view name, Buffer samples) { m.emplace(std::string(name), Clip(name, std::move(samples))); };
+        put("HomeBG", HomeMusic());
+        put("PlayBG", RideMusic());
+        put("Failed", FailedMusic());
+        put("Complete", CompleteMusic());
+        put("Bike", BikeEffect());
+        put("Time", TimeEffect());
+        put("Wind", WindEffect());
+        put("Click", ClickEffect());
+        put("Crash", CrashEffect());
+        put("Damage", DamageEffect());
+        put(kEngineClipName, EngineHum());
+        put(kHornClipName, HornLoop());
+        return m;
+    }();
+    return clips;
+}
+
+}  // namespace
+
+AudioClip SynthesiseClip(std::string_view name) {
+    const auto& clips = AllClips();
+    auto it = clips.find(name);
+    return it == clips.end() ? Clip(name, {}) : it->second;
+}
+
+void RegisterGameSounds(AudioLibrary& library) {
+    for (const auto& [name, clip] : AllClips())
+        if (!library.Find(name)) library.Add(clip);
+}
+
+}  // namespace ls

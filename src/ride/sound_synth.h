@@ -1,0 +1,26 @@
+#pragma once
+// The game's clips, made as PCM at start-up: no sound files ship with the game.
+#include <array>
+#include <string_view>
+
+#include "core/audio.h"
+
+namespace ls {
+
+inline constexpr int kSynthSampleRate = 22050;
+
+// Music loops, looked up by the audio manager's music list.
+inline constexpr std::array<std::string_view, 4> kMusicNames{"HomeBG", "PlayBG", "Failed", "Complete"};
+// Effects, looked up by the audio manager's effects list.
+inline constexpr std::array<std::string_view, 6> kSfxNames{"Bike", "Time", "Wind", "Click", "Crash", "Damage"};
+// The bike's engine hum (a loop the engine sound pitches) and the horn (a loop while held).
+inline constexpr std::string_view kEngineClipName = "Engine";
+inline constexpr std::string_view kHornClipName = "Horn";
+
+// Adds every clip above that the library lacks; calling it again adds nothing.
+void RegisterGameSounds(AudioLibrary& library);
+
+// A copy of one clip by name; an empty clip for a name not listed above.
+AudioClip SynthesiseClip(std::string_view name);
+
+}  // namespace ls

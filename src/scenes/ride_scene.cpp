@@ -1,0 +1,262 @@
+#include "scenes/ride_scene.h"
+
+#include <string>
+
+#include "core/animation.h"
+#include "core/game.h"
+#include "core/physics/collider.h"
+#include "ride/audio_manager.h"
+#include "ride/bike_controller.h"
+#include "ride/bike_factory.h"
+#include "ride/camera_follow.h"
+#include "ride/camera_lean.h"
+#include "ride/camera_shake.h"
+#include "ride/game_manager.h"
+#include "ride/input_system.h"
+#include "ride/sound_synth.h"
+#include "scenes/build_util.h"
+#include "scenes/ride_ui.h"
+#include "scenes/road_builder.h"
+#include "scenes/traffic_builder.h"
+#include "world/cleaning_volumes.h"
+#include "world/collision_controller.h"
+#include "world/enviroment_pooling.h"
+#include "world/level_data.h"
+#include "world/level_manager.h"
+#include "world/loading_screen.h"
+#include "world/pause_menu.h"
+#include "world/score_animation.h"
+#include "world/spawn_point.h"
+#include "world/timed_object_destroyer.h"
+#include "world/vehicle_object_pooler.h"
+#include "world/vehicle_spawner.h"
+
+namespace ls::scenes {
+
+namespace {
+
+const Color kPopup{1.0f, 0.84f, 0.2f, 1};
+
+// The career stages, hidden; the stage manager shows the chosen one. Made first, so that the
+// manager has chosen the stage before anything else wakes and reads it.
+void BuildStages(Game& game, const SceneContent& content, const RideUi& ui) {
+    SceneObject* manager = game.CreateObject("StageManager");
+    std::vector<Ref<SceneObject>> levels;
+    for (size_t i = 0; i < content.stages.size(); ++i) {
+        const StageSpec& s = content.stages[i];
+        SceneObject* stage = game.CreateObject("Stage" + std::to_string(i), manager);
+        stage->AddComponent<LevelData>([&](LevelData& d) {
+            d.Message = s.message;
+            d.Distance = s.distance;
+            d.Time = s.time;
+            d.FastPasses = s.fastPasses;
+            d.CheckPoints = s.checkPoints;
+            d.SelectedType = s.type;
+            d.isDistanceLimited = s.distanceLimited;
+            d.isTimeLimited = s.timeLimited;
+        });
+        stage->SetActive(false);
+        levels.emplace_back(stage);
+    }
+    manager->AddComponent<LevelManager>([&](LevelManager& m) {
+        m.levels = std::move(levels);
+        m.LevelMessage = ui.stageText;
+        m.CounterText = ui.stageCounter;
+        m.timerText = ui.stageTime;
+    });
+}
+
+void BuildLook(Game& game, const EnvironmentSpec& env) {
+    SceneObject* look = game.CreateObject("Environment");
+    look->AddComponent<SceneLook>([&](SceneLook& l) {
+        l.skyTop = env.look.skyTop;
+        l.skyHorizon = env.look.skyHorizon;
+        l.skyGround = env.look.skyGround;
+        l.fogColor = env.look.fog;
+        l.fogStart = env.look.fogStart;
+        l.fogEnd = env.look.fogEnd;
+        l.ambientSky = env.look.ambientSky;
+        l.ambientGround = env.look.ambientGround;
+        l.shadows = env.look.shadows;
+        l.shadowDistance = env.look.shadowDistance;
+    });
+    Node(game, look, "Sun", {0, 0, 0}, env.sun.angles)->AddComponent<Light>([&](Light& l) {
+        l.kind = LightKind::Directional;
+        l.color = env.sun.color;
+        l.intensity = env.sun.intensity;
+    });
+}
+
+AudioManager* BuildAudio(Game& game) {
+    SceneObject* o = game.CreateObject("AudioManager");
+    AudioSource* music = o->AddComponent<AudioSource>([](AudioSource& s) { s.loop = true; });
+    AudioSource* sfx = Node(game, o, "Effects")->AddComponent<AudioSource>();
+    AudioSource* horn = Node(game, o, "Horn")->AddComponent<AudioSource>([&](AudioSource& s) {
+        s.clip = game.audio().Find(std::string(kHornClipName));
+        s.loop = true;
+    });
+    return o->AddComponent<AudioManager>([&](AudioManager& a) {
+        a.MusicSounds = SoundsFromLibrary(game.audio(), kMusicNames);
+        a.SFXSounds = SoundsFromLibrary(game.audio(), kSfxNames);
+        a.musicSource = music;
+        a.sfxSource = sfx;
+        a.hornSource = horn;
+    });
+}
+
+SceneObject* BuildScorePopup(Game& game, const RideSpec& ride) {
+    SceneObject* popup = game.CreateTemplate("ScorePopup");
+    popup->AddComponent<Text3D>([](Text3D& t) {
+        t.color = kPopup;
+        t.characterSize = 0.7f;
+    });
+    popup->AddComponent<ScoreAnimation>([&](ScoreAnimation& a) { a.value = ride.popupRiseSpeed; });
+    // Popups take themselves away, so passes never pile up objects.
+    popup->AddComponent<TimedObjectDestroyer>([&](TimedObjectDestroyer& d) { d.lifeTime = ride.popupLifeTime; });
+    return popup;
+}
+
+// The five bikes, each with the ride's own parts: the crash and pass rules, the popup spot and
+// the camera roll turned onto the scene's camera.
+std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, SceneObject* camera) {
+    const RideSpec& ride = content.ride;
+    SceneObject* popup = BuildScorePopup(game, ride);
+    std::vector<Ref<SceneObject>> bikes;
+    for (const BikeSpec& spec : content.bikes.bikes) {
+        SceneObject* bike = BuildBikeTemplate(game, spec);
+        SceneObject* spot = Node(game, bike, "ScorePosition", {0, ride.popupHeight, ride.popupAhead});
+        Animator* rider = bike->AddComponent<Animator>();
+        bike->AddComponent<CollisionController>([&](CollisionController& c) {
+            c.deadVelocity = ride.deadVelocity;
+            c.respawnTime = ride.respawnTime;
+            c.scorePopup = popup;
+            c.scorePosition = spot;
+            c.deadAnimation = rider;
+        });
+        if (auto* lean = bike->GetComponentInChildren<CameraLean>(true)) lean->target = camera;
+        bikes.emplace_back(bike);
+    }
+    return bikes;
+}
+
+}  // namespace
+
+void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int sceneIndex) {
+    RegisterGameSounds(game.audio());
+    const EnvironmentSpec& env = content.environments.at(static_cast<size_t>(envIndex));
+    const RideSpec& ride = content.ride;
+    const RoadSpec& road = ride.road;
+    const float startZ = SegmentStart(env) + ride.bikeStartOffset;
+
+    // The pause menu and the input system share an object; the screens bind to both.
+    SceneObject* control = game.CreateObject("RideControl");
+    PauseMenu* pause = control->AddComponent<PauseMenu>();
+    InputSystem* input = control->AddComponent<InputSystem>();
+    AudioManager* audio = BuildAudio(game);
+    const RideUi ui = BuildRideUi(game, *pause, *input, *audio);
+    BuildStages(game, content, ui);
+    audio->musicVolume = ui.music;
+    audio->sfxVolume = ui.sfx;
+
+    pause->pauseMenu = ui.pause;
+    pause->ArrowBtn = ui.arrowBtn;
+    pause->TiltBtn = ui.tiltBtn;
+    pause->LoadingScene = ui.loading;
+    ui.loading->AddComponent<LoadingScreen>([&](LoadingScreen& l) {
+        l.fillImg = ui.loadingFill;
+        l.sceneNum = sceneIndex;  // retry and next reload this ride
+    });
+    input->throttleRight = ui.throttleRight;
+    input->throttleSide = ui.throttleSide;
+    input->steerButtons = ui.steerButtons;
+    input->steeringWheel = ui.steeringWheel;
+    input->controlsParent = ui.controls;
+
+    game.CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
+        g.LevelFailedPNL = ui.failed;
+        g.LevelCompletePNL = ui.complete;
+        g.healthImage = ui.health;
+        g.Canvas = ui.hud;
+        g.Display = ui.display;
+        g.Controlls = ui.controls;
+        g.Reason.assign(ui.reasons.begin(), ui.reasons.end());
+        g.timeTrialMenu = ui.timeTrial;
+        g.NewTimerMenu = ui.stageTimer;
+        g.MessageMenu = ui.stageMessage;
+        g.totalScoreText = ui.coins;
+        g.currentSpeedText = ui.speed;
+        g.distanceText = ui.distance;
+        g.FailedMenuScore = ui.failedScore;
+        g.CompleteMenuScore = ui.completeScore;
+        g.timeCountText = ui.timeCount;
+        g.checkpointTime = ride.checkpointTime;
+    });
+
+    BuildLook(game, env);
+
+    // Camera: the rig follows the bike along the road, the shake sits below it and the camera
+    // below that, so the bike's camera roll settles back to the shake's (pitched) rotation.
+    SceneObject* rig = Node(game, nullptr, kCameraRigName, {road.centre(), ride.cameraHeight, startZ - ride.cameraBehind});
+    rig->AddComponent<CameraFollow>([&](CameraFollow& f) { f.zOffset = -ride.cameraBehind; });
+    SceneObject* shake = Node(game, rig, "Shake", {0, 0, 0}, {ride.cameraPitch, 0, 0});
+    shake->AddComponent<CameraShake>([&](CameraShake& s) { s.speedMultiplier = ride.shakeDivider; });
+    SceneObject* camera = Node(game, shake, "Camera");
+    camera->AddComponent<Camera>([&](Camera& c) {
+        c.fieldOfView = ride.fieldOfView;
+        c.farClip = ride.farClip;
+        c.background = env.look.fog;
+    });
+    // Passed cars return to the pool once they fall this far behind the bike.
+    SceneObject* recycler =
+        Node(game, rig, kRecyclerName, {0, 2 - ride.cameraHeight, ride.cameraBehind - ride.recyclerBehind});
+    recycler->AddComponent<BoxCollider>([&](BoxCollider& c) {
+        c.SetTrigger(true);
+        c.SetSize({road.right() - road.left() + 12, 8, ride.recyclerDepth});
+    });
+    recycler->AddComponent<OPTScript>();
+    // The solid road-side bodies: one long wall on each edge, from behind the recycler to past
+    // the traffic spawner, travelling with the bike. A car's right-hand sensor stays inside it
+    // all the way, where the ends of per-segment walls would read as a free lane.
+    const float wallFrom = ride.cameraBehind - ride.recyclerBehind - 20;
+    const float wallTo = ride.cameraBehind + content.traffic.distanceFromPlayer + 200;
+    for (const float x : {road.left() - road.barrierThickness / 2, road.right() + road.barrierThickness / 2}) {
+        SceneObject* wall = Node(game, rig, x < 0 ? "RoadEdgeLeft" : "RoadEdgeRight",
+                                 {x - road.centre(), road.barrierHeight / 2 - ride.cameraHeight, (wallFrom + wallTo) / 2});
+        wall->SetTag("Road");
+        wall->AddComponent<BoxCollider>([&](BoxCollider& c) {
+            c.SetSize({road.barrierThickness, road.barrierHeight, wallTo - wallFrom});
+        });
+    }
+
+    // Road.
+    const std::vector<SceneObject*> segments = BuildSegmentTemplates(game, env, road, envIndex);
+    game.CreateObject("Road")->AddComponent<EnviromentPooling>([&](EnviromentPooling& p) {
+        p.road_.assign(segments.begin(), segments.end());
+    });
+
+    // Traffic: the pool sits on the spawner, and the lane markers travel with it.
+    SceneObject* spawner = Node(game, nullptr, kTrafficSpawnerName, {0, 0, startZ + content.traffic.distanceFromPlayer});
+    std::vector<Ref<SceneObject>> lanes;
+    for (size_t i = 0; i < content.traffic.laneMarkers.size(); ++i)
+        lanes.emplace_back(Node(game, spawner, "Lane" + std::to_string(i), {content.traffic.laneMarkers[i], 0, 0}));
+    std::vector<Ref<SceneObject>> cars;
+    for (const CarTypeSpec& type : content.traffic.types) cars.emplace_back(BuildCarTemplate(game, type, content.traffic));
+    spawner->AddComponent<VehicleObjectPooler>([&](VehicleObjectPooler& p) {
+        p.templates = std::move(cars);
+        p.poolSizePerTemplate = content.traffic.poolSizePerTemplate;
+    });
+    spawner->AddComponent<VehicleSpawner>([&](VehicleSpawner& s) {
+        s.Lines = std::move(lanes);
+        s.minSpwanTime = content.traffic.minSpawnTime;
+        s.maxSpawnTime = content.traffic.maxSpawnTime;
+        s.DistanceFromPlayer = content.traffic.distanceFromPlayer;
+        s.isActive = true;
+    });
+
+    // The bike, created by the spawn point when the scene wakes.
+    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, camera);
+    Node(game, nullptr, "SpawnPoint", {ride.bikeX, BikeController().distanceFromRoad, startZ})
+        ->AddComponent<SpawnPoint>([&](SpawnPoint& p) { p.cars = std::move(bikes); });
+}
+
+}  // namespace ls::scenes

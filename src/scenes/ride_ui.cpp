@@ -1,0 +1,201 @@
+#include "scenes/ride_ui.h"
+
+#include "core/game.h"
+#include "ride/audio_manager.h"
+#include "ride/input_system.h"
+#include "scenes/build_util.h"
+#include "scenes/hold_button.h"
+#include "world/pause_menu.h"
+
+namespace ls::scenes {
+
+namespace {
+
+const Color kPanel{0.06f, 0.08f, 0.12f, 0.86f};
+const Color kButton{0.16f, 0.45f, 0.85f, 0.95f};
+const Color kGo{0.18f, 0.62f, 0.3f, 0.95f};
+const Color kStop{0.78f, 0.2f, 0.18f, 0.95f};
+const Color kControl{1, 1, 1, 0.28f};
+const Color kGold{1.0f, 0.82f, 0.25f, 1};
+const Color kTitle{1, 1, 1, 1};
+
+Label* Text(Game& game, SceneObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+            const std::string& text, float fontSize, Color color = kTitle, TextAlign align = TextAlign::Center,
+            bool bold = false) {
+    return AddLabel(UiBox(game, parent, name, anchor, position, size), text, fontSize, color, align, bold);
+}
+
+// A control the thumb holds down.
+SceneObject* HoldControl(Game& game, SceneObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                         const std::string& caption, const std::string& picture, std::function<void()> press,
+                         std::function<void()> hold, std::function<void()> release) {
+    Button* b = MakeButton(game, parent, name, anchor, position, size, caption, picture, kControl, {});
+    b->object().AddComponent<HoldButton>([&](HoldButton& h) {
+        h.button = b;
+        h.onPress = std::move(press);
+        h.onHold = std::move(hold);
+        h.onRelease = std::move(release);
+    });
+    return &b->object();
+}
+
+SceneObject* Panel(Game& game, SceneObject* canvas, const char* name, const std::string& title, Color titleColor) {
+    SceneObject* panel = UiFill(game, canvas, name);
+    AddImage(panel, {0, 0, 0, 0.45f});
+    SceneObject* box = UiBox(game, panel, "Box", {0.5f, 0.5f}, {0, 0}, {640, 470});
+    AddImage(box, kPanel, "rounded");
+    Text(game, box, "Title", {0.5f, 1}, {0, -60}, {600, 80}, title, 52, titleColor, TextAlign::Center, true);
+    panel->SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, AudioManager& audioManager) {
+    RideUi ui;
+    Ref<PauseMenu> pm(&pauseMenu);
+    Ref<InputSystem> in(&inputSystem);
+    Ref<AudioManager> audio(&audioManager);
+
+    // ---- heads-up display, shown from "GO !" ----
+    ui.hud = Canvas(game, nullptr, "Hud", 0);
+    ui.display = UiFill(game, ui.hud, "Display");
+    SceneObject* coinBox = UiBox(game, ui.display, "CoinBox", {0, 1}, {150, -44}, {260, 64});
+    AddImage(coinBox, {0, 0, 0, 0.4f}, "rounded");
+    AddImage(UiBox(game, coinBox, "Coin", {0, 0.5f}, {34, 0}, {44, 44}), {1, 1, 1, 1}, "coin");
+    ui.coins = Text(game, coinBox, "Coins", {0.5f, 0.5f}, {24, 0}, {190, 56}, "0", 34, kGold, TextAlign::Left, true);
+    SceneObject* distBox = UiBox(game, ui.display, "DistanceBox", {0.5f, 1}, {0, -44}, {260, 64});
+    AddImage(distBox, {0, 0, 0, 0.4f}, "rounded");
+    ui.distance = Text(game, distBox, "Distance", {0.5f, 0.5f}, {0, 0}, {240, 56}, "0.000 KM", 34);
+    SceneObject* speedBox = UiBox(game, ui.display, "SpeedBox", {0.5f, 0}, {0, 56}, {240, 80});
+    AddImage(speedBox, {0, 0, 0, 0.4f}, "rounded");
+    ui.speed = Text(game, speedBox, "Speed", {0.5f, 0.5f}, {0, 0}, {220, 70}, "0 KM ", 46, kTitle,
+                    TextAlign::Center, true);
+
+    ui.controls = UiFill(game, ui.hud, "Controls");
+    ui.steerButtons = UiFill(game, ui.controls, "SteerButtons");
+    HoldControl(
+        game, ui.steerButtons, "SteerLeft", {0, 0}, {110, 110}, {170, 170}, "", "arrow_left", {},
+        [in] { if (in) in->Steer(-1); }, [in] { if (in) in->SteerUp(); });
+    HoldControl(
+        game, ui.steerButtons, "SteerRight", {0, 0}, {300, 110}, {170, 170}, "", "arrow_right", {},
+        [in] { if (in) in->Steer(1); }, [in] { if (in) in->SteerUp(); });
+    auto throttleOn = [in] { if (in) in->Throttle(true); };
+    auto throttleOff = [in] { if (in) in->Throttle(false); };
+    ui.throttleRight = HoldControl(game, ui.controls, "ThrottleRight", {1, 0}, {-110, 120}, {170, 190}, "GAS", "",
+                                   throttleOn, {}, throttleOff);
+    ui.throttleSide = HoldControl(game, ui.controls, "ThrottleSide", {1, 0.5f}, {-110, -20}, {170, 300}, "GAS", "",
+                                  throttleOn, {}, throttleOff);
+    HoldControl(
+        game, ui.controls, "Brake", {1, 0}, {-300, 100}, {150, 150}, "BRAKE", "", [in] { if (in) in->Brake(true); },
+        {}, [in] { if (in) in->Brake(false); });
+    ui.steeringWheel = UiBox(game, ui.controls, "SteeringWheel", {0, 0}, {200, 200}, {260, 260});
+    AddImage(ui.steeringWheel, kControl, "ring");
+    MakeButton(game, ui.controls, "PauseButton", {1, 1}, {-60, -50}, {84, 84}, "", "pause", kControl,
+               [pm] { if (pm) pm->Pause(); });
+
+    ui.timeTrial = UiBox(game, ui.hud, "TimeTrial", {1, 1}, {-250, -44}, {220, 64});
+    AddImage(ui.timeTrial, {0, 0, 0, 0.4f}, "rounded");
+    ui.timeCount = Text(game, ui.timeTrial, "TimeCount", {0.5f, 0.5f}, {0, 0}, {200, 56}, "30 s", 36, kGold,
+                        TextAlign::Center, true);
+    ui.stageTimer = UiBox(game, ui.hud, "StageTimer", {1, 1}, {-250, -120}, {220, 64});
+    AddImage(ui.stageTimer, {0, 0, 0, 0.4f}, "rounded");
+    ui.stageTime = Text(game, ui.stageTimer, "StageTime", {0.5f, 0.5f}, {0, 0}, {200, 56}, "", 36, kGold,
+                        TextAlign::Center, true);
+    ui.stageMessage = UiBox(game, ui.hud, "StageMessage", {0.5f, 1}, {0, -128}, {700, 80});
+    AddImage(ui.stageMessage, {0, 0, 0, 0.35f}, "rounded");
+    ui.stageText = Text(game, ui.stageMessage, "Message", {0.5f, 0.5f}, {-50, 0}, {580, 70}, "", 28);
+    ui.stageCounter = Text(game, ui.stageMessage, "Counter", {1, 0.5f}, {-50, 0}, {90, 70}, "", 36, kGold,
+                           TextAlign::Center, true);
+
+    // ---- crash overlay ----
+    SceneObject* overlay = Canvas(game, nullptr, "Overlay", 5);
+    ui.health = UiFill(game, overlay, "Health");
+    AddImage(ui.health, {0.75f, 0.05f, 0.05f, 0.35f});
+    ui.health->SetActive(false);
+
+    // ---- end and pause panels ----
+    SceneObject* panels = Canvas(game, nullptr, "Panels", 10);
+    ui.failed = Panel(game, panels, "LevelFailed", "RIDE FAILED", {1, 0.45f, 0.4f, 1});
+    SceneObject* failedBox = ui.failed->Find("Box");
+    const char* reasonTexts[] = {"Time is up", "Distance reached before the passes", "Crashed"};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* r = UiBox(game, failedBox, "Reason" + std::to_string(i), {0.5f, 1},
+                               {0, -130 - 40 * static_cast<float>(i)}, {600, 40});
+        AddLabel(r, reasonTexts[i], 28);
+        r->SetActive(false);
+        ui.reasons.push_back(r);
+    }
+    AddImage(UiBox(game, failedBox, "Coin", {0.5f, 0.5f}, {-90, -40}, {48, 48}), {1, 1, 1, 1}, "coin");
+    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 0.5f}, {30, -40}, {200, 56}, "0", 40, kGold,
+                          TextAlign::Left, true);
+    MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, 70}, {210, 80}, "RETRY", "", kGo,
+               [pm] { if (pm) pm->Retry(); });
+    MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, 70}, {210, 80}, "MENU", "", kButton,
+               [pm] { if (pm) pm->Exit(); });
+
+    ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1});
+    SceneObject* completeBox = ui.complete->Find("Box");
+    AddImage(UiBox(game, completeBox, "Coin", {0.5f, 0.5f}, {-90, 20}, {48, 48}), {1, 1, 1, 1}, "coin");
+    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 0.5f}, {30, 20}, {200, 56}, "0", 40, kGold,
+                            TextAlign::Left, true);
+    MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, 70}, {180, 80}, "NEXT", "", kGo,
+               [pm] { if (pm) pm->Next(); });
+    MakeButton(game, completeBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kButton,
+               [pm] { if (pm) pm->Retry(); });
+    MakeButton(game, completeBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kButton,
+               [pm] { if (pm) pm->Exit(); });
+
+    ui.pause = Panel(game, panels, "Pause", "PAUSED", kTitle);
+    SceneObject* pauseBox = ui.pause->Find("Box");
+    Text(game, pauseBox, "SteeringTitle", {0.5f, 1}, {0, -125}, {500, 40}, "Steering", 28);
+    auto steerChoice = [&](const char* name, float x, const char* caption, int mode) {
+        SceneObject* o = UiBox(game, pauseBox, name, {0.5f, 1}, {x, -180}, {200, 60});
+        AddImage(o, kButton, "rounded");
+        // The first child marks the chosen mode.
+        SceneObject* marker = UiBox(game, o, "Marker", {0.5f, 0}, {0, -6}, {160, 8});
+        AddImage(marker, kGold);
+        marker->SetActive(false);
+        AddLabel(UiFill(game, o, "Caption", 4), caption, 26, kTitle, TextAlign::Center, true);
+        o->AddComponent<Button>([&](Button& b) { b.AddListener([pm, mode] { if (pm) pm->SteerMode(mode); }); });
+        return o;
+    };
+    ui.arrowBtn = steerChoice("ArrowBtn", -120, "ARROWS", 0);
+    ui.tiltBtn = steerChoice("TiltBtn", 120, "TILT", 1);
+    auto slider = [&](const char* name, float y, const char* caption, bool music) {
+        Text(game, pauseBox, "Caption", {0.5f, 1}, {-200, y}, {160, 40}, caption, 26, kTitle, TextAlign::Left);
+        SceneObject* o = UiBox(game, pauseBox, name, {0.5f, 1}, {60, y}, {340, 36});
+        Slider* s = o->AddComponent<Slider>();
+        s->onValueChanged = [audio, music](float v) {
+            if (!audio) return;
+            if (music) audio->MusicVolume(v);
+            else audio->SFXVolume(v);
+        };
+        return s;
+    };
+    ui.music = slider("MusicSlider", -250, "Music", true);
+    ui.sfx = slider("SfxSlider", -300, "Effects", false);
+    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kGo, [pm, audio] {
+        if (audio) audio->SaveAndCloseForPlay();
+        if (pm) pm->Resume();
+    });
+    MakeButton(game, pauseBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kButton,
+               [pm] { if (pm) pm->Retry(); });
+    MakeButton(game, pauseBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kStop,
+               [pm] { if (pm) pm->Exit(); });
+
+    // ---- loading ----
+    SceneObject* loadingCanvas = Canvas(game, nullptr, "LoadingCanvas", 20);
+    ui.loading = UiFill(game, loadingCanvas, "Loading");
+    AddImage(ui.loading, {0.04f, 0.05f, 0.08f, 1});
+    Text(game, ui.loading, "Title", {0.5f, 0.5f}, {0, 60}, {600, 80}, "LOADING", 48, kTitle, TextAlign::Center, true);
+    SceneObject* bar = UiBox(game, ui.loading, "Bar", {0.5f, 0.5f}, {0, -30}, {700, 26});
+    AddImage(bar, {1, 1, 1, 0.15f}, "rounded");
+    ui.loadingFill = AddImage(UiFill(game, bar, "Fill"), kGo);
+    ui.loadingFill->fill = FillMethod::Horizontal;
+    ui.loadingFill->fillAmount = 0;
+    ui.loading->SetActive(false);
+    return ui;
+}
+
+}  // namespace ls::scenes

@@ -1,0 +1,293 @@
+#include "scenes/road_builder.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/game.h"
+#include "core/physics/collider.h"
+#include "core/random.h"
+#include "scenes/build_util.h"
+#include "world/next_trigger.h"
+
+namespace ls::scenes {
+
+namespace {
+
+// The road pool's turn of every segment copy (local +z becomes world +x).
+const Quat kSegmentTurn = Euler(0, 90, 0);
+constexpr float kGroundWidth = 900;  // metres across, wide enough for the far scenery
+const Color kTrunk{0.42f, 0.30f, 0.20f, 1};
+const Color kLampHead{1.0f, 0.86f, 0.62f, 1};
+const Color kWindows{0.17f, 0.22f, 0.29f, 1};
+const Color kLitWindows{0.95f, 0.78f, 0.45f, 1};
+
+// Places children of a segment in road coordinates (x across, y up, z along the road from the
+// segment's middle), whatever the scale of the object they hang under. Every part keeps the
+// identity local rotation, so no scaled parent can skew it.
+struct Frame {
+    SceneObject* object;
+    Vec3 origin;  // road coordinates of the object's origin
+    Vec3 scale;   // its scale in the world, along its own axes
+
+    Vec3 LocalPosition(Vec3 road) const { return (glm::inverse(kSegmentTurn) * (road - origin)) / scale; }
+    Vec3 LocalSize(Vec3 roadSize) const { return glm::abs(glm::inverse(kSegmentTurn) * roadSize) / scale; }
+};
+
+class SegmentBuilder {
+public:
+    SegmentBuilder(Game& game, const EnvironmentSpec& env, const RoadSpec& road, const SegmentSpec& seg, uint64_t seed)
+        : game_(game), env_(env), road_(road), seg_(seg), rng_(seed), length_(env.segmentLength) {}
+
+    SceneObject* Build() {
+        root_ = game_.CreateTemplate("Segment " + seg_.name);
+        const Frame world{nullptr, {0, 0, 0}, {1, 1, 1}};
+        root_->transform().SetLocalScale(world.LocalSize({kGroundWidth, 1, length_}));
+        root_->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+            r.mesh = PrimitiveMesh::Plane;
+            r.color = seg_.ground.value_or(env_.palette.ground);
+        });
+        rootFrame_ = {root_, {0, 0, 0}, root_->transform().localScale()};
+        Surface();
+        Barriers();
+        SceneObject* gate = seg_.gate ? Gate(*seg_.gate) : nullptr;
+        Trigger(gate);
+        for (const PropRow& row : seg_.props) Row(row);
+        return root_;
+    }
+
+private:
+    // A part of `size` metres centred at `centre`, both in road coordinates.
+    SceneObject* Part(const Frame& parent, const std::string& name, PrimitiveMesh mesh, Vec3 centre, Vec3 size,
+                      Color color, bool glow = false) {
+        SceneObject* o = game_.CreateObject(name, parent.object);
+        o->transform().SetLocalPosition(parent.LocalPosition(centre));
+        o->transform().SetLocalScale(parent.LocalSize(size));
+        o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+            r.mesh = mesh;
+            r.color = color;
+            if (glow) r.emission = color;
+        });
+        return o;
+    }
+    SceneObject* Part(const std::string& name, PrimitiveMesh mesh, Vec3 centre, Vec3 size, Color color,
+                      bool glow = false) {
+        return Part(rootFrame_, name, mesh, centre, size, color, glow);
+    }
+    // An empty object of unit world scale (volumes, groups).
+    Frame Group(const Frame& parent, const std::string& name, Vec3 at) {
+        SceneObject* o = game_.CreateObject(name, parent.object);
+        o->transform().SetLocalPosition(parent.LocalPosition(at));
+        o->transform().SetLocalScale(parent.LocalSize({1, 1, 1}));
+        return {o, at, {1, 1, 1}};
+    }
+    // A box volume of `size` metres; the collider scales with its object.
+    SceneObject* Volume(const Frame& parent, const std::string& name, Vec3 centre, Vec3 size, bool trigger) {
+        SceneObject* o = game_.CreateObject(name, parent.object);
+        o->transform().SetLocalPosition(parent.LocalPosition(centre));
+        o->transform().SetLocalScale(parent.LocalSize(size));
+        o->AddComponent<BoxCollider>([&](BoxCollider& c) { c.SetTrigger(trigger); });
+        return o;
+    }
+
+    void Surface() {
+        const Palette& p = env_.palette;
+        const float width = road_.right() - road_.left();
+        Part("Asphalt", PrimitiveMesh::Plane, {road_.centre(), 0.0f, 0}, {width, 1, length_}, p.asphalt);
+        if (road_.leftShoulder > 0)
+            Part("Shoulder", PrimitiveMesh::Plane, {(road_.left() + road_.laneLeft()) / 2, 0.004f, 0},
+                 {road_.leftShoulder, 1, length_}, p.shoulder);
+        Part("EdgeLeft", PrimitiveMesh::Box, {road_.laneLeft() + 0.15f, 0.01f, 0}, {0.2f, 0.02f, length_}, p.edgeLine);
+        Part("EdgeRight", PrimitiveMesh::Box, {road_.laneRight() - 0.15f, 0.01f, 0}, {0.2f, 0.02f, length_},
+             p.edgeLine);
+        const float step = road_.dashLength + road_.dashGap;
+        const int dashes = static_cast<int>(std::floor((length_ - road_.dashLength) / step)) + 1;
+        for (int lane = 1; lane < road_.lanes; ++lane) {
+            const float x = road_.laneLeft() + road_.laneWidth * static_cast<float>(lane);
+            for (int i = 0; i < dashes; ++i) {
+                const float z = -length_ / 2 + road_.dashLength / 2 + step * static_cast<float>(i);
+                Part("Dash", PrimitiveMesh::Box, {x, 0.01f, z}, {0.15f, 0.02f, road_.dashLength}, p.laneMark);
+            }
+        }
+    }
+
+    void Barriers() {
+        const float t = road_.barrierThickness, h = road_.barrierHeight;
+        for (const float x : {road_.left() - t / 2, road_.right() + t / 2}) {
+            // Only the look: the solid body is one long wall that travels with the bike (see the
+            // ride scene), since a car's right-hand sensor would take the end of each segment's
+            // wall for a free lane.
+            Part(x < 0 ? "BarrierLeft" : "BarrierRight", PrimitiveMesh::Box, {x, h / 2, 0}, {t, h, length_},
+                     env_.palette.barrier);
+            Part("BarrierTop", PrimitiveMesh::Box, {x, h + 0.06f, 0}, {t + 0.1f, 0.12f, length_},
+                 env_.palette.barrierTop);
+        }
+    }
+
+    SceneObject* Gate(float offset) {
+        const float z = -length_ / 2 + offset;
+        const float left = road_.left() - road_.barrierThickness - 1.0f;
+        const float right = road_.right() + road_.barrierThickness + 1.0f;
+        const float height = 6.5f;
+        const Frame gate = Group(rootFrame_, "Gate", {road_.centre(), 0, z});
+        gate.object->SetActive(false);  // shown only in the modes that count checkpoints
+        const Color c = env_.palette.gate;
+        Part(gate, "PillarLeft", PrimitiveMesh::Box, {left, height / 2, z}, {0.7f, height, 0.7f}, c);
+        Part(gate, "PillarRight", PrimitiveMesh::Box, {right, height / 2, z}, {0.7f, height, 0.7f}, c);
+        Part(gate, "Banner", PrimitiveMesh::Box, {road_.centre(), height, z}, {right - left + 0.7f, 1.1f, 0.3f}, c,
+             true);
+        SceneObject* text = game_.CreateObject("Title", gate.object);
+        text->transform().SetLocalPosition(gate.LocalPosition({road_.centre(), height + 0.1f, z - 0.3f}));
+        text->AddComponent<Text3D>([](Text3D& t) {
+            t.text = "CHECKPOINT";
+            t.characterSize = 0.9f;
+        });
+        SceneObject* volume = Volume(gate, "Checkpoint", {road_.centre(), 2.5f, z},
+                                     {road_.right() - road_.left(), 5, 3}, true);
+        volume->SetTag("Check");
+        return gate.object;
+    }
+
+    void Trigger(SceneObject* gate) {
+        const float z = -length_ / 2 + road_.triggerOffset;
+        SceneObject* volume = Volume(rootFrame_, "NextTrigger", {road_.centre(), 3, z},
+                                     {road_.right() - road_.left() + 2, 6, 6}, true);
+        volume->AddComponent<NextTrigger>([&](NextTrigger& n) {
+            n.root = root_;
+            n.blue = gate;
+        });
+    }
+
+    // ---- scenery ----
+
+
+    Color Pick(const PropRow& row) {
+        return row.colors[static_cast<size_t>(rng_.Range(0, static_cast<int>(row.colors.size())))];
+    }
+
+    void Row(const PropRow& row) {
+        const int count = static_cast<int>(std::floor(length_ / row.every));
+        for (const bool leftSide : {true, false}) {
+            if ((leftSide && row.side == PropSide::Right) || (!leftSide && row.side == PropSide::Left)) continue;
+            // The two sides are staggered by half a step so they do not mirror each other.
+            const float first = row.every * (leftSide ? 0.5f : 0.75f);
+            for (int i = 0; i < count; ++i) {
+                const float z = -length_ / 2 + first + row.every * static_cast<float>(i);
+                if (z > length_ / 2) break;
+                const Vec3 size = row.size + Vec3{rng_.Value(), rng_.Value(), rng_.Value()} * row.jitter;
+                const float near = leftSide ? road_.left() - road_.barrierThickness - row.distance
+                                            : road_.right() + road_.barrierThickness + row.distance;
+                const float x = leftSide ? near - size.x / 2 : near + size.x / 2;
+                Prop(row, {x, 0, z}, size, leftSide ? 1.0f : -1.0f);
+            }
+            if (row.kind == PropKind::Fence) {
+                const float near = leftSide ? road_.left() - road_.barrierThickness - row.distance
+                                            : road_.right() + road_.barrierThickness + row.distance;
+                const Color c = row.colors.front();
+                for (const float y : {0.45f, 0.8f})
+                    Part("Rail", PrimitiveMesh::Box, {near, row.size.y * y, 0}, {0.08f, 0.12f, length_}, c);
+            }
+        }
+    }
+
+    // One prop standing at `at` (its foot), `toRoad` = +1 when the road lies toward +x.
+    void Prop(const PropRow& row, Vec3 at, Vec3 s, float toRoad) {
+        const Color c = Pick(row);
+        const float x = at.x, z = at.z;
+        switch (row.kind) {
+            case PropKind::Building: {
+                Part("Building", PrimitiveMesh::Box, {x, s.y / 2, z}, s, c);
+                Part("Roof", PrimitiveMesh::Box, {x, s.y + 0.25f, z}, {s.x + 0.4f, 0.5f, s.z + 0.4f}, Shade(c, 0.7f));
+                Part("Windows", PrimitiveMesh::Box, {x + toRoad * (s.x / 2 + 0.05f), s.y * 0.5f, z},
+                     {0.1f, s.y * 0.72f, s.z * 0.8f}, env_.lampLights ? kLitWindows : kWindows, env_.lampLights);
+                break;
+            }
+            case PropKind::Tree:
+                Part("Trunk", PrimitiveMesh::Cylinder, {x, s.y * 0.225f, z}, {0.45f, s.y * 0.45f, 0.45f}, kTrunk);
+                Part("Crown", PrimitiveMesh::Sphere, {x, s.y * 0.62f, z}, {s.x, s.y * 0.65f, s.z}, c);
+                break;
+            case PropKind::Pine:
+                Part("Trunk", PrimitiveMesh::Cylinder, {x, s.y * 0.15f, z}, {0.4f, s.y * 0.3f, 0.4f}, kTrunk);
+                Part("Lower", PrimitiveMesh::Cylinder, {x, s.y * 0.42f, z}, {s.x, s.y * 0.42f, s.z}, c);
+                Part("Upper", PrimitiveMesh::Cylinder, {x, s.y * 0.78f, z}, {s.x * 0.55f, s.y * 0.44f, s.z * 0.55f},
+                     Shade(c, 1.1f));
+                break;
+            case PropKind::Bush:
+                Part("Bush", PrimitiveMesh::Sphere, {x, s.y * 0.4f, z}, s, c);
+                break;
+            case PropKind::Fence:
+                Part("Post", PrimitiveMesh::Box, {x, s.y / 2, z}, {s.x, s.y, s.x}, c);
+                break;
+            case PropKind::Lamp: {
+                Part("Pole", PrimitiveMesh::Cylinder, {x, s.y / 2, z}, {s.x, s.y, s.x}, c);
+                const float arm = 2.2f;
+                Part("Arm", PrimitiveMesh::Box, {x + toRoad * arm / 2, s.y, z}, {arm, 0.14f, 0.14f}, c);
+                SceneObject* head = Part("Head", PrimitiveMesh::Box, {x + toRoad * arm, s.y - 0.12f, z},
+                                         {0.9f, 0.18f, 0.5f}, kLampHead, true);
+                if (env_.lampLights)
+                    head->AddComponent<Light>([](Light& l) {
+                        l.kind = LightKind::Point;
+                        l.color = kLampHead;
+                        l.intensity = 1.6f;
+                        l.range = 22;
+                    });
+                break;
+            }
+            case PropKind::Pole:
+                Part("Pole", PrimitiveMesh::Cylinder, {x, s.y / 2, z}, {s.x, s.y, s.z}, c);
+                Part("Crossbar", PrimitiveMesh::Box, {x, s.y * 0.92f, z}, {std::max(1.8f, s.x * 2.5f), 0.22f, 0.22f},
+                     Shade(c, 0.8f));
+                break;
+            case PropKind::Crane: {
+                const Color second = row.colors.back();
+                Part("Tower", PrimitiveMesh::Box, {x, s.y / 2, z}, {s.x, s.y, s.x}, c);
+                Part("Jib", PrimitiveMesh::Box, {x - toRoad * s.y * 0.3f, s.y, z},
+                     {s.y * 0.9f, s.x * 0.7f, s.x * 0.7f}, c);
+                Part("Counterweight", PrimitiveMesh::Box, {x + toRoad * s.y * 0.12f, s.y - s.x * 0.2f, z},
+                     {s.x * 2, s.x * 1.2f, s.x * 1.5f}, second);
+                Part("Cable", PrimitiveMesh::Box, {x - toRoad * s.y * 0.65f, s.y * 0.8f, z}, {0.1f, s.y * 0.4f, 0.1f},
+                     kTrunk);
+                break;
+            }
+            case PropKind::Rock:
+                Part("Rock", PrimitiveMesh::Sphere, {x, s.y * 0.35f, z}, s, c);
+                Part("Stone", PrimitiveMesh::Sphere, {x + s.x * 0.25f, s.y * 0.5f, z + s.z * 0.2f},
+                     s * Vec3{0.6f, 0.7f, 0.6f}, Shade(c, 0.85f));
+                break;
+            case PropKind::Cactus:
+                Part("Stem", PrimitiveMesh::Cylinder, {x, s.y / 2, z}, {s.x, s.y, s.z}, c);
+                Part("Arm", PrimitiveMesh::Cylinder, {x + s.x * 0.9f, s.y * 0.62f, z},
+                     {s.x * 0.7f, s.y * 0.35f, s.z * 0.7f}, c);
+                Part("Elbow", PrimitiveMesh::Box, {x + s.x * 0.45f, s.y * 0.45f, z}, {s.x * 0.9f, s.x * 0.5f, s.x * 0.5f},
+                     c);
+                break;
+            case PropKind::Hill:
+                // Half sunk into the ground: only its top shows.
+                Part("Hill", PrimitiveMesh::Sphere, {x, 0, z}, {s.x, s.y * 2, s.z}, c);
+                break;
+        }
+    }
+
+    Game& game_;
+    const EnvironmentSpec& env_;
+    const RoadSpec& road_;
+    const SegmentSpec& seg_;
+    Random rng_;
+    float length_;
+    SceneObject* root_ = nullptr;
+    Frame rootFrame_{nullptr, {0, 0, 0}, {1, 1, 1}};
+};
+
+}  // namespace
+
+std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentSpec& env, const RoadSpec& road,
+                                                int envIndex) {
+    std::vector<SceneObject*> segments;
+    for (size_t i = 0; i < env.segments.size(); ++i) {
+        // The scenery's own generator: the same look in every ride, whatever the game's seed.
+        const uint64_t seed = 0x5eed0000u + static_cast<uint64_t>(envIndex) * 101u + i;
+        segments.push_back(SegmentBuilder(game, env, road, env.segments[i], seed).Build());
+    }
+    return segments;
+}
+
+}  // namespace ls::scenes

@@ -1,0 +1,25 @@
+#pragma once
+// The road segment templates of an environment: surface, lane markings, the solid barriers
+// tagged "Road" on both edges, the trigger that brings the next segment, the checkpoint gate
+// with its "Check" volume, and the road-side scenery, all from primitives.
+#include <vector>
+
+#include "scenes/scene_content.h"
+
+namespace ls {
+class Game;
+class SceneObject;
+}  // namespace ls
+
+namespace ls::scenes {
+
+// One template per segment of the environment, in road order. Each root carries the ground
+// mesh whose length along the road spaces the segments; segments are modelled across x,
+// since the road pool turns each copy a quarter turn about y.
+std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentSpec& env, const RoadSpec& road,
+                                                int envIndex);
+
+// Metres from a segment root to the start of its road (the root sits at the middle).
+inline float SegmentStart(const EnvironmentSpec& env) { return -env.segmentLength / 2; }
+
+}  // namespace ls::scenes

@@ -1,0 +1,372 @@
+#include "scenes/scene_content.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string_view>
+
+namespace ls::scenes {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A content node together with its JSON, so members the game does not know are caught.
+class Field {
+public:
+    Field(const Json& raw, ContentNode node) : raw_(&raw), node_(std::move(node)) {}
+
+    Field operator[](const std::string& key) const {
+        ContentNode child = node_[key];  // fails naming the field when missing
+        return {raw_->at(key), std::move(child)};
+    }
+    Field operator[](size_t index) const {
+        ContentNode child = node_[index];
+        return {raw_->at(index), std::move(child)};
+    }
+    bool Has(const std::string& key) const { return node_.Has(key); }
+    size_t size() const { return node_.size(); }
+    const ContentNode* operator->() const { return &node_; }
+    [[noreturn]] void Fail(const std::string& what) const { node_.Fail(what); }
+
+    void Only(std::initializer_list<std::string_view> known) const {
+        if (!raw_->is_object()) node_.Fail("expected an object");
+        for (const auto& [key, value] : raw_->items()) {
+            bool ok = false;
+            for (std::string_view k : known) ok = ok || key == k;
+            if (!ok) node_[key].Fail("unknown field");
+        }
+    }
+    // A list of `min` to `max` entries.
+    size_t ListOf(size_t min, size_t max) const {
+        const size_t n = node_.size();
+        if (n < min || n > max)
+            node_.Fail("expected " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
+                       " entries, found " + std::to_string(n));
+        return n;
+    }
+
+private:
+    const Json* raw_;
+    ContentNode node_;
+};
+
+// A parsed file; the document outlives every Field read from it.
+struct Document {
+    std::unique_ptr<Json> json;
+    std::string file;
+    Field Root() const { return {*json, ContentNode(file, "", *json)}; }
+};
+
+Document Open(const std::filesystem::path& dir, const std::string& file) {
+    std::ifstream in(dir / file, std::ios::binary);
+    if (!in) throw ContentError(file + ": cannot be read (" + (dir / file).string() + ")");
+    std::ostringstream text;
+    text << in.rdbuf();
+    Document doc{std::make_unique<Json>(), file};
+    try {
+        *doc.json = Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        throw ContentError(file + ": not valid JSON: " + e.what());
+    }
+    return doc;
+}
+
+Vec3 NonNegativeVector(const Field& f) {
+    const Vec3 v = f->Vector3();
+    if (!(v.x >= 0 && v.y >= 0 && v.z >= 0)) f.Fail("expected [x, y, z] of numbers of 0 or more");
+    return v;
+}
+
+Vec3 PositiveVector(const Field& f) {
+    const Vec3 v = f->Vector3();
+    if (!(v.x > 0 && v.y > 0 && v.z > 0)) f.Fail("expected [x, y, z] of positive numbers");
+    return v;
+}
+
+template <class E>
+E Choice(const Field& f, std::initializer_list<std::pair<std::string_view, E>> names) {
+    const std::string s = f->String();
+    std::string list;
+    for (const auto& [name, value] : names) {
+        if (s == name) return value;
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    }
+    f.Fail("expected one of " + list);
+}
+
+// ---- environments.json ----
+
+PropRow ReadProp(const Field& f) {
+    f.Only({"kind", "side", "every", "distance", "size", "jitter", "colors"});
+    PropRow p;
+    p.kind = Choice<PropKind>(f["kind"], {{"building", PropKind::Building},
+                                          {"tree", PropKind::Tree},
+                                          {"pine", PropKind::Pine},
+                                          {"bush", PropKind::Bush},
+                                          {"fence", PropKind::Fence},
+                                          {"lamp", PropKind::Lamp},
+                                          {"pole", PropKind::Pole},
+                                          {"crane", PropKind::Crane},
+                                          {"rock", PropKind::Rock},
+                                          {"cactus", PropKind::Cactus},
+                                          {"hill", PropKind::Hill}});
+    p.side = Choice<PropSide>(f["side"], {{"left", PropSide::Left}, {"right", PropSide::Right}, {"both", PropSide::Both}});
+    // Closer spacing would fill a segment with thousands of objects.
+    p.every = f["every"]->Positive();
+    if (p.every < 2) f["every"].Fail("expected 2 metres or more");
+    p.distance = f["distance"]->NonNegative();
+    p.size = PositiveVector(f["size"]);
+    if (f.Has("jitter")) p.jitter = NonNegativeVector(f["jitter"]);
+    const Field colors = f["colors"];
+    const size_t n = colors.ListOf(1, 16);
+    for (size_t i = 0; i < n; ++i) p.colors.push_back(colors[i]->Colour());
+    return p;
+}
+
+SegmentSpec ReadSegment(const Field& f, float length) {
+    f.Only({"name", "gate", "ground", "props"});
+    SegmentSpec s;
+    s.name = f["name"]->String();
+    if (f.Has("gate")) {
+        const float gate = f["gate"]->NonNegative();
+        if (gate > length) f["gate"].Fail("expected a distance within the segment's length");
+        s.gate = gate;
+    }
+    if (f.Has("ground")) s.ground = f["ground"]->Colour();
+    const Field props = f["props"];
+    const size_t n = props.ListOf(0, 16);
+    for (size_t i = 0; i < n; ++i) s.props.push_back(ReadProp(props[i]));
+    return s;
+}
+
+EnvironmentSpec ReadEnvironment(const Field& f) {
+    f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments"});
+    EnvironmentSpec e;
+    e.name = f["name"]->String();
+    if (e.name.empty()) f["name"].Fail("expected a non-empty text");
+    e.segmentLength = f["segmentLength"]->Positive();
+    // Shorter segments would let the bike see past the end of the road.
+    if (e.segmentLength < 200) f["segmentLength"].Fail("expected 200 metres or more");
+
+    const Field look = f["look"];
+    look.Only({"skyTop", "skyHorizon", "skyGround", "fog", "fogStart", "fogEnd", "ambientSky", "ambientGround",
+               "shadows", "shadowDistance"});
+    e.look.skyTop = look["skyTop"]->Colour();
+    e.look.skyHorizon = look["skyHorizon"]->Colour();
+    e.look.skyGround = look["skyGround"]->Colour();
+    e.look.fog = look["fog"]->Colour();
+    e.look.fogStart = look["fogStart"]->NonNegative();
+    e.look.fogEnd = look["fogEnd"]->Positive();
+    if (!(e.look.fogEnd > e.look.fogStart)) look["fogEnd"].Fail("expected a distance beyond fogStart");
+    e.look.ambientSky = look["ambientSky"]->Colour();
+    e.look.ambientGround = look["ambientGround"]->Colour();
+    e.look.shadows = look->Bool("shadows", true);
+    e.look.shadowDistance = look->Number("shadowDistance", 70);
+
+    const Field sun = f["sun"];
+    sun.Only({"color", "intensity", "angles"});
+    e.sun.color = sun["color"]->Colour();
+    e.sun.intensity = sun["intensity"]->NonNegative();
+    e.sun.angles = sun["angles"]->Vector3();
+    e.lampLights = f->Bool("lampLights", false);
+
+    const Field pal = f["palette"];
+    pal.Only({"asphalt", "shoulder", "laneMark", "edgeLine", "barrier", "barrierTop", "ground", "gate"});
+    e.palette = {pal["asphalt"]->Colour(),  pal["shoulder"]->Colour(),   pal["laneMark"]->Colour(),
+                 pal["edgeLine"]->Colour(), pal["barrier"]->Colour(),    pal["barrierTop"]->Colour(),
+                 pal["ground"]->Colour(),   pal["gate"]->Colour()};
+
+    const Field segments = f["segments"];
+    const size_t n = segments.ListOf(3, 5);
+    for (size_t i = 0; i < n; ++i) e.segments.push_back(ReadSegment(segments[i], e.segmentLength));
+    return e;
+}
+
+// ---- traffic.json ----
+
+CarTypeSpec ReadCarType(const Field& f) {
+    f.Only({"name", "shape", "size", "mass", "drag", "minForce", "maxForce", "body", "trim"});
+    CarTypeSpec c;
+    c.name = f["name"]->String();
+    c.shape = Choice<CarShape>(f["shape"], {{"sedan", CarShape::Sedan},
+                                            {"taxi", CarShape::Taxi},
+                                            {"van", CarShape::Van},
+                                            {"truck", CarShape::Truck},
+                                            {"bus", CarShape::Bus}});
+    c.size = PositiveVector(f["size"]);
+    c.mass = f["mass"]->Positive();
+    c.drag = f["drag"]->NonNegative();
+    c.minForce = f["minForce"]->NonNegative();
+    c.maxForce = f["maxForce"]->NonNegative();
+    if (c.maxForce < c.minForce) f["maxForce"].Fail("expected a number of minForce or more");
+    c.body = f["body"]->Colour();
+    c.trim = f["trim"]->Colour();
+    return c;
+}
+
+TrafficSpec ReadTraffic(const Field& f) {
+    f.Only({"poolSizePerTemplate", "spawner", "laneMarkers", "lookAhead", "laneChange", "sideSensor", "closePass",
+            "destroyDistance", "types"});
+    TrafficSpec t;
+    t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
+    const Field spawner = f["spawner"];
+    spawner.Only({"distanceFromPlayer", "minSpawnTime", "maxSpawnTime"});
+    t.distanceFromPlayer = spawner["distanceFromPlayer"]->Positive();
+    t.minSpawnTime = spawner["minSpawnTime"]->Positive();
+    t.maxSpawnTime = spawner["maxSpawnTime"]->Positive();
+    if (t.maxSpawnTime < t.minSpawnTime) spawner["maxSpawnTime"].Fail("expected a number of minSpawnTime or more");
+    const Field lanes = f["laneMarkers"];
+    const size_t n = lanes.ListOf(2, 8);
+    for (size_t i = 0; i < n; ++i) t.laneMarkers.push_back(lanes[i]->Number());
+    const Field look = f["lookAhead"];
+    look.Only({"length", "interval"});
+    t.raycastLength = look["length"]->Positive();
+    t.raycastUpdate = look["interval"]->NonNegative();
+    const Field change = f["laneChange"];
+    change.Only({"after", "width"});
+    t.sideMovingRandomize = change["after"]->NonNegative();
+    t.sideMoveAmount = change["width"]->Positive();
+    const Field sensor = f["sideSensor"];
+    sensor.Only({"reach", "extraLength"});
+    t.sensorReach = sensor["reach"]->Positive();
+    t.sensorExtraLength = sensor["extraLength"]->NonNegative();
+    const Field pass = f["closePass"];
+    pass.Only({"margin", "awardedScore", "scoreSpeed"});
+    t.closePassMargin = pass["margin"]->Positive();
+    t.awardedScore = pass["awardedScore"]->IntInRange(0, 1000000);
+    t.scoreSpeed = pass["scoreSpeed"]->NonNegative();
+    t.destroyDistance = f["destroyDistance"]->Positive();
+    // Cars appear far ahead; a shorter removal distance would take them off as they appear.
+    if (t.destroyDistance <= t.distanceFromPlayer)
+        f["destroyDistance"].Fail("expected a distance beyond spawner.distanceFromPlayer");
+    const Field types = f["types"];
+    const size_t count = types.ListOf(1, 12);
+    for (size_t i = 0; i < count; ++i) t.types.push_back(ReadCarType(types[i]));
+    return t;
+}
+
+// ---- stages.json ----
+
+StageSpec ReadStage(const Field& f) {
+    f.Only({"type", "message", "distance", "time", "fastPasses", "checkPoints", "distanceLimited", "timeLimited"});
+    StageSpec s;
+    s.type = Choice<LevelType>(f["type"], {{"DistanceINTime", LevelType::DistanceINTime},
+                                           {"PassINTime", LevelType::PassINTime},
+                                           {"PointsINTime", LevelType::PointsINTime},
+                                           {"PassINDistance", LevelType::PassINDistance}});
+    s.message = f["message"]->String();
+    s.distanceLimited = f->Bool("distanceLimited", false);
+    s.timeLimited = f->Bool("timeLimited", false);
+    if (s.distanceLimited || f.Has("distance")) s.distance = f["distance"]->IntInRange(1, 1000000);
+    if (s.timeLimited || f.Has("time")) s.time = f["time"]->Positive();
+    const bool passes = s.type == LevelType::PassINTime || s.type == LevelType::PassINDistance;
+    if (passes || f.Has("fastPasses")) s.fastPasses = f["fastPasses"]->IntInRange(1, 10000);
+    if (s.type == LevelType::PointsINTime || f.Has("checkPoints")) s.checkPoints = f["checkPoints"]->IntInRange(0, 10000);
+    // Without its limit a goal could never be reached or never fail.
+    if (s.type == LevelType::DistanceINTime && !s.distanceLimited)
+        f.Fail("a DistanceINTime stage needs distanceLimited");
+    if (s.type == LevelType::PassINDistance && !s.distanceLimited)
+        f.Fail("a PassINDistance stage needs distanceLimited");
+    return s;
+}
+
+// ---- ride.json ----
+
+RideSpec ReadRide(const Field& f) {
+    f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial"});
+    RideSpec r;
+    const Field road = f["road"];
+    road.Only({"laneWidth", "lanes", "leftShoulder", "rightShoulder", "barrier", "laneDash", "triggerOffset"});
+    r.road.laneWidth = road["laneWidth"]->Positive();
+    r.road.lanes = road["lanes"]->IntInRange(1, 8);
+    r.road.leftShoulder = road["leftShoulder"]->NonNegative();
+    r.road.rightShoulder = road["rightShoulder"]->NonNegative();
+    const Field barrier = road["barrier"];
+    barrier.Only({"thickness", "height"});
+    r.road.barrierThickness = barrier["thickness"]->Positive();
+    r.road.barrierHeight = barrier["height"]->Positive();
+    const Field dash = road["laneDash"];
+    dash.Only({"length", "gap"});
+    r.road.dashLength = dash["length"]->Positive();
+    r.road.dashGap = dash["gap"]->Positive();
+    r.road.triggerOffset = road["triggerOffset"]->NonNegative();
+
+    const Field bike = f["bike"];
+    bike.Only({"x", "startOffset"});
+    r.bikeX = bike["x"]->Number();
+    r.bikeStartOffset = bike["startOffset"]->NonNegative();
+    // The bike has to enter the first segment's trigger to bring the next segment.
+    if (r.bikeStartOffset >= r.road.triggerOffset) bike["startOffset"].Fail("expected less than road.triggerOffset");
+
+    const Field cam = f["camera"];
+    cam.Only({"height", "behind", "pitch", "fieldOfView", "farClip", "shakeDivider"});
+    r.cameraHeight = cam["height"]->Positive();
+    r.cameraBehind = cam["behind"]->Positive();
+    r.cameraPitch = cam["pitch"]->Number();
+    r.fieldOfView = cam["fieldOfView"]->Positive();
+    r.farClip = cam["farClip"]->Positive();
+    r.shakeDivider = cam["shakeDivider"]->Positive();
+
+    const Field recycler = f["recycler"];
+    recycler.Only({"behind", "depth"});
+    r.recyclerBehind = recycler["behind"]->Positive();
+    r.recyclerDepth = recycler["depth"]->Positive();
+    // In front of the camera it would take cars away in plain view.
+    if (r.recyclerBehind <= r.cameraBehind) recycler["behind"].Fail("expected more than camera.behind");
+
+    const Field crash = f["crash"];
+    crash.Only({"deadVelocity", "respawnTime"});
+    r.deadVelocity = crash["deadVelocity"]->NonNegative();
+    r.respawnTime = crash["respawnTime"]->NonNegative();
+
+    const Field popup = f["popup"];
+    popup.Only({"lifeTime", "riseSpeed", "height", "ahead"});
+    r.popupLifeTime = popup["lifeTime"]->Positive();
+    r.popupRiseSpeed = popup["riseSpeed"]->Number();
+    r.popupHeight = popup["height"]->Number();
+    r.popupAhead = popup["ahead"]->Number();
+
+    const Field trial = f["timeTrial"];
+    trial.Only({"checkpointTime"});
+    r.checkpointTime = trial["checkpointTime"]->IntInRange(1, 3600);
+    return r;
+}
+
+}  // namespace
+
+SceneContent LoadSceneContent(const std::filesystem::path& dir) {
+    SceneContent c;
+    c.bikes = LoadBikeCatalog(dir / "bikes.json");
+
+    const Document ride = Open(dir, "ride.json");
+    c.ride = ReadRide(ride.Root());
+
+    const Document envs = Open(dir, "environments.json");
+    const Field envRoot = envs.Root();
+    envRoot.Only({"environments"});
+    const Field list = envRoot["environments"];
+    const size_t n = list.ListOf(1, 16);
+    for (size_t i = 0; i < n; ++i) c.environments.push_back(ReadEnvironment(list[i]));
+
+    const Document traffic = Open(dir, "traffic.json");
+    c.traffic = ReadTraffic(traffic.Root());
+
+    const Document stages = Open(dir, "stages.json");
+    const Field stageRoot = stages.Root();
+    stageRoot.Only({"stages"});
+    const Field stageList = stageRoot["stages"];
+    stageList.ListOf(kStageCount, kStageCount);
+    for (size_t i = 0; i < kStageCount; ++i) c.stages.push_back(ReadStage(stageList[i]));
+
+    const Document menus = Open(dir, "menus.json");
+    const Field menuRoot = menus.Root();
+    menuRoot.Only({"mainMenu"});
+    const Field main = menuRoot["mainMenu"];
+    main.Only({"startingScore"});
+    c.menu.startingScore = main["startingScore"]->IntInRange(0, 100000000);
+    return c;
+}
+
+}  // namespace ls::scenes

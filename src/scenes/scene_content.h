@@ -1,0 +1,143 @@
+#pragma once
+// The designer data of the game's scenes, read from assets/content: environments.json,
+// traffic.json, stages.json, ride.json, menus.json and the ride engineer's bikes.json.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/content_file.h"
+#include "core/math.h"
+#include "ride/bike_catalog.h"
+#include "world/level_data.h"
+
+namespace ls::scenes {
+
+enum class PropKind { Building, Tree, Pine, Bush, Fence, Lamp, Pole, Crane, Rock, Cactus, Hill };
+enum class PropSide { Left, Right, Both };
+
+// A row of road-side scenery repeated along a segment.
+struct PropRow {
+    PropKind kind = PropKind::Building;
+    PropSide side = PropSide::Both;
+    float every = 10;     // metres between two props of the row
+    float distance = 0;   // metres from the barrier's outer face to the prop's near side
+    Vec3 size{1, 1, 1};   // width (across the road), height, depth (along it), metres
+    Vec3 jitter{0, 0, 0};  // up to this much is added to each size axis
+    std::vector<Color> colors;
+};
+
+struct SegmentSpec {
+    std::string name;
+    std::optional<float> gate;    // checkpoint gate, metres from the segment's start
+    std::optional<Color> ground;  // the environment's ground colour unless set
+    std::vector<PropRow> props;
+};
+
+struct LookSpec {
+    Color skyTop, skyHorizon, skyGround, fog, ambientSky, ambientGround;
+    float fogStart = 80, fogEnd = 600;
+    bool shadows = true;
+    float shadowDistance = 70;
+};
+
+struct SunSpec {
+    Color color;
+    float intensity = 1;
+    Vec3 angles{45, 0, 0};  // Euler degrees of the light's direction
+};
+
+struct Palette {
+    Color asphalt, shoulder, laneMark, edgeLine, barrier, barrierTop, ground, gate;
+};
+
+struct EnvironmentSpec {
+    std::string name;
+    float segmentLength = 500;  // every segment of an environment has the same length
+    LookSpec look;
+    SunSpec sun;
+    bool lampLights = false;  // lamp heads carry point lights (dusk and night)
+    Palette palette;
+    std::vector<SegmentSpec> segments;
+};
+
+enum class CarShape { Sedan, Taxi, Van, Truck, Bus };
+
+struct CarTypeSpec {
+    std::string name;
+    CarShape shape = CarShape::Sedan;
+    Vec3 size{1.9f, 1.45f, 4.4f};  // metres
+    float mass = 1500, drag = 1;
+    float minForce = 0, maxForce = 0;  // cruising push factor range
+    Color body, trim;
+};
+
+struct TrafficSpec {
+    int poolSizePerTemplate = 6;
+    float distanceFromPlayer = 1000, minSpawnTime = 1, maxSpawnTime = 3;
+    std::vector<float> laneMarkers;  // x of each marker; the last is never used
+    float raycastLength = 30, raycastUpdate = 0.2f;
+    float sideMovingRandomize = 7, sideMoveAmount = 4;
+    float sensorReach = 3.6f, sensorExtraLength = 3;
+    float closePassMargin = 1.2f;
+    int awardedScore = 105;
+    float scoreSpeed = 43;
+    float destroyDistance = 1400;
+    std::vector<CarTypeSpec> types;
+};
+
+struct StageSpec {
+    LevelType type = LevelType::DistanceINTime;
+    std::string message;
+    int distance = 0;
+    float time = 0;
+    int fastPasses = 0;
+    int checkPoints = 0;
+    bool distanceLimited = false, timeLimited = false;
+};
+
+struct RoadSpec {
+    float laneWidth = 4;
+    int lanes = 4;
+    float leftShoulder = 4, rightShoulder = 0.6f;
+    float barrierThickness = 0.6f, barrierHeight = 1.1f;
+    float dashLength = 4, dashGap = 8;
+    float triggerOffset = 30;
+    // Across the road, metres: the lanes are centred on x = 0.
+    float laneLeft() const { return -laneWidth * static_cast<float>(lanes) / 2; }
+    float laneRight() const { return laneWidth * static_cast<float>(lanes) / 2; }
+    float left() const { return laneLeft() - leftShoulder; }    // inner face of the left barrier
+    float right() const { return laneRight() + rightShoulder; }  // inner face of the right barrier
+    float centre() const { return (left() + right()) / 2; }
+};
+
+struct RideSpec {
+    RoadSpec road;
+    float bikeX = 0, bikeStartOffset = 10;
+    float cameraHeight = 3.4f, cameraBehind = 14, cameraPitch = 9, fieldOfView = 62, farClip = 900;
+    float shakeDivider = 14000;
+    float recyclerBehind = 34, recyclerDepth = 8;
+    float deadVelocity = 15, respawnTime = 3;
+    float popupLifeTime = 1.6f, popupRiseSpeed = 2.5f, popupHeight = 2.4f, popupAhead = 4;
+    int checkpointTime = 30;
+};
+
+struct MenuSpec {
+    int startingScore = 0;  // coins granted on the first start
+};
+
+struct SceneContent {
+    BikeCatalog bikes;
+    std::vector<EnvironmentSpec> environments;
+    TrafficSpec traffic;
+    std::vector<StageSpec> stages;
+    RideSpec ride;
+    MenuSpec menu;
+};
+
+inline constexpr int kStageCount = 10;
+
+// Reads every content file of the folder; throws ContentError naming the file and the field.
+SceneContent LoadSceneContent(const std::filesystem::path& dir = ContentDir());
+
+}  // namespace ls::scenes

@@ -1,0 +1,161 @@
+#include "scenes/traffic_builder.h"
+
+#include "core/game.h"
+#include "core/physics/collider.h"
+#include "core/physics/rigid_body.h"
+#include "scenes/build_util.h"
+#include "world/destroy_by_distance.h"
+#include "world/score_trigger.h"
+#include "world/traffic_car.h"
+
+namespace ls::scenes {
+
+namespace {
+
+const Color kTyre{0.07f, 0.07f, 0.07f, 1};
+const Color kGlass{0.12f, 0.16f, 0.2f, 1};
+const Color kTailLight{0.9f, 0.08f, 0.05f, 1};
+const Color kHeadLight{1.0f, 0.96f, 0.85f, 1};
+const Color kIndicator{1.0f, 0.55f, 0.05f, 1};
+constexpr float kWheelRadius = 0.38f;
+
+void Wheels(Game& game, SceneObject* car, const Vec3& s, int axles) {
+    const float x = s.x / 2 - 0.12f;
+    for (int i = 0; i < axles; ++i) {
+        const float t = axles == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(axles - 1);
+        const float z = -s.z / 2 + 0.9f + t * (s.z - 1.8f);
+        for (const float side : {-x, x})
+            Mesh(game, car, "Wheel", PrimitiveMesh::Cylinder, {side, kWheelRadius, z},
+                 {2 * kWheelRadius, 0.25f, 2 * kWheelRadius}, kTyre, {0, 0, 90});
+    }
+}
+
+void Body(Game& game, SceneObject* car, const CarTypeSpec& type) {
+    const Vec3 s = type.size;
+    const float floor = 0.3f;
+    switch (type.shape) {
+        case CarShape::Sedan:
+        case CarShape::Taxi: {
+            const float lower = s.y * 0.5f;
+            Mesh(game, car, "Lower", PrimitiveMesh::Box, {0, floor + lower / 2, 0}, {s.x, lower, s.z}, type.body);
+            Mesh(game, car, "Cabin", PrimitiveMesh::Box, {0, floor + lower + (s.y - floor - lower) / 2, -s.z * 0.05f},
+                 {s.x * 0.86f, s.y - floor - lower, s.z * 0.5f}, kGlass);
+            Mesh(game, car, "Roof", PrimitiveMesh::Box, {0, s.y - 0.03f, -s.z * 0.05f}, {s.x * 0.84f, 0.06f, s.z * 0.44f},
+                 type.body);
+            if (type.shape == CarShape::Taxi)
+                Glow(game, car, "Sign", PrimitiveMesh::Box, {0, s.y + 0.12f, -s.z * 0.05f}, {0.7f, 0.22f, 0.3f},
+                     type.trim);
+            Wheels(game, car, s, 2);
+            break;
+        }
+        case CarShape::Van:
+            Mesh(game, car, "Box", PrimitiveMesh::Box, {0, floor + (s.y - floor) / 2, 0}, {s.x, s.y - floor, s.z},
+                 type.body);
+            Mesh(game, car, "Windscreen", PrimitiveMesh::Box, {0, s.y * 0.72f, s.z / 2 + 0.01f},
+                 {s.x * 0.85f, s.y * 0.3f, 0.04f}, kGlass);
+            Mesh(game, car, "Stripe", PrimitiveMesh::Box, {0, s.y * 0.45f, 0}, {s.x + 0.02f, 0.18f, s.z * 0.9f},
+                 type.trim);
+            Wheels(game, car, s, 2);
+            break;
+        case CarShape::Truck: {
+            const float cab = 2.3f;
+            Mesh(game, car, "Cab", PrimitiveMesh::Box, {0, floor + s.y * 0.34f, s.z / 2 - cab / 2},
+                 {s.x, s.y * 0.68f, cab}, type.trim);
+            Mesh(game, car, "Windscreen", PrimitiveMesh::Box, {0, floor + s.y * 0.5f, s.z / 2 + 0.01f},
+                 {s.x * 0.85f, s.y * 0.25f, 0.04f}, kGlass);
+            Mesh(game, car, "Cargo", PrimitiveMesh::Box, {0, floor + (s.y - floor) / 2 + 0.1f, -cab / 2 - 0.15f},
+                 {s.x, s.y - floor - 0.1f, s.z - cab - 0.3f}, type.body);
+            Wheels(game, car, s, 3);
+            break;
+        }
+        case CarShape::Bus:
+            Mesh(game, car, "Shell", PrimitiveMesh::Box, {0, floor + (s.y - floor) / 2, 0}, {s.x, s.y - floor, s.z},
+                 type.body);
+            Mesh(game, car, "Windows", PrimitiveMesh::Box, {0, s.y * 0.66f, 0}, {s.x + 0.02f, s.y * 0.28f, s.z * 0.92f},
+                 kGlass);
+            Mesh(game, car, "Band", PrimitiveMesh::Box, {0, s.y * 0.42f, 0}, {s.x + 0.03f, 0.15f, s.z * 0.95f},
+                 type.trim);
+            Wheels(game, car, s, 2);
+            break;
+    }
+    for (const float x : {-s.x / 2 + 0.3f, s.x / 2 - 0.3f}) {
+        Glow(game, car, "TailLight", PrimitiveMesh::Box, {x, floor + 0.45f, -s.z / 2 - 0.02f}, {0.35f, 0.18f, 0.05f},
+             kTailLight);
+        Glow(game, car, "HeadLight", PrimitiveMesh::Box, {x, floor + 0.4f, s.z / 2 + 0.02f}, {0.35f, 0.16f, 0.05f},
+             kHeadLight);
+    }
+}
+
+// Two blinkers at the front and rear corners of one side; hidden until a lane change.
+SceneObject* Indicator(Game& game, SceneObject* car, const char* name, float side, const Vec3& s) {
+    SceneObject* group = Node(game, car, name);
+    for (const float z : {-s.z / 2 - 0.03f, s.z / 2 + 0.03f})
+        Glow(game, group, "Blinker", PrimitiveMesh::Box, {side * (s.x / 2 - 0.05f), 0.8f, z}, {0.22f, 0.15f, 0.06f},
+             kIndicator);
+    group->SetActive(false);
+    return group;
+}
+
+SceneObject* TriggerBox(Game& game, SceneObject* car, const char* name, Vec3 centre, Vec3 size) {
+    SceneObject* o = Node(game, car, name, centre);
+    o->AddComponent<BoxCollider>([&](BoxCollider& c) {
+        c.SetTrigger(true);
+        c.SetSize(size);
+    });
+    return o;
+}
+
+}  // namespace
+
+SceneObject* BuildCarTemplate(Game& game, const CarTypeSpec& type, const TrafficSpec& traffic) {
+    const Vec3 s = type.size;
+    SceneObject* car = game.CreateTemplate(type.name);
+    car->SetTag("Traffic Car");
+    Body(game, car, type);
+
+    SceneObject* left = Indicator(game, car, "IndicateLeft", -1, s);
+    SceneObject* right = Indicator(game, car, "IndicateRight", 1, s);
+    SceneObject* spot = Node(game, car, "RaycastSpot", {0, s.y / 2, s.z / 2 + 0.3f});
+
+    // The lane beside the car, from its flank out to a little past the next lane's centre.
+    const Vec3 sensorSize{traffic.sensorReach, s.y, s.z + 2 * traffic.sensorExtraLength};
+    const float sensorX = s.x / 2 + traffic.sensorReach / 2 + 0.05f;
+    TriggerBox(game, car, "SensorLeft", {-sensorX, s.y / 2, 0}, sensorSize)->AddComponent<AIMoveTrigger>();
+    TriggerBox(game, car, "SensorRight", {sensorX, s.y / 2, 0}, sensorSize)
+        ->AddComponent<AIMoveTrigger>([](AIMoveTrigger& t) { t.isRight = true; });
+
+    // Riding through it means passing within the margin of the car's flank.
+    TriggerBox(game, car, "ClosePass", {0, s.y / 2, 0}, {s.x + 2 * traffic.closePassMargin, s.y + 1, s.z + 1})
+        ->AddComponent<ScoreTrigger>([&](ScoreTrigger& t) {
+            t.awardedScore = traffic.awardedScore;
+            t.scoreSpeed = traffic.scoreSpeed;
+        });
+
+    car->AddComponent<RigidBody>([&](RigidBody& b) {
+        b.SetMass(type.mass);
+        b.SetDrag(type.drag);
+        // Held on the road without a ground to stand on; pushed along z, moved across by its lane change.
+        b.SetUseGravity(false);
+        b.SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotation);
+    });
+    car->AddComponent<BoxCollider>([&](BoxCollider& c) {
+        c.SetCenter({0, s.y / 2, 0});
+        c.SetSize(s);
+    });
+    car->AddComponent<TrafficCar>([&](TrafficCar& t) {
+        t.isActive = true;
+        t.minForce = type.minForce;
+        t.maxForce = type.maxForce;
+        t.raycastSpot = spot;
+        t.raycastLength = traffic.raycastLength;
+        t.raycastUpdate = traffic.raycastUpdate;
+        t.sideMovingRandomize = traffic.sideMovingRandomize;
+        t.sideMoveAmount = traffic.sideMoveAmount;
+        t.IndicateLeft = left;
+        t.IndicateRight = right;
+    });
+    car->AddComponent<DestroyByDistance>([&](DestroyByDistance& d) { d.distanceToDestroy = traffic.destroyDistance; });
+    return car;
+}
+
+}  // namespace ls::scenes

@@ -1,0 +1,31 @@
+#include "world/destroy_by_distance.h"
+
+#include "core/game.h"
+
+namespace ls {
+
+void DestroyByDistance::Start() {
+    started_ = true;
+    StartRoutine(Measure());
+}
+
+// Hiding ended the routine; a copy handed out again measures again like a new one.
+void DestroyByDistance::OnEnable() {
+    if (started_) StartRoutine(Measure());
+}
+
+Routine DestroyByDistance::Measure() {
+    target = game().FindWithTag("Player");
+    for (;;) {
+        if (!target) target = game().FindWithTag("Player");
+        if (target) distance = glm::distance(transform().position(), target->transform().position());
+        const bool farAway = target && distance >= distanceToDestroy;
+        co_await WaitSeconds{updateInterval};
+        if (farAway) {
+            object().SetActive(false);
+            co_return;
+        }
+    }
+}
+
+}  // namespace ls

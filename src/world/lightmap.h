@@ -1,0 +1,36 @@
+#pragma once
+// Baked lighting for objects made at run time: a marker on a baked scene object, and the
+// component that copies the marker's light-map values onto its own renderers.
+#include <vector>
+
+#include "core/behaviour.h"
+
+namespace ls {
+
+class MeshRenderer;
+class SceneObject;
+
+class LightmapBase : public Behaviour {
+public:
+    LS_COMPONENT(LightmapBase)
+    int lightmapId = 0;
+};
+
+class LightmapInstance : public Behaviour {
+public:
+    LS_COMPONENT(LightmapInstance)
+
+    int lightmapID = 0;  // the marker to copy from
+    std::vector<Ref<LightmapBase>> targetLightmaps;
+
+    void VisitRefs(RefVisitor& v) override { v(targetLightmaps); }
+
+    void UpdateLightmap();
+    void Start() override { UpdateLightmap(); }
+};
+
+// Mesh renderers of `root` and of its shown descendants, in hierarchy order (own first).
+// Works on templates too, where "shown" means each object's own flag.
+void CollectRenderers(const SceneObject& root, std::vector<MeshRenderer*>& out);
+
+}  // namespace ls

@@ -1,0 +1,30 @@
+#include "world/score_trigger.h"
+
+#include "core/game.h"
+#include "core/physics/collider.h"
+#include "ride/bike_controller.h"
+#include "ride/game_manager.h"
+#include "world/collision_controller.h"
+#include "world/world_util.h"
+
+namespace ls {
+
+void ScoreTrigger::Start() {
+    manager = GameManager::instance ? GameManager::instance : game().FindObjectOfType<GameManager>();
+}
+
+// Re-armed each time its object is shown: a pooled car pays once per trip down the road.
+void ScoreTrigger::OnEnable() { entered = false; }
+
+void ScoreTrigger::OnTriggerEnter(Collider& other) {
+    if (entered || !HasTag(other, "Player")) return;
+    SceneObject& bike = BodyObject(other);
+    const auto* controller = bike.GetComponentInParent<BikeController>();
+    if (!controller || controller->currentSpeed < scoreSpeed) return;
+    scoreTemp = awardedScore;
+    if (manager) manager->AddScore(scoreTemp);
+    entered = true;
+    if (auto* collisions = bike.GetComponentInParent<CollisionController>()) collisions->SpawnScorePopup(scoreTemp);
+}
+
+}  // namespace ls

@@ -1,0 +1,26 @@
+#pragma once
+// A close-pass volume: the bike entering it fast enough earns coins at once.
+#include "core/behaviour.h"
+
+namespace ls {
+
+class GameManager;
+
+class ScoreTrigger : public Behaviour {
+public:
+    LS_COMPONENT(ScoreTrigger)
+
+    Ref<GameManager> manager;
+    int awardedScore = 105;  // coins per pass
+    float scoreSpeed = 43;   // least bike speed that scores, m/s
+    bool entered = false;    // paid during this appearance
+    int scoreTemp = 0;       // last payment
+
+    void VisitRefs(RefVisitor& v) override { v(manager); }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace ls

@@ -1,0 +1,22 @@
+#pragma once
+// Where the bike starts: creates the bike chosen in the garage when the ride scene wakes.
+#include <vector>
+
+#include "core/behaviour.h"
+
+namespace ls {
+
+class SceneObject;
+
+class SpawnPoint : public Behaviour {
+public:
+    LS_COMPONENT(SpawnPoint)
+
+    std::vector<Ref<SceneObject>> cars;  // bike templates by bike number
+
+    void VisitRefs(RefVisitor& v) override { v(cars); }
+
+    void Wake() override;
+};
+
+}  // namespace ls

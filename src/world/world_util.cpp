@@ -1,0 +1,38 @@
+#include "world/world_util.h"
+
+#include "core/keys.h"
+#include "core/physics/collider.h"
+#include "core/physics/rigid_body.h"
+#include "ride/audio_manager.h"
+
+namespace ls {
+
+int CurrentMode(const Store& store) { return store.GetInt(keys::kCurrentMode); }
+
+SceneObject& BodyObject(const Collider& collider) {
+    if (const RigidBody* body = collider.attachedRigidbody()) return body->object();
+    return collider.object();
+}
+
+bool HasTag(const Collider& collider, std::string_view tag) {
+    if (collider.object().CompareTag(tag)) return true;
+    return !collider.isTrigger() && BodyObject(collider).CompareTag(tag);
+}
+
+void PlaySfx(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->PlaySFX(name);
+}
+
+void StopSfx(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->StopSFX(name);
+}
+
+void PlayMusic(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->PlayMusic(name);
+}
+
+void StopMusic(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->StopMusic(name);
+}
+
+}  // namespace ls

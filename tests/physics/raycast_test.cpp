@@ -1,0 +1,112 @@
+// Ray casts: the nearest solid collider, triggers skipped, a collider holding the origin not hit.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "support/physics_fixture.h"
+
+namespace ls {
+namespace {
+
+using test::BoxDef;
+
+// Along +x: a trigger at 2..4, a static box at 5..7, a body whose solid child spans 9.5..10.5,
+// a sphere at 13..15, and a trigger on the body's object that is bigger than all of them.
+struct RayScene {
+    Game game;
+    SceneObject* wall;
+    SceneObject* car;
+    SceneObject* carBox;
+    SceneObject* ball;
+
+    RayScene() {
+        test::MakeBox(game, "volume", {.position = {3, 0, 0}, .size = {2, 2, 2}, .trigger = true});
+        wall = test::MakeBox(game, "wall", {.position = {6, 0, 0}, .size = {2, 2, 2}});
+        car = test::MakeBox(game, "car", {.position = {10, 0, 0}, .size = {40, 40, 40}, .trigger = true, .body = true});
+        carBox = test::MakeBox(game, "carBox", {.position = {10, 0, 0}, .parent = car});
+        ball = test::MakeSphere(game, "ball", {14, 0, 0}, 1);
+    }
+};
+
+struct RayCase {
+    std::string name;
+    Vec3 origin;
+    Vec3 direction;
+    float maxDistance;
+    std::string object;  // empty: no hit
+    std::string collider;
+    float distance;
+    Vec3 normal;
+};
+
+class RaycastTest : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(RaycastTest, ReturnsTheNearestSolidHit) {
+    const RayCase& c = GetParam();
+    RayScene scene;
+    scene.game.Frame(test::kStep);
+    const std::optional<RaycastHit> hit = scene.game.physics().Raycast(c.origin, c.direction, c.maxDistance);
+    if (c.object.empty()) {
+        EXPECT_FALSE(hit.has_value()) << hit->collider->object().name();
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->name(), c.object);
+    EXPECT_EQ(hit->collider->object().name(), c.collider);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+    const Vec3 expectedPoint = c.origin + glm::normalize(c.direction) * c.distance;
+    EXPECT_NEAR(glm::distance(hit->point, expectedPoint), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0, 1e-4f);
+    EXPECT_EQ(hit->body, hit->object->GetComponent<RigidBody>());
+}
+
+constexpr float kFar = 1000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rays, RaycastTest,
+    ::testing::Values(
+        RayCase{"SkipsTriggersToTheWall", {0, 0, 0}, {1, 0, 0}, kFar, "wall", "wall", 5, {-1, 0, 0}},
+        RayCase{"DirectionNeedNotBeUnit", {0, 0, 0}, {7, 0, 0}, kFar, "wall", "wall", 5, {-1, 0, 0}},
+        RayCase{"EndlessByDefault", {0, 0, 0}, {1, 0, 0}, std::numeric_limits<float>::infinity(), "wall",
+                "wall", 5, {-1, 0, 0}},
+        RayCase{"ShortOfTheWall", {0, 0, 0}, {1, 0, 0}, 4.9f, "", "", 0, {}},
+        // Inside the wall: the wall is not hit, the body's child beyond it is, as the body.
+        RayCase{"FromInsideABox", {6, 0, 0}, {1, 0, 0}, kFar, "car", "carBox", 3.5f, {-1, 0, 0}},
+        RayCase{"Sphere", {12, 0, 0}, {1, 0, 0}, kFar, "ball", "ball", 1, {-1, 0, 0}},
+        RayCase{"SphereFromBeyond", {20, 0, 0}, {-1, 0, 0}, kFar, "ball", "ball", 5, {1, 0, 0}},
+        RayCase{"FromInsideTheSphere", {14, 0, 0}, {1, 0, 0}, kFar, "", "", 0, {}},
+        RayCase{"DownOntoTheWallTop", {6, 5, 0}, {0, -1, 0}, kFar, "wall", "wall", 4, {0, 1, 0}},
+        RayCase{"Nothing", {0, 0, 0}, {-1, 0, 0}, kFar, "", "", 0, {}},
+        RayCase{"ZeroDirection", {0, 0, 0}, {0, 0, 0}, kFar, "", "", 0, {}}),
+    [](const auto& p) { return p.param.name; });
+
+TEST(RaycastFollowTest, SeesCollidersWhereGameCodeJustPutThem) {
+    RayScene scene;
+    scene.game.Frame(test::kStep);
+    scene.wall->transform().SetPosition({1, 0, 0});  // static: follows its transform
+    scene.car->transform().SetPosition({0, 0, 50});  // body: moves with its transform
+    PhysicsWorld& physics = scene.game.physics();
+    auto near = physics.Raycast({-5, 0, 0}, {1, 0, 0}, kFar);
+    ASSERT_TRUE(near.has_value());
+    EXPECT_EQ(near->object, scene.wall);
+    EXPECT_NEAR(near->distance, 5, 1e-4f);
+    auto moved = physics.Raycast({0, 0, 40}, {0, 0, 1}, kFar);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->object, scene.car);
+    EXPECT_NEAR(moved->distance, 9.5f, 1e-4f);
+}
+
+TEST(RaycastFollowTest, SeesBodiesWhereTheLastStepLeftThem) {
+    Game game;
+    SceneObject* box = test::MakeBox(game, "box", {.body = true, .velocity = {0, 0, 10}});
+    test::RunFrames(game, 50);  // 10 m along z
+    auto hit = game.physics().Raycast({0, 0, 20}, {0, 0, -1}, kFar);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, box);
+    EXPECT_NEAR(hit->distance, 20 - box->transform().position().z - 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace ls

@@ -1,0 +1,62 @@
+// Wheel colliders: a ray down finds the ground, and a grounded wheel drives its body along
+// its steered forward.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/physics_fixture.h"
+
+namespace ls {
+namespace {
+
+using test::BoxDef;
+
+struct WheelCase {
+    std::string name;
+    float height;  // of the wheel's centre above the ground
+    float steerAngle;
+    float motorTorque;
+    bool grounded;
+    Vec3 push;  // expected direction of travel; zero: none
+};
+
+class WheelTest : public ::testing::TestWithParam<WheelCase> {};
+
+TEST_P(WheelTest, AGroundedWheelPushesAlongItsSteeredForward) {
+    const WheelCase& c = GetParam();
+    Game game;
+    test::MakeBox(game, "ground", {.position = {0, -0.5f, 0}, .size = {100, 1, 100}});
+    // The cart floats (no gravity, no solid touching the ground): only the wheel moves it.
+    SceneObject* cart = test::MakeBox(game, "cart", {.position = {0, c.height + 1, 0}, .body = true, .mass = 2});
+    SceneObject* wheelObject = game.CreateObject("wheel", cart);
+    wheelObject->transform().SetLocalPosition({0, -1, 0});
+    auto* wheel = wheelObject->AddComponent<WheelCollider>([&](WheelCollider& w) {
+        w.SetRadius(0.4f);
+        w.SetSuspensionDistance(0.2f);
+    });
+    wheel->SetSteerAngle(c.steerAngle);
+    wheel->SetMotorTorque(c.motorTorque);
+    test::RunFrames(game, 50);
+    EXPECT_EQ(wheel->isGrounded(), c.grounded);
+    const Vec3 v = cart->GetComponent<RigidBody>()->velocity();
+    if (c.push == Vec3(0)) {
+        EXPECT_EQ(v, Vec3(0));
+        return;
+    }
+    // One second of motorTorque / radius newtons on 2 kg.
+    EXPECT_NEAR(glm::length(v), std::abs(c.motorTorque) / 0.4f / 2, 1e-3f);
+    EXPECT_NEAR(glm::dot(glm::normalize(v), c.push), 1, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, WheelTest,
+                         ::testing::Values(WheelCase{"StraightAhead", 0.5f, 0, 2, true, {0, 0, 1}},
+                                           WheelCase{"Reverse", 0.5f, 0, -2, true, {0, 0, -1}},
+                                           WheelCase{"SteeredRight", 0.5f, 90, 2, true, {1, 0, 0}},
+                                           WheelCase{"OnTheGroundWithinTheSuspension", 0.55f, 0, 2, true, {0, 0, 1}},
+                                           WheelCase{"InTheAir", 2, 0, 2, false, {}},
+                                           WheelCase{"NoTorque", 0.5f, 0, 0, true, {}}),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace ls
