@@ -54,6 +54,22 @@ public:
     bool enabled = true;
 };
 
+// How a scene's sky, fog and ambient light look; the renderer takes the first shown one
+// (none: a sky derived from the camera's background).
+class SceneLook : public Component {
+public:
+    LS_COMPONENT(SceneLook)
+    Color skyTop{0.30f, 0.52f, 0.85f, 1};
+    Color skyHorizon{0.78f, 0.86f, 0.94f, 1};
+    Color skyGround{0.42f, 0.46f, 0.45f, 1};  // below the horizon, where no ground is drawn
+    Color fogColor{0.78f, 0.86f, 0.94f, 1};   // usually the horizon's
+    float fogStart = 80, fogEnd = 600;       // metres from the camera; end <= start: no fog
+    Color ambientSky{0.42f, 0.47f, 0.55f, 1};     // light from above on shadowed faces
+    Color ambientGround{0.22f, 0.21f, 0.19f, 1};  // light bounced from below
+    bool shadows = true;                          // the first directional light casts them
+    float shadowDistance = 70;                    // metres ahead of the camera
+};
+
 // A full-screen effect (colour grading) that can be switched on or off.
 class ScreenEffect : public Component {
 public:
