@@ -18,15 +18,23 @@ struct Road {
     std::vector<RigidBody*> boxes;
 
     Road() {
-        test::MakeBox(game, "road", {.position = {0, -0.5f, kRoadLength / 2}, .size = {16, 1, kRoadLength + 20}});
+        test::MakeBox(game, "road",
+                      {.position = {0, -0.5f, kRoadLength / 2}, .size = {16, 1, kRoadLength + 20}});
         for (int i = 0; i < 150; ++i)
-            test::MakeBox(game, "volume", {.position = {0, 1.5f, (float(i) + 0.5f) * kRoadLength / 150},
-                                           .size = {16, 3, 1}, .trigger = true});
+            test::MakeBox(game, "volume",
+                          {.position = {0, 1.5f, (float(i) + 0.5f) * kRoadLength / 150},
+                           .size = {16, 3, 1},
+                           .trigger = true});
         for (int i = 0; i < 40; ++i) {
             const Vec3 at{float(i % 4) * 3.5f - 5.25f, 0.75f, float(i) * kRoadLength / 40};
-            boxes.push_back(test::MakeBox(game, "car", {.position = at, .size = {1.8f, 1.5f, 4}, .body = true,
-                                                        .gravity = true, .mass = 1000, .drag = 0.5f,
-                                                        .velocity = {0, 0, 20}})
+            boxes.push_back(test::MakeBox(game, "car",
+                                          {.position = at,
+                                           .size = {1.8f, 1.5f, 4},
+                                           .body = true,
+                                           .gravity = true,
+                                           .mass = 1000,
+                                           .drag = 0.5f,
+                                           .velocity = {0, 0, 20}})
                                 ->GetComponent<RigidBody>());
         }
     }

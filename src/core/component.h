@@ -31,8 +31,10 @@ public:
     virtual void VisitRefs(RefVisitor&) {}
 
 protected:
-    // Runtime notifications for built-in components (physics, audio): the owner's
-    // active-in-hierarchy state changed, or the component is about to go away.
+    // Runtime notifications: the owner's active-in-hierarchy state changed (built-in
+    // components; behaviours get OnEnable/OnDisable), the component was attached, or it is
+    // being removed for good (behaviours too: hiding and removal both run OnDisable first,
+    // so single-instance statics are cleared here).
     virtual void OnActivation(bool /*activeInHierarchy*/) {}
     virtual void OnAttached() {}
     virtual void OnRemoved() {}

@@ -1,5 +1,6 @@
 #include "core/content_file.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -62,7 +63,9 @@ size_t ContentNode::size() const {
 
 float ContentNode::Number() const {
     if (!value_->is_number()) Fail("expected a number");
-    return value_->get<float>();
+    const float v = value_->get<float>();
+    if (!std::isfinite(v)) Fail("number out of range");
+    return v;
 }
 
 float ContentNode::Positive() const {

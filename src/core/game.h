@@ -53,6 +53,7 @@ public:
     Random& random() { return random_; }
     PhysicsWorld& physics() { return *physics_; }
     AudioLibrary& audio() { return audio_; }
+    const AudioLibrary& audio() const { return audio_; }
     RoutineScheduler& routines() { return routines_; }
     CallScheduler& calls() { return calls_; }
     TweenSystem& tweens() { return tweens_; }

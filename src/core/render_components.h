@@ -26,6 +26,8 @@ public:
     // Baked lighting fields carried by scenery (light-map index -1: none).
     int lightmapIndex = -1;
     Vec4 lightmapScaleOffset{1, 1, 0, 0};
+    int realtimeLightmapIndex = -1;
+    Vec4 realtimeLightmapScaleOffset{1, 1, 0, 0};
     // Unit mesh: box and sphere of size 1, plane 1×1 in x-z, cylinder of height 1, along y.
     // World bounds: the box of the mesh under the object's transform.
     Bounds worldBounds() const;

@@ -41,6 +41,8 @@ void EnviromentPooling::SetInstantiatedLightmap(SceneObject& copy, const SceneOb
         if (!to[i] || !from[i]) continue;
         to[i]->lightmapIndex = from[i]->lightmapIndex;
         to[i]->lightmapScaleOffset = from[i]->lightmapScaleOffset;
+        to[i]->realtimeLightmapIndex = from[i]->realtimeLightmapIndex;
+        to[i]->realtimeLightmapScaleOffset = from[i]->realtimeLightmapScaleOffset;
     }
 }
 

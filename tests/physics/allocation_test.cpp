@@ -45,17 +45,23 @@ public:
 TEST(AllocationTest, SteadyStepsAllocateNothing) {
     Game game;
     for (int i = 0; i < 30; ++i) {
-        SceneObject* volume = test::MakeBox(game, "volume", {.position = {0, 0, 5.0f * float(i)}, .size = {20, 3, 1}, .trigger = true});
+        SceneObject* volume = test::MakeBox(
+            game, "volume",
+            {.position = {0, 0, 5.0f * float(i)}, .size = {20, 3, 1}, .trigger = true});
         volume->AddComponent<Tally>();
     }
-    for (float x : {-6.0f, 6.0f}) test::MakeBox(game, "wall", {.position = {x, 0, 130}, .size = {2, 3, 1}});
+    for (float x : {-6.0f, 6.0f})
+        test::MakeBox(game, "wall", {.position = {x, 0, 130}, .size = {2, 3, 1}});
     auto* laps = game.CreateObject("laps")->AddComponent<Laps>();
     for (int i = 0; i < 12; ++i) {
         const Vec3 at{float(i % 4) * 4 - 6, 0, -10 - 3.0f * float(i)};
         const Vec3 velocity{0, 0, 20 + 2.0f * float(i % 5)};
-        SceneObject* o = test::MakeBox(game, "body", {.position = at, .body = true, .velocity = velocity});
+        SceneObject* o =
+            test::MakeBox(game, "body", {.position = at, .body = true, .velocity = velocity});
         if (i % 3 == 0) test::MakeSphere(game, "bumper", at + Vec3(0, 0.8f, 0), 0.4f, o);
-        if (i % 4 == 1) test::MakeBox(game, "sensor", {.position = at + Vec3(0, 0, 1), .trigger = true, .parent = o});
+        if (i % 4 == 1)
+            test::MakeBox(game, "sensor",
+                          {.position = at + Vec3(0, 0, 1), .trigger = true, .parent = o});
         o->AddComponent<Tally>();
         laps->starts.push_back({o->GetComponent<RigidBody>(), at, velocity});
     }

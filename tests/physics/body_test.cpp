@@ -11,7 +11,9 @@ namespace {
 
 using test::BoxDef;
 
-float TurnedDegrees(const SceneObject* o) { return AngleBetween(o->transform().rotation(), kIdentityQuat); }
+float TurnedDegrees(const SceneObject* o) {
+    return AngleBetween(o->transform().rotation(), kIdentityQuat);
+}
 
 struct PushCase {
     std::string name;
@@ -29,7 +31,8 @@ TEST_P(OffCentrePushTest, FrozenRotationAxesDoNotTurn) {
     body->SetConstraints(c.constraints);
     for (int i = 0; i < 20; ++i) {
         // Pushed along x at its top edge: a turn about -z.
-        body->AddForceAtPosition({20, 0, 0}, body->worldCenterOfMass() + o->transform().up() * 0.5f);
+        body->AddForceAtPosition({20, 0, 0},
+                                 body->worldCenterOfMass() + o->transform().up() * 0.5f);
         game.Frame(test::kStep);
     }
     EXPECT_GT(body->velocity().x, 1);  // moved either way
@@ -42,18 +45,20 @@ TEST_P(OffCentrePushTest, FrozenRotationAxesDoNotTurn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Constraints, OffCentrePushTest,
-                         ::testing::Values(PushCase{"Free", Constraints::None, true},
-                                           PushCase{"AllRotationFrozen", Constraints::FreezeRotation, false},
-                                           PushCase{"TheTurningAxisFrozen", Constraints::FreezeRotationZ, false},
-                                           PushCase{"AnotherAxisFrozen", Constraints::FreezeRotationX, true}),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Constraints, OffCentrePushTest,
+    ::testing::Values(PushCase{"Free", Constraints::None, true},
+                      PushCase{"AllRotationFrozen", Constraints::FreezeRotation, false},
+                      PushCase{"TheTurningAxisFrozen", Constraints::FreezeRotationZ, false},
+                      PushCase{"AnotherAxisFrozen", Constraints::FreezeRotationX, true}),
+    [](const auto& p) { return p.param.name; });
 
 TEST(BodyTest, FrozenRotationHoldsAgainstAnOffCentreHit) {
     Game game;
     SceneObject* target = test::MakeBox(game, "target", {.body = true});
     target->GetComponent<RigidBody>()->SetFreezeRotation(true);
-    SceneObject* ram = test::MakeBox(game, "ram", {.position = {-3, 0.8f, 0}, .body = true, .velocity = {20, 0, 0}});
+    SceneObject* ram = test::MakeBox(
+        game, "ram", {.position = {-3, 0.8f, 0}, .body = true, .velocity = {20, 0, 0}});
     test::RunFrames(game, 30);
     EXPECT_GT(target->GetComponent<RigidBody>()->velocity().x, 1);  // it was hit
     EXPECT_EQ(target->transform().rotation(), kIdentityQuat);
@@ -62,7 +67,8 @@ TEST(BodyTest, FrozenRotationHoldsAgainstAnOffCentreHit) {
 
 TEST(BodyTest, FrozenPositionAxesStay) {
     Game game;
-    SceneObject* o = test::MakeBox(game, "b", {.position = {0, 3, 0}, .body = true, .gravity = true});
+    SceneObject* o =
+        test::MakeBox(game, "b", {.position = {0, 3, 0}, .body = true, .gravity = true});
     auto* body = o->GetComponent<RigidBody>();
     body->SetConstraints(Constraints::FreezePositionY | Constraints::FreezeRotation);
     body->SetVelocity({1, 5, 0});
@@ -77,9 +83,11 @@ TEST(BodyTest, FrozenPositionAxesStay) {
 
 TEST(BodyTest, KinematicBodyTakesNoForcesButFollowsPositionWrites) {
     Game game;
-    SceneObject* o = test::MakeBox(game, "k", {.size = {4, 1, 4}, .body = true, .kinematic = true, .gravity = true});
+    SceneObject* o = test::MakeBox(
+        game, "k", {.size = {4, 1, 4}, .body = true, .kinematic = true, .gravity = true});
     auto* body = o->GetComponent<RigidBody>();
-    for (ForceMode mode : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange})
+    for (ForceMode mode :
+         {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange})
         body->AddForce({100, 100, 100}, mode);
     body->SetVelocity({5, 5, 5});
     test::RunFrames(game, 20);
@@ -87,7 +95,8 @@ TEST(BodyTest, KinematicBodyTakesNoForcesButFollowsPositionWrites) {
     EXPECT_EQ(body->velocity(), Vec3(0));
 
     o->transform().SetPosition({10, 0, 0});
-    SceneObject* dropped = test::MakeBox(game, "dropped", {.position = {10, 2, 0}, .body = true, .gravity = true});
+    SceneObject* dropped =
+        test::MakeBox(game, "dropped", {.position = {10, 2, 0}, .body = true, .gravity = true});
     test::RunFrames(game, 100);
     EXPECT_EQ(o->transform().position(), Vec3(10, 0, 0));
     EXPECT_NEAR(dropped->transform().position().y, 1, 0.02f);  // landed on it where it now is
@@ -98,7 +107,8 @@ TEST(BodyTest, KinematicBodyTakesNoForcesButFollowsPositionWrites) {
 
 TEST(BodyTest, SwitchingToKinematicKeepsThePlaceAndStopsTheMotion) {
     Game game;
-    SceneObject* o = test::MakeBox(game, "b", {.body = true, .gravity = true, .velocity = {3, 0, 0}});
+    SceneObject* o =
+        test::MakeBox(game, "b", {.body = true, .gravity = true, .velocity = {3, 0, 0}});
     auto* body = o->GetComponent<RigidBody>();
     test::RunFrames(game, 10);
     const Vec3 frozenAt = o->transform().position();
@@ -125,8 +135,10 @@ TEST(BodyTest, PositionWritesMoveADynamicBodyAndKeepItsVelocity) {
 
 TEST(BodyTest, StaticCollidersFollowTheirTransforms) {
     Game game;
-    SceneObject* ground = test::MakeBox(game, "ground", {.position = {0, -0.5f, 0}, .size = {10, 1, 10}});
-    SceneObject* box = test::MakeBox(game, "box", {.position = {0, 1, 0}, .body = true, .gravity = true});
+    SceneObject* ground =
+        test::MakeBox(game, "ground", {.position = {0, -0.5f, 0}, .size = {10, 1, 10}});
+    SceneObject* box =
+        test::MakeBox(game, "box", {.position = {0, 1, 0}, .body = true, .gravity = true});
     test::RunFrames(game, 60);
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
     ground->transform().SetPosition({0, -3.5f, 0});  // the road segment is recycled lower down
@@ -139,10 +151,12 @@ TEST(BodyTest, CentreOfMassIsTheSolidsCentreUntilSet) {
     SceneObject* o = test::MakeBox(game, "b", {.collider = false, .body = true});
     test::MakeBox(game, "left", {.position = {-2, 0, 0}, .parent = o});
     test::MakeBox(game, "right", {.position = {4, 0, 0}, .size = {1, 1, 2}, .parent = o});
-    test::MakeBox(game, "sensor", {.position = {-40, 0, 0}, .trigger = true, .parent = o});  // no mass
+    test::MakeBox(game, "sensor",
+                  {.position = {-40, 0, 0}, .trigger = true, .parent = o});  // no mass
     auto* body = o->GetComponent<RigidBody>();
     game.Frame(test::kStep);
-    EXPECT_NEAR(glm::distance(body->centerOfMass(), Vec3(2, 0, 0)), 0, 1e-5f);  // (−2 × 1 + 4 × 2) / 3
+    EXPECT_NEAR(glm::distance(body->centerOfMass(), Vec3(2, 0, 0)), 0,
+                1e-5f);  // (−2 × 1 + 4 × 2) / 3
 
     body->SetCenterOfMass({-2, 0, 0});
     for (int i = 0; i < 10; ++i) {
@@ -167,7 +181,8 @@ class ActivationTest : public ::testing::TestWithParam<ShowCase> {};
 TEST_P(ActivationTest, HiddenObjectsLeaveTheWorldAndComeBackWhenShown) {
     const ShowCase& c = GetParam();
     Game game;
-    SceneObject* o = test::MakeBox(game, "o", {.position = {0, 0, 5}, .body = c.what == What::Body});
+    SceneObject* o =
+        test::MakeBox(game, "o", {.position = {0, 0, 5}, .body = c.what == What::Body});
     auto cast = [&] { return game.physics().Raycast({0, 0, 0}, {0, 0, 1}, 100).has_value(); };
     game.Frame(test::kStep);
     EXPECT_TRUE(cast());
@@ -184,7 +199,8 @@ TEST_P(ActivationTest, HiddenObjectsLeaveTheWorldAndComeBackWhenShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ActivationTest,
-                         ::testing::Values(ShowCase{"StaticBox", What::StaticBox}, ShowCase{"Body", What::Body}),
+                         ::testing::Values(ShowCase{"StaticBox", What::StaticBox},
+                                           ShowCase{"Body", What::Body}),
                          [](const auto& p) { return p.param.name; });
 
 TEST(BodyTest, ABodyCreatedHiddenJoinsWhenFirstShown) {
@@ -202,7 +218,8 @@ TEST(BodyTest, ABodyCreatedHiddenJoinsWhenFirstShown) {
 
 TEST(BodyTest, RemovingTheBodyLeavesItsCollidersStatic) {
     Game game;
-    SceneObject* o = test::MakeBox(game, "o", {.position = {0, 3, 0}, .body = true, .gravity = true});
+    SceneObject* o =
+        test::MakeBox(game, "o", {.position = {0, 3, 0}, .body = true, .gravity = true});
     test::RunFrames(game, 10);
     o->GetComponent<RigidBody>()->Remove();
     const Vec3 at = o->transform().position();
@@ -236,7 +253,8 @@ TEST(BodyTest, TemplateCopiesAreIndependentBodies) {
     EXPECT_GT(a->transform().position().x, 0.5f);
     EXPECT_EQ(b->transform().position(), Vec3(0, 0, 10));
     EXPECT_EQ(bodyB->velocity(), Vec3(0));
-    EXPECT_FALSE(game.physics().Raycast({50, 5, 0}, {0, -1, 0}, 10).has_value());  // the template is not
+    EXPECT_FALSE(
+        game.physics().Raycast({50, 5, 0}, {0, -1, 0}, 10).has_value());  // the template is not
     auto hit = game.physics().Raycast({0, 5, 10}, {0, -1, 0}, 10);
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->object, b);

@@ -29,7 +29,8 @@ class ContactTest : public ::testing::TestWithParam<HitCase> {};
 TEST_P(ContactTest, BothSidesHearTheBeginOnceWithThePreImpactRelativeVelocity) {
     const HitCase& c = GetParam();
     Game game;
-    SceneObject* a = test::MakeBox(game, "a", {.position = {-3, 0, 0}, .body = true, .velocity = {c.speedA, 0, 0}});
+    SceneObject* a = test::MakeBox(
+        game, "a", {.position = {-3, 0, 0}, .body = true, .velocity = {c.speedA, 0, 0}});
     SceneObject* b = test::MakeBox(game, "b",
                                    {.position = {3, 0, 0},
                                     .body = c.other != Other::Static,
@@ -82,8 +83,9 @@ TEST_P(NoDynamicSideTest, OverlappingSolidsWithoutADynamicBodySayNothing) {
     const QuietCase& c = GetParam();
     Game game;
     SceneObject* a = test::MakeBox(game, "a", {.body = true, .kinematic = c.firstKinematic});
-    SceneObject* b = test::MakeBox(game, "b",
-                                   {.position = {0.5f, 0, 0}, .body = c.secondHasBody, .kinematic = c.secondKinematic});
+    SceneObject* b = test::MakeBox(
+        game, "b",
+        {.position = {0.5f, 0, 0}, .body = c.secondHasBody, .kinematic = c.secondKinematic});
     auto* logA = a->AddComponent<PhysicsEvents>();
     auto* logB = b->AddComponent<PhysicsEvents>();
     test::RunFrames(game, 20);
@@ -99,12 +101,15 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoDynamicSideTest,
 
 TEST(ContactTest, ResumedTouchBeginsAgain) {
     Game game;
-    SceneObject* ground = test::MakeBox(game, "ground", {.position = {0, -0.5f, 0}, .size = {20, 1, 20}});
-    SceneObject* box = test::MakeBox(game, "box", {.position = {0, 2, 0}, .body = true, .gravity = true});
+    SceneObject* ground =
+        test::MakeBox(game, "ground", {.position = {0, -0.5f, 0}, .size = {20, 1, 20}});
+    SceneObject* box =
+        test::MakeBox(game, "box", {.position = {0, 2, 0}, .body = true, .gravity = true});
     auto* log = ground->AddComponent<PhysicsEvents>();
     test::RunFrames(game, 100);  // falls and rests
     ASSERT_EQ(log->contacts.size(), 1u);
-    EXPECT_NEAR(log->contacts[0].relativeVelocity.y, std::sqrt(2 * 9.81f * 1.5f), 0.3f);  // the ground's velocity minus the box's
+    EXPECT_NEAR(log->contacts[0].relativeVelocity.y, std::sqrt(2 * 9.81f * 1.5f),
+                0.3f);  // the ground's velocity minus the box's
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
     box->GetComponent<RigidBody>()->SetVelocity({0, 5, 0});  // hops and lands again
     test::RunFrames(game, 150);

@@ -25,7 +25,9 @@ public:
         for (size_t i = 0; i < bodies.size(); ++i) {
             const float side = (step / 50 + int(i)) % 2 ? 1.0f : -1.0f;
             bodies[i]->AddForce({side * 8, 0, 3}, ForceMode::Force);
-            if (step % 97 == int(i)) bodies[i]->AddForceAtPosition({0, 40, 0}, bodies[i]->position() + Vec3(0.3f, 0, 0), ForceMode::Impulse);
+            if (step % 97 == int(i))
+                bodies[i]->AddForceAtPosition({0, 40, 0}, bodies[i]->position() + Vec3(0.3f, 0, 0),
+                                              ForceMode::Impulse);
         }
     }
 };
@@ -38,7 +40,8 @@ public:
     void OnContact(const Contact& c) override {
         ++events;
         if (glm::length(c.relativeVelocity) > 6)
-            if (auto* body = object().GetComponent<RigidBody>()) body->AddForce({0, 2, 0}, ForceMode::VelocityChange);
+            if (auto* body = object().GetComponent<RigidBody>())
+                body->AddForce({0, 2, 0}, ForceMode::VelocityChange);
     }
     void OnTriggerEnter(Collider&) override { ++events; }
     void OnTriggerLeave(Collider&) override { ++events; }
@@ -63,18 +66,31 @@ Outcome BusyScene(int steps) {
     all.push_back(test::MakeBox(game, "wallL", {.position = {-15, 1, 0}, .size = {1, 3, 200}}));
     all.push_back(test::MakeBox(game, "wallR", {.position = {15, 1, 0}, .size = {1, 3, 200}}));
     for (int i = 0; i < 12; ++i)
-        all.push_back(test::MakeBox(game, "gate", {.position = {0, 1, -40 + 8.0f * float(i)}, .size = {30, 3, 1}, .trigger = true}));
-    SceneObject* block = test::MakeBox(game, "block", {.position = {-10, 0.5f, 0}, .size = {2, 1, 2}, .body = true, .kinematic = true});
+        all.push_back(test::MakeBox(
+            game, "gate",
+            {.position = {0, 1, -40 + 8.0f * float(i)}, .size = {30, 3, 1}, .trigger = true}));
+    SceneObject* block = test::MakeBox(
+        game, "block",
+        {.position = {-10, 0.5f, 0}, .size = {2, 1, 2}, .body = true, .kinematic = true});
     all.push_back(block);
     auto* stirrer = game.CreateObject("stirrer")->AddComponent<Stirrer>();
     stirrer->block = block;
     for (int i = 0; i < 40; ++i) {
         const Vec3 at{float(i % 8) * 3 - 10.5f, 1.0f + float(i / 8) * 1.6f, float(i % 5) * 4 - 8};
-        SceneObject* o = test::MakeBox(game, "box", {.position = at, .size = {1, 1, 1.5f + 0.1f * float(i % 3)},
-                                                     .body = true, .gravity = true, .mass = 1 + float(i % 4),
-                                                     .drag = 0.05f * float(i % 3)});
+        SceneObject* o = test::MakeBox(game, "box",
+                                       {.position = at,
+                                        .size = {1, 1, 1.5f + 0.1f * float(i % 3)},
+                                        .body = true,
+                                        .gravity = true,
+                                        .mass = 1 + float(i % 4),
+                                        .drag = 0.05f * float(i % 3)});
         if (i % 5 == 0) test::MakeSphere(game, "bumper", at + Vec3(0, 0.6f, 0), 0.4f, o);
-        if (i % 7 == 0) test::MakeBox(game, "sensor", {.position = at + Vec3(0, 0, 1.5f), .size = {2, 1, 1}, .trigger = true, .parent = o});
+        if (i % 7 == 0)
+            test::MakeBox(game, "sensor",
+                          {.position = at + Vec3(0, 0, 1.5f),
+                           .size = {2, 1, 1},
+                           .trigger = true,
+                           .parent = o});
         o->AddComponent<Bouncer>();
         stirrer->bodies.push_back(o->GetComponent<RigidBody>());
         all.push_back(o);

@@ -31,7 +31,8 @@ class ForceModeTest : public ::testing::TestWithParam<ForceCase> {};
 TEST_P(ForceModeTest, VelocityMatchesTheAnalyticValue) {
     const ForceCase& c = GetParam();
     Game game;
-    auto* body = test::MakeBox(game, "b", {.body = true, .mass = c.mass})->GetComponent<RigidBody>();
+    auto* body =
+        test::MakeBox(game, "b", {.body = true, .mass = c.mass})->GetComponent<RigidBody>();
     for (int i = 0; i < c.frames; ++i) {
         if (i < c.framesWithForce) body->AddForce(c.value, c.mode);
         game.Frame(kStep);
@@ -49,10 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         ForceCase{"ForceForOneSecond", ForceMode::Force, {10, 0, -4}, 2, 50, 50, {5, 0, -2}},
         // One frame's force lasts one step: v = F × step / m.
         ForceCase{"ForceForOneStep", ForceMode::Force, {0, 0, 300}, 3, 1, 5, {0, 0, 2}},
-        ForceCase{"AccelerationIgnoresMass", ForceMode::Acceleration, {0, 3, 0}, 7, 50, 50, {0, 3, 0}},
+        ForceCase{
+            "AccelerationIgnoresMass", ForceMode::Acceleration, {0, 3, 0}, 7, 50, 50, {0, 3, 0}},
         ForceCase{"ImpulseOnce", ForceMode::Impulse, {4, 0, 0}, 2, 1, 10, {2, 0, 0}},
-        ForceCase{"VelocityChangeIgnoresMass", ForceMode::VelocityChange, {0, 0, 4}, 9, 1, 10, {0, 0, 4}},
-        ForceCase{"VelocityChangesAddUp", ForceMode::VelocityChange, {1, 0, 0}, 1, 3, 10, {3, 0, 0}}),
+        ForceCase{
+            "VelocityChangeIgnoresMass", ForceMode::VelocityChange, {0, 0, 4}, 9, 1, 10, {0, 0, 4}},
+        ForceCase{
+            "VelocityChangesAddUp", ForceMode::VelocityChange, {1, 0, 0}, 1, 3, 10, {3, 0, 0}}),
     [](const auto& p) { return p.param.name; });
 
 struct DragCase {
@@ -67,7 +71,8 @@ class DragTest : public ::testing::TestWithParam<DragCase> {};
 TEST_P(DragTest, EachStepScalesVelocityByOneMinusDragTimesStep) {
     const DragCase& c = GetParam();
     Game game;
-    auto* body = test::MakeBox(game, "b", {.body = true, .drag = c.drag})->GetComponent<RigidBody>();
+    auto* body =
+        test::MakeBox(game, "b", {.body = true, .drag = c.drag})->GetComponent<RigidBody>();
     body->SetAngularDrag(c.angularDrag);
     const Vec3 v0{3, -1, 12};
     const Vec3 w0{0, 2, 0};  // about y: a cube's inertia is the same whatever the axis
@@ -96,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Drag, DragTest,
 
 TEST(DragOrderTest, DragActsOnTheVelocityThatForcesAndGravityGave) {
     Game game;
-    auto* body =
-        test::MakeBox(game, "b", {.body = true, .gravity = true, .mass = 4, .drag = 5})->GetComponent<RigidBody>();
+    auto* body = test::MakeBox(game, "b", {.body = true, .gravity = true, .mass = 4, .drag = 5})
+                     ->GetComponent<RigidBody>();
     body->AddForce({20, 0, 0});
     game.Frame(kStep);
     const float kept = 1 - 5 * float(kStep);
@@ -107,9 +112,10 @@ TEST(DragOrderTest, DragActsOnTheVelocityThatForcesAndGravityGave) {
 
 TEST(GravityTest, PullsOnlyBodiesThatUseIt) {
     Game game;
-    auto* falling = test::MakeBox(game, "falling", {.body = true, .gravity = true})->GetComponent<RigidBody>();
-    auto* floating =
-        test::MakeBox(game, "floating", {.position = {5, 0, 0}, .body = true})->GetComponent<RigidBody>();
+    auto* falling =
+        test::MakeBox(game, "falling", {.body = true, .gravity = true})->GetComponent<RigidBody>();
+    auto* floating = test::MakeBox(game, "floating", {.position = {5, 0, 0}, .body = true})
+                         ->GetComponent<RigidBody>();
     test::RunFrames(game, 50);
     EXPECT_NEAR(falling->velocity().y, -9.81f, kTolerance);
     EXPECT_NEAR(floating->velocity().y, 0, kTolerance);
@@ -120,7 +126,7 @@ TEST(GravityTest, PullsOnlyBodiesThatUseIt) {
 
 struct PendingCase {
     std::string name;
-    std::vector<double> frames;         // frame lengths
+    std::vector<double> frames;          // frame lengths
     std::vector<int> forcesBeforeFrame;  // calls made before each frame
     int stepsWithForce;                  // steps' worth of force the body ends up with
 };

@@ -24,7 +24,9 @@ struct RayScene {
     RayScene() {
         test::MakeBox(game, "volume", {.position = {3, 0, 0}, .size = {2, 2, 2}, .trigger = true});
         wall = test::MakeBox(game, "wall", {.position = {6, 0, 0}, .size = {2, 2, 2}});
-        car = test::MakeBox(game, "car", {.position = {10, 0, 0}, .size = {40, 40, 40}, .trigger = true, .body = true});
+        car = test::MakeBox(
+            game, "car",
+            {.position = {10, 0, 0}, .size = {40, 40, 40}, .trigger = true, .body = true});
         carBox = test::MakeBox(game, "carBox", {.position = {10, 0, 0}, .parent = car});
         ball = test::MakeSphere(game, "ball", {14, 0, 0}, 1);
     }
@@ -47,7 +49,8 @@ TEST_P(RaycastTest, ReturnsTheNearestSolidHit) {
     const RayCase& c = GetParam();
     RayScene scene;
     scene.game.Frame(test::kStep);
-    const std::optional<RaycastHit> hit = scene.game.physics().Raycast(c.origin, c.direction, c.maxDistance);
+    const std::optional<RaycastHit> hit =
+        scene.game.physics().Raycast(c.origin, c.direction, c.maxDistance);
     if (c.object.empty()) {
         EXPECT_FALSE(hit.has_value()) << hit->collider->object().name();
         return;
@@ -67,10 +70,18 @@ constexpr float kFar = 1000;
 INSTANTIATE_TEST_SUITE_P(
     Rays, RaycastTest,
     ::testing::Values(
-        RayCase{"SkipsTriggersToTheWall", {0, 0, 0}, {1, 0, 0}, kFar, "wall", "wall", 5, {-1, 0, 0}},
-        RayCase{"DirectionNeedNotBeUnit", {0, 0, 0}, {7, 0, 0}, kFar, "wall", "wall", 5, {-1, 0, 0}},
-        RayCase{"EndlessByDefault", {0, 0, 0}, {1, 0, 0}, std::numeric_limits<float>::infinity(), "wall",
-                "wall", 5, {-1, 0, 0}},
+        RayCase{
+            "SkipsTriggersToTheWall", {0, 0, 0}, {1, 0, 0}, kFar, "wall", "wall", 5, {-1, 0, 0}},
+        RayCase{
+            "DirectionNeedNotBeUnit", {0, 0, 0}, {7, 0, 0}, kFar, "wall", "wall", 5, {-1, 0, 0}},
+        RayCase{"EndlessByDefault",
+                {0, 0, 0},
+                {1, 0, 0},
+                std::numeric_limits<float>::infinity(),
+                "wall",
+                "wall",
+                5,
+                {-1, 0, 0}},
         RayCase{"ShortOfTheWall", {0, 0, 0}, {1, 0, 0}, 4.9f, "", "", 0, {}},
         // Inside the wall: the wall is not hit, the body's child beyond it is, as the body.
         RayCase{"FromInsideABox", {6, 0, 0}, {1, 0, 0}, kFar, "car", "carBox", 3.5f, {-1, 0, 0}},

@@ -33,10 +33,11 @@ class TriggerPassTest : public ::testing::TestWithParam<PassCase> {};
 TEST_P(TriggerPassTest, OneEnterAndOneLeaveToEachSide) {
     const PassCase& c = GetParam();
     Game game;
-    SceneObject* volume =
-        test::MakeBox(game, "volume", {.position = {0, 0, 10}, .size = {4, 4, 2}, .trigger = c.volumeIsTrigger});
+    SceneObject* volume = test::MakeBox(
+        game, "volume", {.position = {0, 0, 10}, .size = {4, 4, 2}, .trigger = c.volumeIsTrigger});
     const bool kinematic = c.mover == Mover::KinematicMovedByTransform;
-    const bool carriesBox = c.mover == Mover::BodyWithBox || c.mover == Mover::TriggerOnBody || kinematic;
+    const bool carriesBox =
+        c.mover == Mover::BodyWithBox || c.mover == Mover::TriggerOnBody || kinematic;
     SceneObject* body = test::MakeBox(game, "body",
                                       {.trigger = c.mover == Mover::TriggerOnBody,
                                        .collider = carriesBox,
@@ -79,29 +80,33 @@ TEST_P(TriggerPassTest, OneEnterAndOneLeaveToEachSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, TriggerPassTest,
-    ::testing::Values(PassCase{"BodyThroughStaticTrigger", Mover::BodyWithBox, true, 1, 1, 0},
-                      // A solid child speaks through its body's object only.
-                      PassCase{"SolidChildThroughStaticTrigger", Mover::BodyWithSolidChild, true, 1, 1, 0},
-                      // A trigger child is told itself, and so is its body's object.
-                      PassCase{"TriggerChildThroughStaticSolid", Mover::BodyWithTriggerChild, false, 1, 1, 1},
-                      // The trigger's object is the body's: its behaviours hear each event once.
-                      PassCase{"TriggerOnBodyThroughStaticSolid", Mover::TriggerOnBody, false, 1, 1, 0},
-                      PassCase{"KinematicThroughStaticTrigger", Mover::KinematicMovedByTransform, true, 1, 1, 0}),
+    ::testing::Values(
+        PassCase{"BodyThroughStaticTrigger", Mover::BodyWithBox, true, 1, 1, 0},
+        // A solid child speaks through its body's object only.
+        PassCase{"SolidChildThroughStaticTrigger", Mover::BodyWithSolidChild, true, 1, 1, 0},
+        // A trigger child is told itself, and so is its body's object.
+        PassCase{"TriggerChildThroughStaticSolid", Mover::BodyWithTriggerChild, false, 1, 1, 1},
+        // The trigger's object is the body's: its behaviours hear each event once.
+        PassCase{"TriggerOnBodyThroughStaticSolid", Mover::TriggerOnBody, false, 1, 1, 0},
+        PassCase{"KinematicThroughStaticTrigger", Mover::KinematicMovedByTransform, true, 1, 1, 0}),
     [](const auto& p) { return p.param.name; });
 
 TEST(TriggerTest, TwoStaticCollidersNeverTrigger) {
     Game game;
     SceneObject* still = test::MakeBox(game, "still", {.size = {2, 2, 2}, .trigger = true});
-    SceneObject* overlapping = test::MakeBox(game, "overlapping", {.position = {0.5f, 0, 0}, .trigger = true});
+    SceneObject* overlapping =
+        test::MakeBox(game, "overlapping", {.position = {0.5f, 0, 0}, .trigger = true});
     SceneObject* moved = test::MakeBox(game, "moved", {.position = {0, 0, -5}, .trigger = true});
     SceneObject* wall = test::MakeBox(game, "wall", {.position = {0, 0, 5}});
-    const PhysicsEvents* logs[] = {still->AddComponent<PhysicsEvents>(), overlapping->AddComponent<PhysicsEvents>(),
-                                   moved->AddComponent<PhysicsEvents>(), wall->AddComponent<PhysicsEvents>()};
+    const PhysicsEvents* logs[] = {
+        still->AddComponent<PhysicsEvents>(), overlapping->AddComponent<PhysicsEvents>(),
+        moved->AddComponent<PhysicsEvents>(), wall->AddComponent<PhysicsEvents>()};
     for (int i = 0; i < 100; ++i) {  // sweeps `moved` through `still` and `wall`
         moved->transform().SetPosition({0, 0, -5 + 0.12f * float(i)});
         game.Frame(test::kStep);
     }
-    for (const PhysicsEvents* log : logs) EXPECT_TRUE(log->triggers.empty()) << log->object().name();
+    for (const PhysicsEvents* log : logs)
+        EXPECT_TRUE(log->triggers.empty()) << log->object().name();
 }
 
 enum class Leaving { HideMover, HideVolume, RemoveMover, RemoveVolumeCollider };
@@ -117,7 +122,8 @@ TEST_P(HiddenInsideTest, NoLeaveAndAFreshEnterWhenShownAgain) {
     const LeaveCase& c = GetParam();
     Game game;
     SceneObject* volume = test::MakeBox(game, "volume", {.size = {4, 4, 4}, .trigger = true});
-    SceneObject* mover = test::MakeBox(game, "mover", {.position = {0, 0, -5}, .body = true, .velocity = {0, 0, 10}});
+    SceneObject* mover = test::MakeBox(
+        game, "mover", {.position = {0, 0, -5}, .body = true, .velocity = {0, 0, 10}});
     auto* volumeLog = volume->AddComponent<PhysicsEvents>();
     auto* moverLog = mover->AddComponent<PhysicsEvents>();
     auto* body = mover->GetComponent<RigidBody>();
@@ -127,10 +133,18 @@ TEST_P(HiddenInsideTest, NoLeaveAndAFreshEnterWhenShownAgain) {
     ASSERT_EQ(moverLog->enters(), 1);
 
     switch (c.how) {
-        case Leaving::HideMover: mover->SetActive(false); break;
-        case Leaving::HideVolume: volume->SetActive(false); break;
-        case Leaving::RemoveMover: game.Remove(mover); break;
-        case Leaving::RemoveVolumeCollider: volume->GetComponent<Collider>()->Remove(); break;
+        case Leaving::HideMover:
+            mover->SetActive(false);
+            break;
+        case Leaving::HideVolume:
+            volume->SetActive(false);
+            break;
+        case Leaving::RemoveMover:
+            game.Remove(mover);
+            break;
+        case Leaving::RemoveVolumeCollider:
+            volume->GetComponent<Collider>()->Remove();
+            break;
     }
     test::RunFrames(game, 10);
     EXPECT_EQ(volumeLog->leaves(), 0);
@@ -151,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, HiddenInsideTest,
                          ::testing::Values(LeaveCase{"HideMover", Leaving::HideMover},
                                            LeaveCase{"HideVolume", Leaving::HideVolume},
                                            LeaveCase{"RemoveMover", Leaving::RemoveMover},
-                                           LeaveCase{"RemoveVolumeCollider", Leaving::RemoveVolumeCollider}),
+                                           LeaveCase{"RemoveVolumeCollider",
+                                                     Leaving::RemoveVolumeCollider}),
                          [](const auto& p) { return p.param.name; });
 
 // A handler that hides or removes what it meets: later events of the same step about it
@@ -183,16 +198,18 @@ TEST_P(DropMidDeliveryTest, LaterEventsAboutItAreDropped) {
     // Both volumes meet the car in the same step; the first one's handler takes it away.
     SceneObject* first = test::MakeBox(game, "first", {.size = {4, 4, 4}, .trigger = true});
     SceneObject* second = test::MakeBox(game, "second", {.size = {4, 4, 4}, .trigger = true});
-    auto* firstLog = first->AddComponent<DropOnEnter>([&](DropOnEnter& d) { d.remove = GetParam().remove; });
+    auto* firstLog =
+        first->AddComponent<DropOnEnter>([&](DropOnEnter& d) { d.remove = GetParam().remove; });
     auto* secondLog = second->AddComponent<DropOnEnter>();
-    SceneObject* car = test::MakeBox(game, "car", {.position = {0, 0, -3}, .body = true, .velocity = {0, 0, 10}});
+    SceneObject* car =
+        test::MakeBox(game, "car", {.position = {0, 0, -3}, .body = true, .velocity = {0, 0, 10}});
     auto* carLog = car->AddComponent<PhysicsEvents>();
     for (int i = 0; i < 10 && firstLog->enters == 0; ++i) game.Frame(test::kStep);
     ASSERT_EQ(firstLog->enters, 1);
     EXPECT_EQ(secondLog->enters, 0);
     if (!GetParam().remove) {
         EXPECT_FALSE(car->activeSelf());
-        EXPECT_EQ(carLog->enters(), 1);  // from the first volume only
+        EXPECT_EQ(carLog->enters(), 0);  // hidden before its turn in the same event
     }
     test::RunFrames(game, 10);
     EXPECT_EQ(firstLog->enters, 1);

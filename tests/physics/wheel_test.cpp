@@ -28,7 +28,8 @@ TEST_P(WheelTest, AGroundedWheelPushesAlongItsSteeredForward) {
     Game game;
     test::MakeBox(game, "ground", {.position = {0, -0.5f, 0}, .size = {100, 1, 100}});
     // The cart floats (no gravity, no solid touching the ground): only the wheel moves it.
-    SceneObject* cart = test::MakeBox(game, "cart", {.position = {0, c.height + 1, 0}, .body = true, .mass = 2});
+    SceneObject* cart =
+        test::MakeBox(game, "cart", {.position = {0, c.height + 1, 0}, .body = true, .mass = 2});
     SceneObject* wheelObject = game.CreateObject("wheel", cart);
     wheelObject->transform().SetLocalPosition({0, -1, 0});
     auto* wheel = wheelObject->AddComponent<WheelCollider>([&](WheelCollider& w) {
@@ -49,14 +50,15 @@ TEST_P(WheelTest, AGroundedWheelPushesAlongItsSteeredForward) {
     EXPECT_NEAR(glm::dot(glm::normalize(v), c.push), 1, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wheels, WheelTest,
-                         ::testing::Values(WheelCase{"StraightAhead", 0.5f, 0, 2, true, {0, 0, 1}},
-                                           WheelCase{"Reverse", 0.5f, 0, -2, true, {0, 0, -1}},
-                                           WheelCase{"SteeredRight", 0.5f, 90, 2, true, {1, 0, 0}},
-                                           WheelCase{"OnTheGroundWithinTheSuspension", 0.55f, 0, 2, true, {0, 0, 1}},
-                                           WheelCase{"InTheAir", 2, 0, 2, false, {}},
-                                           WheelCase{"NoTorque", 0.5f, 0, 0, true, {}}),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Wheels, WheelTest,
+    ::testing::Values(WheelCase{"StraightAhead", 0.5f, 0, 2, true, {0, 0, 1}},
+                      WheelCase{"Reverse", 0.5f, 0, -2, true, {0, 0, -1}},
+                      WheelCase{"SteeredRight", 0.5f, 90, 2, true, {1, 0, 0}},
+                      WheelCase{"OnTheGroundWithinTheSuspension", 0.55f, 0, 2, true, {0, 0, 1}},
+                      WheelCase{"InTheAir", 2, 0, 2, false, {}},
+                      WheelCase{"NoTorque", 0.5f, 0, 0, true, {}}),
+    [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace ls

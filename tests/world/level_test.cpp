@@ -11,7 +11,7 @@
 namespace ls::test {
 namespace {
 
-struct StageSpec {
+struct StageSetup {
     LevelType type = LevelType::DistanceINTime;
     float time = 0;
     bool timeLimited = false;
@@ -23,11 +23,11 @@ struct StageSpec {
 
 class LevelTest : public WorldTest {
 protected:
-    // Hidden stage objects, one per spec, then the stage manager (which wakes at once).
-    LevelManager* MakeStages(const std::vector<StageSpec>& specs) {
-        for (size_t i = 0; i < specs.size(); ++i) {
+    // Hidden stage objects, one for each entry, then the stage manager (which wakes at once).
+    LevelManager* MakeStages(const std::vector<StageSetup>& setups) {
+        for (size_t i = 0; i < setups.size(); ++i) {
             SceneObject* stage = Hidden("Stage" + std::to_string(i));
-            const StageSpec& s = specs[i];
+            const StageSetup& s = setups[i];
             stage->AddComponent<LevelData>([&](LevelData& d) {
                 d.Message = "Stage " + std::to_string(i);
                 d.SelectedType = s.type;

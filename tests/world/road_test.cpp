@@ -159,6 +159,7 @@ MeshRenderer* Lit(SceneObject* o, int index, Vec4 scaleOffset = {1, 1, 0, 0}) {
     return o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
         r.lightmapIndex = index;
         r.lightmapScaleOffset = scaleOffset;
+        r.realtimeLightmapIndex = index < 0 ? -1 : index + 10;
     });
 }
 
@@ -173,6 +174,7 @@ TEST_F(RoadTest, LightingCopiesRendererByRendererWhenBothTreesMatch) {
     EXPECT_EQ(toRoot->lightmapIndex, 4);
     EXPECT_EQ(toRoot->lightmapScaleOffset, Vec4(2, 2, 0.5f, 0.25f));
     EXPECT_EQ(toChild->lightmapIndex, 5);
+    EXPECT_EQ(toChild->realtimeLightmapIndex, 15);
 }
 
 TEST_F(RoadTest, LightingIsLeftAloneWhenTheTreesDiffer) {

@@ -31,7 +31,9 @@ Collider::Collider(const Collider& other)
 // The world's record goes in OnRemoved, which the runtime calls before the storage goes.
 Collider::~Collider() = default;
 
-RigidBody* Collider::attachedRigidbody() const { return object().GetComponentInParent<RigidBody>(); }
+RigidBody* Collider::attachedRigidbody() const {
+    return object().GetComponentInParent<RigidBody>();
+}
 
 void Collider::SetTrigger(bool trigger) {
     if (trigger == trigger_) return;
@@ -69,7 +71,9 @@ void BoxCollider::SetSize(Vec3 metres) {
     ShapeChanged();
 }
 
-Bounds BoxCollider::bounds() const { return BoxBounds(transform().localToWorld(), center(), size_ * 0.5f); }
+Bounds BoxCollider::bounds() const {
+    return BoxBounds(transform().localToWorld(), center(), size_ * 0.5f);
+}
 
 void SphereCollider::SetRadius(float metres) {
     if (!std::isfinite(metres)) return;

@@ -66,14 +66,14 @@ struct ColliderRecord {
     Collider* collider;
     Kind kind;
     uint64_t serial;
-    bool shown = false;       // the component is active in the scene
-    bool inWorld = false;     // Bullet holds it (own object, or a child of its body's compound)
-    bool shapeDirty = true;   // size, centre or trigger flag changed
-    bool trigger = false;     // as last built
+    bool shown = false;      // the component is active in the scene
+    bool inWorld = false;    // Bullet holds it (own object, or a child of its body's compound)
+    bool shapeDirty = true;  // size, centre or trigger flag changed
+    bool trigger = false;    // as last built
     BodyRecord* owner = nullptr;
     std::unique_ptr<btConvexInternalShape> shape;  // box or sphere; none for a wheel
-    Vec3 halfExtents{0, 0, 0};  // box, metres, scale applied
-    float radius = 0;           // sphere, metres, scale applied
+    Vec3 halfExtents{0, 0, 0};                     // box, metres, scale applied
+    float radius = 0;                              // sphere, metres, scale applied
     // Own Bullet object: static colliders, and triggers riding on a body.
     btCollisionObject object;
     bool objectInWorld = false;
@@ -131,7 +131,8 @@ struct End {
 };
 
 End Decode(const btCollisionObject* o) {
-    if (o->getUserIndex() == kBodyProxy) return {static_cast<BodyRecord*>(o->getUserPointer()), nullptr};
+    if (o->getUserIndex() == kBodyProxy)
+        return {static_cast<BodyRecord*>(o->getUserPointer()), nullptr};
     auto* c = static_cast<ColliderRecord*>(o->getUserPointer());
     return {c->owner, c};
 }
@@ -164,7 +165,9 @@ struct ContactSide {
     ColliderRecord* collider = nullptr;
     uint64_t serial() const { return body ? body->serial : collider->serial; }
     Vec3 velocity() const { return body ? body->stepVelocity : Vec3(0); }
-    SceneObject& object() const { return body ? body->body->object() : collider->collider->object(); }
+    SceneObject& object() const {
+        return body ? body->body->object() : collider->collider->object();
+    }
 };
 
 struct ContactPair {
@@ -215,7 +218,8 @@ public:
         const End end = Decode(o);
         if (end.own) {
             // Triggers (static or on a body) are never hit.
-            if (!end.own->trigger && !end.body && end.own->inWorld) Test(*end.own, o->getWorldTransform(), nullptr);
+            if (!end.own->trigger && !end.body && end.own->inWorld)
+                Test(*end.own, o->getWorldTransform(), nullptr);
             return true;
         }
         if (end.body == skip_) return true;
@@ -381,10 +385,12 @@ struct PhysicsWorld::Impl {
     void AddReceivers(SceneObject& o, Collider* other, bool first);
     void AddTriggerSide(const ColliderRecord& self, Collider* other, bool first);
     void PurgeTriggers(uint64_t serial) {
-        std::erase_if(triggerPairs, [serial](const TriggerPair& p) { return p.lo == serial || p.hi == serial; });
+        std::erase_if(triggerPairs,
+                      [serial](const TriggerPair& p) { return p.lo == serial || p.hi == serial; });
     }
     void PurgeContacts(uint64_t serial) {
-        std::erase_if(contactPairs, [serial](const ContactPair& p) { return p.lo == serial || p.hi == serial; });
+        std::erase_if(contactPairs,
+                      [serial](const ContactPair& p) { return p.lo == serial || p.hi == serial; });
     }
 
     physics::RayProbe Cast(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip) {
@@ -452,7 +458,8 @@ void PhysicsWorld::Impl::Sync() {
     for (BodyRecord* b : bodies) {
         if (!b->shown) continue;
         bool rebuild = !b->inWorld || b->shapeDirty;
-        for (size_t i = 0; i < b->colliders.size() && !rebuild; ++i) rebuild = b->colliders[i]->shapeDirty;
+        for (size_t i = 0; i < b->colliders.size() && !rebuild; ++i)
+            rebuild = b->colliders[i]->shapeDirty;
         if (rebuild) {
             Build(*b);
             continue;
@@ -517,12 +524,14 @@ bool PhysicsWorld::Impl::ShapeMatches(const ColliderRecord& c, Vec3 scale) const
     switch (c.kind) {
         case physics::Kind::Box: {
             const Vec3 size = static_cast<const BoxCollider&>(*c.collider).size();
-            const Vec3 half = glm::max(glm::abs(size * scale) * 0.5f, Vec3(physics::kMinHalfExtent));
+            const Vec3 half =
+                glm::max(glm::abs(size * scale) * 0.5f, Vec3(physics::kMinHalfExtent));
             return c.shape && half == c.halfExtents;
         }
         case physics::Kind::Sphere: {
-            const float r = std::max(static_cast<const SphereCollider&>(*c.collider).radius() * physics::MaxAbs(scale),
-                                     physics::kMinHalfExtent);
+            const float r = std::max(
+                static_cast<const SphereCollider&>(*c.collider).radius() * physics::MaxAbs(scale),
+                physics::kMinHalfExtent);
             return c.shape && r == c.radius;
         }
         case physics::Kind::Wheel:
@@ -541,8 +550,9 @@ void PhysicsWorld::Impl::EnsureShape(ColliderRecord& c, Vec3 scale) {
         box->setMargin(std::min(physics::kBoxMargin, 0.2f * thinnest));
         c.shape = std::move(box);
     } else {
-        c.radius = std::max(static_cast<const SphereCollider&>(*c.collider).radius() * physics::MaxAbs(scale),
-                            physics::kMinHalfExtent);
+        c.radius = std::max(
+            static_cast<const SphereCollider&>(*c.collider).radius() * physics::MaxAbs(scale),
+            physics::kMinHalfExtent);
         c.shape = std::make_unique<btSphereShape>(c.radius);
     }
 }
@@ -551,7 +561,8 @@ namespace {
 btTransform ColliderWorldTransform(const Collider& collider) {
     const Transform& t = collider.transform();
     const Quat rot = t.rotation();
-    return btTransform(physics::Bt(rot), physics::Bt(t.position() + rot * (collider.center() * t.lossyScale())));
+    return btTransform(physics::Bt(rot),
+                       physics::Bt(t.position() + rot * (collider.center() * t.lossyScale())));
 }
 }  // namespace
 
@@ -601,7 +612,8 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord& b) {
 void PhysicsWorld::Impl::ApplyMassProps(BodyRecord& b) {
     const RigidBody& body = *b.body;
     btRigidBody& rb = *b.rb;
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) {
         rb.setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -625,7 +637,8 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         RemoveBodyFromWorld(b);
     }
     // Children go before their shapes may be replaced.
-    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    while (b.compound.getNumChildShapes() > 0)
+        b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
     b.solids.clear();
 
     const Transform& t = body.transform();
@@ -656,13 +669,15 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         centroid += c->objectOffset * vol;
         volume += vol;
     }
-    b.com = body.customCenterOfMass_ ? body.centerOfMass_ * b.scale : (volume > 0 ? centroid / volume : Vec3(0));
+    b.com = body.customCenterOfMass_ ? body.centerOfMass_ * b.scale
+                                     : (volume > 0 ? centroid / volume : Vec3(0));
 
     // The compound, and the inertia of its solids about the centre of mass (per kilogram;
     // products of inertia are dropped, the axes being the object's).
     glm::mat3 inertia(0.0f);
     for (ColliderRecord* c : b.colliders) {
-        c->local = btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
+        c->local =
+            btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
         if (!c->isSolid()) continue;
         b.compound.addChildShape(c->local, c->shape.get());
         b.solids.push_back(c);
@@ -670,13 +685,16 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         const Vec3 h = c->halfExtents;
         const float vol = box ? 8 * h.x * h.y * h.z : 4.18879f * c->radius * c->radius * c->radius;
         const float share = vol / volume;
-        const Vec3 own = box ? Vec3(h.y * h.y + h.z * h.z, h.x * h.x + h.z * h.z, h.x * h.x + h.y * h.y) * (share / 3)
-                             : Vec3(0.4f * share * c->radius * c->radius);
+        const Vec3 own =
+            box ? Vec3(h.y * h.y + h.z * h.z, h.x * h.x + h.z * h.z, h.x * h.x + h.y * h.y) *
+                      (share / 3)
+                : Vec3(0.4f * share * c->radius * c->radius);
         const glm::mat3 r = glm::mat3_cast(c->objectRotation);
         const Vec3 d = c->objectOffset - b.com;
-        inertia += r * glm::mat3(glm::vec3(own.x, 0, 0), glm::vec3(0, own.y, 0), glm::vec3(0, 0, own.z)) *
-                       glm::transpose(r) +
-                   share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
+        inertia +=
+            r * glm::mat3(glm::vec3(own.x, 0, 0), glm::vec3(0, own.y, 0), glm::vec3(0, 0, own.z)) *
+                glm::transpose(r) +
+            share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
     }
     if (b.solids.empty()) {
         b.compound.addChildShape(btTransform::getIdentity(), &placeholder);
@@ -704,7 +722,8 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         if (!c->trigger) continue;
         c->object.setCollisionShape(c->shape.get());
         c->object.setWorldTransform(centre * c->local);
-        c->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        c->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
         c->object.setUserPointer(c);
         c->object.setUserIndex(physics::kColliderProxy);
         world.addCollisionObject(&c->object);
@@ -754,7 +773,8 @@ bool PhysicsWorld::Impl::MoveChildren(BodyRecord& b, uint64_t version) {
         const Vec3 centre = ct.position() + cRot * (c->collider->center_ * ct.lossyScale());
         c->objectOffset = invRot * (centre - pos);
         c->objectRotation = invRot * cRot;
-        c->local = btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
+        c->local =
+            btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
         c->seenVersion = ct.hierarchyVersion() - version;
     }
     for (size_t i = 0; i < b.solids.size(); ++i)
@@ -777,11 +797,13 @@ void PhysicsWorld::Impl::DriveWheel(BodyRecord& b, WheelCollider& wheel) {
     const Vec3 down = -(t.rotation() * kUp);
     const float radius = wheel.radius() * physics::MaxAbs(t.lossyScale());
     RefreshAabbs();
-    const physics::RayProbe probe = Cast(wheel.WorldCenter(), down, wheel.suspensionDistance() + radius, &b);
+    const physics::RayProbe probe =
+        Cast(wheel.WorldCenter(), down, wheel.suspensionDistance() + radius, &b);
     wheel.grounded_ = probe.hit != nullptr;
     if (!wheel.grounded_ || wheel.motorTorque() == 0) return;
     RigidBody& body = *b.body;
-    body.pending_.linear[static_cast<int>(ForceMode::Force)] += wheel.SteeredForward() * (wheel.motorTorque() / radius);
+    body.pending_.linear[static_cast<int>(ForceMode::Force)] +=
+        wheel.SteeredForward() * (wheel.motorTorque() / radius);
     body.pending_.any = true;
 }
 
@@ -808,8 +830,8 @@ void PhysicsWorld::Impl::ApplyForces(float dt, Vec3 gravity) {
         if (body.pending_.any) {
             const RigidBody::Pending& p = body.pending_;
             const float invMass = 1.0f / body.mass_;
-            v += (p.linear[kForce] * invMass + p.linear[kAcceleration]) * dt + p.linear[kImpulse] * invMass +
-                 p.linear[kVelocityChange];
+            v += (p.linear[kForce] * invMass + p.linear[kAcceleration]) * dt +
+                 p.linear[kImpulse] * invMass + p.linear[kVelocityChange];
             const Vec3 angularImpulse = p.angular[kForce] * dt + p.angular[kImpulse];
             w += physics::Ls(rb.getInvInertiaTensorWorld() * physics::Bt(angularImpulse)) +
                  p.angular[kAcceleration] * dt + p.angular[kVelocityChange];
@@ -831,7 +853,8 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!b->inWorld || b->kinematic) continue;
         const btTransform& centre = b->rb->getWorldTransform();
         const Quat rot = physics::Ls(centre.getRotation());
-        b->body->transform().SetPositionAndRotation(physics::Ls(centre.getOrigin()) - rot * b->com, rot);
+        b->body->transform().SetPositionAndRotation(physics::Ls(centre.getOrigin()) - rot * b->com,
+                                                    rot);
     }
     // Versions are taken once every body is back, so a body under another stays put.
     for (BodyRecord* b : bodies) {
@@ -849,7 +872,8 @@ namespace {
 ColliderRecord* ColliderAt(const End& end, int index, const btVector3& point) {
     if (end.own) return end.own;
     const auto& solids = end.body->solids;
-    if (index >= 0 && index < static_cast<int>(solids.size())) return solids[static_cast<size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(solids.size()))
+        return solids[static_cast<size_t>(index)];
     // No child index (a contact Bullet made up on its own): the solid nearest the point.
     ColliderRecord* nearest = nullptr;
     float best = 0;
@@ -891,30 +915,36 @@ void PhysicsWorld::Impl::CollectEvents() {
             }
             if (!(e0.body && !e0.body->kinematic) && !(e1.body && !e1.body->kinematic)) continue;
             ContactSide s0{e0.body, c0}, s1{e1.body, c1};
-            const Vec3 point = physics::Ls((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            const Vec3 point =
+                physics::Ls((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             const Vec3 normal = physics::Ls(pt.m_normalWorldOnB);  // from 1 toward 0
             if (s0.serial() < s1.serial()) {
-                contactScratch.push_back({s0.serial(), s1.serial(), pt.getDistance(), s0, s1, point, normal});
+                contactScratch.push_back(
+                    {s0.serial(), s1.serial(), pt.getDistance(), s0, s1, point, normal});
             } else {
-                contactScratch.push_back({s1.serial(), s0.serial(), pt.getDistance(), s1, s0, point, -normal});
+                contactScratch.push_back(
+                    {s1.serial(), s0.serial(), pt.getDistance(), s1, s0, point, -normal});
             }
         }
     }
 
     std::sort(triggerScratch.begin(), triggerScratch.end());
-    triggerScratch.erase(std::unique(triggerScratch.begin(), triggerScratch.end(),
-                                     [](const TriggerPair& x, const TriggerPair& y) { return x.SameKey(y); }),
-                         triggerScratch.end());
+    triggerScratch.erase(
+        std::unique(triggerScratch.begin(), triggerScratch.end(),
+                    [](const TriggerPair& x, const TriggerPair& y) { return x.SameKey(y); }),
+        triggerScratch.end());
     // The deepest point of each pair sorts first and stays.
     std::sort(contactScratch.begin(), contactScratch.end());
-    contactScratch.erase(std::unique(contactScratch.begin(), contactScratch.end(),
-                                     [](const ContactPair& x, const ContactPair& y) { return x.SameKey(y); }),
-                         contactScratch.end());
+    contactScratch.erase(
+        std::unique(contactScratch.begin(), contactScratch.end(),
+                    [](const ContactPair& x, const ContactPair& y) { return x.SameKey(y); }),
+        contactScratch.end());
 
     triggerEvents.clear();
     size_t i = 0, j = 0;
     while (i < triggerPairs.size() || j < triggerScratch.size()) {
-        if (j == triggerScratch.size() || (i < triggerPairs.size() && triggerPairs[i] < triggerScratch[j])) {
+        if (j == triggerScratch.size() ||
+            (i < triggerPairs.size() && triggerPairs[i] < triggerScratch[j])) {
             triggerEvents.push_back({triggerPairs[i].a, triggerPairs[i].b, false});
             ++i;
         } else if (i == triggerPairs.size() || triggerScratch[j] < triggerPairs[i]) {
@@ -930,11 +960,13 @@ void PhysicsWorld::Impl::CollectEvents() {
     contactEvents.clear();
     i = 0;
     for (const ContactPair& now : contactScratch) {
-        while (i < contactPairs.size() && (contactPairs[i].lo < now.lo ||
-                                           (contactPairs[i].lo == now.lo && contactPairs[i].hi < now.hi)))
+        while (i < contactPairs.size() &&
+               (contactPairs[i].lo < now.lo ||
+                (contactPairs[i].lo == now.lo && contactPairs[i].hi < now.hi)))
             ++i;
         if (i < contactPairs.size() && contactPairs[i].SameKey(now)) continue;
-        contactEvents.push_back({now.a, now.b, now.point, now.normal, now.a.velocity(), now.b.velocity()});
+        contactEvents.push_back(
+            {now.a, now.b, now.point, now.normal, now.a.velocity(), now.b.velocity()});
     }
     contactPairs.swap(contactScratch);
 }
@@ -944,8 +976,9 @@ void PhysicsWorld::Impl::AddReceivers(SceneObject& o, Collider* other, bool firs
         if (component->IsRemoved()) continue;
         auto* b = dynamic_cast<Behaviour*>(component.get());
         if (!b) continue;
-        const bool known = std::any_of(receivers.begin(), receivers.end(),
-                                       [b](const physics::Receiver& r) { return r.behaviour == b; });
+        const bool known =
+            std::any_of(receivers.begin(), receivers.end(),
+                        [b](const physics::Receiver& r) { return r.behaviour == b; });
         if (!known) receivers.push_back({b, other, first});
     }
 }
@@ -987,7 +1020,8 @@ void PhysicsWorld::Impl::Deliver() {
             contact.other = other.collider->collider;
             contact.otherBody = other.body ? other.body->body : nullptr;
             contact.otherObject = &other.object();
-            contact.relativeVelocity = r.first ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
+            contact.relativeVelocity =
+                r.first ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
             contact.point = e.point;
             contact.normal = r.first ? e.normal : -e.normal;
             r.behaviour->OnContact(contact);
@@ -1018,12 +1052,14 @@ void PhysicsWorld::Step(float dt) {
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance) {
     const float length = glm::length(direction);
-    if (!(length > 0) || !std::isfinite(length) || !physics::Finite(origin) || !(maxDistance > 0)) return std::nullopt;
+    if (!(length > 0) || !std::isfinite(length) || !physics::Finite(origin) || !(maxDistance > 0))
+        return std::nullopt;
     Impl& w = *impl_;
     w.Sync();
     w.RefreshAabbs();
     const Vec3 unit = direction / length;
-    const physics::RayProbe probe = w.Cast(origin, unit, std::min(maxDistance, physics::kRayReach), nullptr);
+    const physics::RayProbe probe =
+        w.Cast(origin, unit, std::min(maxDistance, physics::kRayReach), nullptr);
     if (!probe.hit) return std::nullopt;
     RaycastHit hit;
     hit.collider = probe.hit->collider;
@@ -1118,7 +1154,8 @@ Vec3 PhysicsWorld::BodyCenterOfMass(const RigidBody& body) const {
     const BodyRecord* b = body.record_;
     if (!b || !b->inWorld) return Vec3(0);
     const Vec3 s = b->scale;
-    return {s.x != 0 ? b->com.x / s.x : 0, s.y != 0 ? b->com.y / s.y : 0, s.z != 0 ? b->com.z / s.z : 0};
+    return {s.x != 0 ? b->com.x / s.x : 0, s.y != 0 ? b->com.y / s.y : 0,
+            s.z != 0 ? b->com.z / s.z : 0};
 }
 
 // ---- colliders --------------------------------------------------------------
@@ -1127,9 +1164,10 @@ void PhysicsWorld::ShowCollider(Collider& collider) {
     Impl& w = *impl_;
     ColliderRecord* c = collider.record_;
     if (!c) {
-        const physics::Kind kind = collider.shape_ == Collider::Shape::Box      ? physics::Kind::Box
-                                   : collider.shape_ == Collider::Shape::Sphere ? physics::Kind::Sphere
-                                                                                : physics::Kind::Wheel;
+        const physics::Kind kind = collider.shape_ == Collider::Shape::Box ? physics::Kind::Box
+                                   : collider.shape_ == Collider::Shape::Sphere
+                                       ? physics::Kind::Sphere
+                                       : physics::Kind::Wheel;
         c = new ColliderRecord(collider, kind, collider.serial_);
         collider.record_ = c;
         Impl::InsertBySerial(w.colliders, c);

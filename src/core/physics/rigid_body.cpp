@@ -46,7 +46,8 @@ void RigidBody::SetConstraints(Constraints constraints) {
 }
 
 void RigidBody::SetFreezeRotation(bool frozen) {
-    SetConstraints(frozen ? constraints_ | Constraints::FreezeRotation : constraints_ & ~Constraints::FreezeRotation);
+    SetConstraints(frozen ? constraints_ | Constraints::FreezeRotation
+                          : constraints_ & ~Constraints::FreezeRotation);
 }
 
 Vec3 RigidBody::centerOfMass() const {
