@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         const char* name;
         int msaa, shadowMap;
     };
-    for (const Config& c : {Config{"plain", 0, 0}, Config{"shadows", 0, 2048}, Config{"shadows+msaa4", 4, 2048}}) {
+    for (const Config& c :
+         {Config{"plain", 0, 0}, Config{"shadows", 0, 2048}, Config{"shadows+msaa4", 4, 2048}}) {
         ls::desktop::DesktopOptions options;
         options.msaa = c.msaa;
         options.shadowMapSize = c.shadowMap;
@@ -37,14 +38,17 @@ int main(int argc, char** argv) {
             std::cerr << "desktop_fps_bench: " << error << "\n";
             return 1;
         }
-        ls::desktop::BuildDemoScene(app.game(), {.roadSegments = 30, .cars = 10, .ui = true, .sound = false});
+        ls::desktop::BuildDemoScene(app.game(),
+                                    {.roadSegments = 30, .cars = 10, .ui = true, .sound = false});
         std::vector<ls::MeshRenderer*> meshes;
         app.game().FindObjectsOfType(meshes);
         const ls::desktop::BenchResult r = app.Bench(seconds);
         std::cout << "{\"config\":\"" << c.name << "\",\"mesh_renderers\":" << meshes.size()
-                  << ",\"fps\":" << r.framesPerSecond << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
+                  << ",\"fps\":" << r.framesPerSecond
+                  << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
                   << ",\"instances_per_frame\":" << r.instancesPerFrame << ",\"width\":" << r.width
-                  << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}" << std::endl;
+                  << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}"
+                  << std::endl;
     }
     return 0;
 }

@@ -20,7 +20,7 @@ constexpr float kHorizon = 3.2f;        // seconds of traffic looked at ahead
 constexpr float kBikeHalfWidth = 0.4f;  // metres, a little more than the bike's collider
 constexpr float kBikeHalfLength = 1.1f;
 constexpr float kEdgeMargin = 1.0f;     // metres kept from the barriers
-constexpr float kCandidateStep = 0.25f;
+constexpr float kCandidateStep = 0.5f;
 constexpr float kSafeGap = 0.25f;       // metres between flanks below which a pass is a touch
 constexpr float kComfortGap = 0.6f;
 constexpr float kPassReach = 1.25f;     // gap at which a pass still enters the car's pass volume
@@ -28,7 +28,8 @@ constexpr float kScoreSpeed = 44;       // a little over the speed that pays
 constexpr float kSidewaysSpeed = 8;     // m/s the autopilot lets the bike drift at
 constexpr float kPositionGain = 2.5f;   // wanted sideways speed per metre off the target
 constexpr float kSpeedGain = 6;         // wanted sideways acceleration per m/s off that speed
-constexpr float kModelStep = 1.0f / 30;  // seconds per step of the predicted path
+constexpr float kModelStep = 1.0f / 20;  // seconds per step of the predicted path
+constexpr uint64_t kPlanEvery = 2;       // frames between two looks at the traffic
 // Sideways push of the bike per unit of steering input: the controller's 430 × 10 × 10000
 // times frame time, applied over a 0.02 s physics step each frame, is 8.6e5 kg m/s² a second.
 constexpr float kSteerPush = 8.6e5f;
@@ -144,13 +145,18 @@ float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger
 void Autopilot::BeforeFrame() {
     if (!FindScene() || !bike_) return;
     if (!haveEdges_) return;
-    if (input_->bikeRider) input_->Throttle(true);  // a thumb held on the throttle
+    if (input_->bikeRider) input_->Throttle(!braking_);  // a thumb held on the throttle
     if (bike_->stopUpdate || !bike_->enabled() || !body_) return;
 
     const Vec3 at = bike_->transform().position();
     const Vec3 v = body_->velocity();
     const float speed = v.z;
 
+    // A look at the traffic now and then; the thumbs follow the plan every frame.
+    if (haveTarget_ && game_.clock().frameCount % kPlanEvery != 0) {
+        Steer(targetX_);
+        return;
+    }
     threats_.clear();
     for (size_t i = 0; i < cars_.size(); ++i) {
         const Car& c = cars_[i];
@@ -200,12 +206,9 @@ void Autopilot::BeforeFrame() {
     haveTarget_ = true;
 
     // Nowhere safe to go: come off the throttle and brake.
-    if (bestDanger) {
-        input_->Throttle(false);
-        input_->Brake(true);
-    } else {
-        input_->Brake(false);
-    }
+    braking_ = bestDanger;
+    input_->Throttle(!braking_);
+    input_->Brake(braking_);
     Steer(best);
 }
 

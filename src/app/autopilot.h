@@ -63,6 +63,7 @@ private:
     float lateralGain_ = 0;  // sideways m/s² per unit of steering input
     float targetX_ = 0;
     bool haveTarget_ = false;
+    bool braking_ = false;
     // Near-term picture of the traffic, refreshed each frame.
     struct Threat {
         float x, halfWidth, tEnter, tExit, sideSpeed, sideLimit;

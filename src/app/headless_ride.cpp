@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
-#include <cstdlib>
-#include <string>
-#include <vector>
-#include "core/scene_object.h"
 
 #include "core/game.h"
 #include "core/keys.h"
@@ -158,34 +154,6 @@ void HeadlessRide::Step() {
     game_->Frame(1.0 / options_.fps);
     if (const BikeController* bike = BikeController::instance)
         topSpeed_ = std::max(topSpeed_, static_cast<double>(bike->currentSpeed));
-    // DEBUG
-    static std::vector<std::string> ring;
-    if (BikeController::instance && BikeController::instance->enabled() && getenv("LS_DEBUG")) {
-        const Vec3 p = BikeController::instance->transform().position();
-        char buf[300];
-        std::vector<SceneObject*> cs;
-        game_->FindAllWithTag("Traffic Car", cs);
-        std::string near;
-        for (auto* c : cs) { const Vec3 q = c->transform().position(); if (std::abs(q.z - p.z) < 12) { char b2[80]; std::snprintf(b2, 80, " [%s dx=%.2f dz=%.1f]", c->name().c_str(), q.x - p.x, q.z - p.z); near += b2; } }
-        std::snprintf(buf, sizeof buf, "t=%.3f x=%.2f s=%.2f tgt=%.2f%s", game_->clock().time, p.x, BikeController::instance->steerInput, autopilot_ ? autopilot_->targetX() : 0.f, near.c_str());
-        ring.push_back(buf);
-        if (ring.size() > 40) ring.erase(ring.begin());
-    }
-    static bool was = true;
-    if (BikeController::instance && was && !BikeController::instance->enabled() && getenv("LS_DEBUG"))
-        for (auto& l : ring) std::fprintf(stderr, "%s\n", l.c_str());
-    if (BikeController::instance && was && !BikeController::instance->enabled() && getenv("LS_DEBUG")) {
-        const Vec3 p = BikeController::instance->transform().position();
-        std::fprintf(stderr, "CRASH t=%.2f bike x=%.2f z=%.1f v=%.1f steer=%.2f target=%.2f\n", game_->clock().time, p.x, p.z,
-                     BikeController::instance->currentSpeed, BikeController::instance->steerInput, autopilot_ ? autopilot_->targetX() : 0.f);
-        std::vector<SceneObject*> cars;
-        game_->FindAllWithTag("Traffic Car", cars);
-        for (auto* c : cars) {
-            const Vec3 q = c->transform().position();
-            if (std::abs(q.z - p.z) < 15) std::fprintf(stderr, "  car %s x=%.2f z=%.1f\n", c->name().c_str(), q.x, q.z);
-        }
-    }
-    if (BikeController::instance) was = BikeController::instance->enabled();
 }
 
 bool HeadlessRide::Ended() const {

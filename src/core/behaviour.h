@@ -26,6 +26,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, shown and not removed: the hooks run.
     bool isActiveAndEnabled() const;
+    // Start has run (events and hooks reach a behaviour only after it).
+    bool started() const { return started_; }
 
     // Hooks. Wake runs once when the object is first live and shown; Start once
     // before the first Update; the physics hooks come from the physics world.

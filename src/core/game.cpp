@@ -28,8 +28,9 @@ Game::Game(GameOptions options)
 
 Game::~Game() {
     // Everything leaves the world (and the physics world) before the services go.
-    for (auto& o : objects_)
-        if (!o->parent_ && !o->removed_) RemoveSubtree(*o);
+    // Index loop: removal hooks may still create objects.
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (!objects_[i]->parent_ && !objects_[i]->removed_) RemoveSubtree(*objects_[i]);
     FlushRemovals();
     physics_.reset();
 }
@@ -320,8 +321,10 @@ void Game::LoadSceneNow(int buildIndex) {
 }
 
 void Game::UnloadScene() {
-    for (auto& o : objects_)
-        if (!o->parent_ && !o->keptAcrossLoads_ && !o->removed_) RemoveSubtree(*o);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (!o.parent_ && !o.keptAcrossLoads_ && !o.removed_) RemoveSubtree(o);
+    }
     FlushRemovals();
 }
 

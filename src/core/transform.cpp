@@ -1,5 +1,7 @@
 #include "core/transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/scene_object.h"
@@ -39,9 +41,17 @@ Mat4 Transform::localToWorld() const {
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
+Transform::Placement Transform::World() const {
+    const Transform* p = parent();
+    if (!p) return {localPosition_, localRotation_, localScale_};
+    const Placement up = p->World();
+    return {up.position + up.rotation * (up.scale * localPosition_), up.rotation * localRotation_,
+            up.scale * localScale_};
+}
+
 Vec3 Transform::position() const {
     const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    return p ? p->World().Apply(localPosition_) : localPosition_;
 }
 
 Quat Transform::rotation() const {
@@ -96,7 +106,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 uint64_t Transform::hierarchyVersion() const {
     const Transform* p = parent();
-    return p ? version_ + p->hierarchyVersion() : version_;
+    return p ? std::max(version_, p->hierarchyVersion()) : version_;
 }
 
 }  // namespace ls

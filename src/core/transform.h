@@ -52,21 +52,32 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
 
-    // Changes whenever this transform or any ancestor changes (for caches such as physics).
+    // Changes whenever this transform or any ancestor changes (for caches such as physics):
+    // the newest write stamp up the chain.
     uint64_t hierarchyVersion() const;
     uint64_t version() const { return version_; }
+    // The newest write stamp of any transform: unchanged means nothing moved.
+    static uint64_t latestStamp() { return stamp_; }
 
 private:
     friend class SceneObject;
     friend class Game;
     Mat4 LocalMatrix() const;
-    void Touch() { ++version_; }
+    void Touch() { version_ = ++stamp_; }
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 Apply(Vec3 local) const { return position + rotation * (scale * local); }
+    };
+    Placement World() const;
+    static inline uint64_t stamp_ = 1;  // write stamps, increasing across all transforms
 
     SceneObject* owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    uint64_t version_ = 1;
+    uint64_t version_ = ++stamp_;
 };
 
 }  // namespace ls

@@ -3,6 +3,7 @@
 // that body (all of them form one compound body); a collider with no body above it is static
 // and follows its own transform when game code moves it. Triggers report overlaps instead of
 // colliding.
+#include <cmath>
 #include <cstdint>
 
 #include "core/component.h"
@@ -102,13 +103,15 @@ public:
     void SetRadius(float metres) { radius_ = metres > 1e-4f ? metres : 1e-4f; }
     // Free travel below the wheel's centre, metres.
     float suspensionDistance() const { return suspensionDistance_; }
-    void SetSuspensionDistance(float metres) { suspensionDistance_ = metres < 0 ? 0 : metres; }
+    void SetSuspensionDistance(float metres) { suspensionDistance_ = metres > 0 ? metres : 0; }
     // Steering angle in degrees about the object's up (positive turns toward +x).
     float steerAngle() const { return steerAngle_; }
-    void SetSteerAngle(float degrees) { steerAngle_ = degrees; }
+    void SetSteerAngle(float degrees) { steerAngle_ = std::isfinite(degrees) ? degrees : 0; }
     // Drive torque in newton metres (negative drives backwards).
     float motorTorque() const { return motorTorque_; }
-    void SetMotorTorque(float newtonMetres) { motorTorque_ = newtonMetres; }
+    void SetMotorTorque(float newtonMetres) {
+        motorTorque_ = std::isfinite(newtonMetres) ? newtonMetres : 0;
+    }
     // Whether the ray touched ground at the last physics step.
     bool isGrounded() const { return grounded_; }
     // World forward of the wheel after steering (unit).

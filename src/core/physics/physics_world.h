@@ -72,26 +72,29 @@ private:
     friend class Collider;
     struct Impl;
 
+    // Creation order of bodies and colliders, which orders events.
     uint64_t NextSerial() { return ++serial_; }
 
-    // Bodies.
+    // The component's calls into the world. Show, hide and changes take effect at the next
+    // step or ray cast; hiding and release take the body or collider out at once.
     void ShowBody(RigidBody& body);
     void HideBody(RigidBody& body);
     void ReleaseBody(RigidBody& body);
-    void BodyMassChanged(RigidBody& body);
-    void BodyShapeChanged(RigidBody& body);
+    void BodyMassChanged(RigidBody& body);   // mass or constraints
+    void BodyShapeChanged(RigidBody& body);  // centre of mass or kinematic switch
+    // Metres per second.
     Vec3 BodyVelocity(const RigidBody& body) const;
     void SetBodyVelocity(RigidBody& body, Vec3 velocity);
+    // Radians per second.
     Vec3 BodyAngularVelocity(const RigidBody& body) const;
     void SetBodyAngularVelocity(RigidBody& body, Vec3 velocity);
+    // The automatic centre of mass, object space, metres.
     Vec3 BodyCenterOfMass(const RigidBody& body) const;
 
-    // Colliders.
     void ShowCollider(Collider& collider);
     void HideCollider(Collider& collider);
     void ReleaseCollider(Collider& collider);
-    void ColliderChanged(Collider& collider);
-    RigidBody* ColliderBody(const Collider& collider) const;
+    void ColliderChanged(Collider& collider);  // size, centre or trigger flag
 
     Game& game_;
     Vec3 gravity_{0, -9.81f, 0};

@@ -57,10 +57,10 @@ public:
     void SetMass(float kilograms);
     // Linear drag per second: each step velocity ← velocity × max(0, 1 − drag × step seconds).
     float drag() const { return drag_; }
-    void SetDrag(float perSecond) { drag_ = perSecond < 0 ? 0 : perSecond; }
+    void SetDrag(float perSecond) { drag_ = perSecond > 0 ? perSecond : 0; }
     // The same rule on the angular velocity.
     float angularDrag() const { return angularDrag_; }
-    void SetAngularDrag(float perSecond) { angularDrag_ = perSecond < 0 ? 0 : perSecond; }
+    void SetAngularDrag(float perSecond) { angularDrag_ = perSecond > 0 ? perSecond : 0; }
     // Whether the world's gravity (metres per second²) pulls the body.
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool on) { useGravity_ = on; }

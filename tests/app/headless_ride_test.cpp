@@ -1,0 +1,188 @@
+// `lanesplit --headless` rides: options, the saved game it sets up, how rides end, and
+// reports that repeat.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+#include "app/headless_ride.h"
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/log.h"
+#include "core/sqlite_store.h"
+#include "ride/bike_controller.h"
+#include "ride/input_system.h"
+#include "support/temp_dir.h"
+
+namespace ls::app {
+namespace {
+
+struct Run {
+    int status;
+    std::string out, err;
+    nlohmann::json report() const { return nlohmann::json::parse(out); }
+};
+
+Run Lanesplit(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunCommandLine(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+const std::shared_ptr<const scenes::SceneContent>& Content() {
+    static const auto content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
+    return content;
+}
+
+TEST(HeadlessRide, BadOptionsExitWithUsageStatus) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--headless", "--env", "99"},      {"--headless", "--env", "-1"},   {"--headless", "--mode", "4"},
+        {"--headless", "--stage", "10"},    {"--headless", "--bike", "5"},   {"--headless", "--seconds", "0"},
+        {"--headless", "--seconds", "soon"}, {"--headless", "--fps", "2"},   {"--headless", "--seed", "-3"},
+        {"--headless", "--report"},          {"--headless", "--mode"},       {"--headless", "--bike", "1", "--frames", "5"},
+        {"--headless", "--autopilot", "--turbo"}};
+    for (const auto& args : bad) {
+        const Run run = Lanesplit(args);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(run.status, 2) << line;
+        EXPECT_FALSE(run.err.empty()) << line;
+        EXPECT_TRUE(run.out.empty()) << line;
+    }
+}
+
+TEST(HeadlessRide, FramesAloneStillRunTheEmptyScene) {
+    const Run run = Lanesplit({"--headless", "--frames", "5"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.report()["frames"], 5);
+}
+
+// Left alone in the time trial, the countdown of 30 from the scene's start runs out about 31 s
+// in, and the failed panel follows 1.4 s later.
+TEST(HeadlessRide, TimeTrialLeftAloneFailsByTime) {
+    const Run run = Lanesplit({"--headless", "--mode", "2", "--seconds", "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto r = run.report();
+    EXPECT_EQ(r["result"], "failed");
+    EXPECT_EQ(r["reasons"], nlohmann::json::array({0}));
+    EXPECT_EQ(r["crashed"], false);
+    EXPECT_NEAR(r["sim_seconds"].get<double>(), 31 + 1.4, 0.5);
+}
+
+TEST(HeadlessRide, SameOptionsAndSeedGiveTheSameReport) {
+    const std::vector<std::string> args = {"--headless", "--mode", "1", "--env", "1", "--seconds", "90",
+                                           "--seed", "7", "--autopilot"};
+    const Run first = Lanesplit(args), second = Lanesplit(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_GT(first.report()["passes"].get<int>(), 0);
+    // Another seed is another ride.
+    std::vector<std::string> other = args;
+    other[8] = "8";
+    EXPECT_NE(Lanesplit(other).out, first.out);
+}
+
+// The report's fields, in order, with the choices as stored and the progress on stderr.
+TEST(HeadlessRide, ReportsTheRideToAFile) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "report.json").string();
+    const Run run = Lanesplit({"--headless", "--mode", "1", "--env", "2", "--bike", "3", "--seconds", "25",
+                               "--seed", "4", "--report", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("20 s"), std::string::npos) << run.err;
+    nlohmann::ordered_json r;
+    std::ifstream(file) >> r;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : r.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"result", "reasons", "mode", "stage", "env", "bike", "seed",
+                                              "sim_seconds", "frames", "distance", "top_speed", "passes",
+                                              "checkpoints", "coins_start", "coins_end", "crashed"}));
+    EXPECT_EQ(r["result"], "running");
+    EXPECT_EQ(r["mode"], 1);
+    EXPECT_EQ(r["env"], 2);
+    EXPECT_EQ(r["bike"], 3);
+    EXPECT_EQ(r["seed"], 4);
+    EXPECT_EQ(r["frames"], 25 * 60);
+    EXPECT_GT(r["distance"].get<double>(), 100);
+}
+
+// A fresh saved game gets the first-run defaults once; later rides keep the coins they earned.
+TEST(HeadlessRide, FreshSaveGetsTheFirstRunDefaultsOnce) {
+    test::TempDir dir;
+    const std::vector<std::string> args = {"--headless", "--data-dir", dir.path().string(), "--mode", "0",
+                                           "--stage", "1", "--autopilot", "--seconds", "120"};
+    const auto first = Lanesplit(args).report();
+    const int starting = Content()->menu.startingScore;
+    EXPECT_EQ(first["coins_start"], starting);
+    EXPECT_EQ(first["result"], "complete");
+    const auto second = Lanesplit(args).report();
+    EXPECT_EQ(second["coins_start"], first["coins_end"]);
+
+    Log log;
+    auto store = SqliteStore::Open(dir.path(), log);
+    EXPECT_EQ(store->GetInt(keys::kFirstRun), 3);
+    EXPECT_EQ(store->GetInt(keys::kAspect, -1), 0);
+    EXPECT_EQ(store->GetInt(keys::LevelKey(0)), 3);
+    EXPECT_EQ(store->GetInt(keys::kDriveType0), 3);
+    EXPECT_EQ(store->GetInt(keys::kThrottleMode), 1);
+    EXPECT_EQ(store->GetInt(keys::kVibrate), 3);
+    EXPECT_FLOAT_EQ(store->GetFloat(keys::kSteerSpeed), 3.7f);
+    EXPECT_EQ(store->GetInt(keys::BikeKey(0)), 3);
+    EXPECT_FLOAT_EQ(store->GetFloat(keys::kMusicVolume), 100.0f);
+    EXPECT_FLOAT_EQ(store->GetFloat(keys::kSfxVolume), 100.0f);
+    EXPECT_EQ(store->GetInt(keys::kCurrentMode, -1), 0);
+    // Two completions of the highest stage: it unlocked the next and moved the selection on.
+    EXPECT_EQ(store->GetInt(keys::kSelectedStage), 2);
+    EXPECT_EQ(store->GetInt(keys::kUnlockedStage), 0);
+}
+
+// From the countdown to the end panel, in every mode.
+TEST(HeadlessRide, EveryModeRunsToItsEndPanel) {
+    struct Case {
+        int mode;
+        bool autopilot;
+        bool steerIntoBarrier;
+        const char* result;
+        std::vector<int> reasons;
+    };
+    const Case cases[] = {
+        {0, true, false, "complete", {}},
+        {1, false, true, "failed", {2}},
+        {2, false, false, "failed", {0}},
+        {3, false, true, "failed", {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        RideOptions options;
+        options.mode = c.mode;
+        options.stage = 0;
+        options.autopilot = c.autopilot;
+        options.seconds = 120;
+        HeadlessRide ride(options, Content());
+        bool countdownSeen = false;
+        while (!ride.Finished()) {
+            if (c.steerIntoBarrier && InputSystem::Instance && BikeController::instance &&
+                BikeController::instance->timer) {
+                InputSystem::Instance->Throttle(true);
+                InputSystem::Instance->Steer(1);
+            }
+            ride.Step();
+            countdownSeen = countdownSeen || (BikeController::instance && BikeController::instance->stopUpdate &&
+                                              !BikeController::instance->timer);
+        }
+        EXPECT_TRUE(countdownSeen);
+        EXPECT_TRUE(ride.Ended());
+        const RideReport r = ride.Report();
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_EQ(r.reasons, c.reasons);
+        EXPECT_EQ(r.crashed, c.steerIntoBarrier);
+        EXPECT_EQ(ride.game().clock().timeScale, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ls::app

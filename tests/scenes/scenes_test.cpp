@@ -1,0 +1,266 @@
+// The game's scenes build from the real content and come alive; bad content stops the load
+// with a message naming the file and the field.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/physics/collider.h"
+#include "core/render_components.h"
+#include "ride/bike_controller.h"
+#include "ride/camera_lean.h"
+#include "ride/game_manager.h"
+#include "ride/input_system.h"
+#include "scenes/game_scenes.h"
+#include "support/temp_dir.h"
+#include "world/enviroment_pooling.h"
+#include "world/level_data.h"
+#include "world/level_manager.h"
+#include "world/loading_screen.h"
+#include "world/next_trigger.h"
+#include "world/vehicle_object_pooler.h"
+#include "world/vehicle_spawner.h"
+
+namespace ls::scenes {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { content = RegisterGameScenes(game); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) game.Frame(kFrame);
+    }
+    Game game;
+    std::shared_ptr<const SceneContent> content;
+};
+
+TEST_F(SceneTest, ScenesComeInBuildOrder) {
+    ASSERT_GE(content->environments.size(), 3u);
+    EXPECT_EQ(game.sceneCount(), RideScene(static_cast<int>(content->environments.size())));
+    EXPECT_EQ(game.SceneIndex("StartScreen"), kStartScreenScene);
+    EXPECT_EQ(game.SceneIndex("MainMenu"), kMainMenuScene);
+    for (size_t env = 0; env < content->environments.size(); ++env)
+        EXPECT_EQ(game.SceneIndex(content->environments[env].name), RideScene(static_cast<int>(env)));
+}
+
+// Every ride, in every mode, wakes into a ride with its parts in place.
+TEST_F(SceneTest, EveryRideSceneWakesWithItsParts) {
+    for (int env = 0; env < static_cast<int>(content->environments.size()); ++env)
+        for (int mode = 0; mode <= 3; ++mode) {
+            SCOPED_TRACE("environment " + std::to_string(env) + ", mode " + std::to_string(mode));
+            game.store().SetInt(keys::kCurrentMode, mode);
+            game.LoadSceneNow(RideScene(env));
+            Frames(3);
+            ASSERT_NE(GameManager::instance, nullptr);
+            ASSERT_NE(BikeController::instance, nullptr);
+            ASSERT_NE(InputSystem::Instance, nullptr);
+            EXPECT_EQ(game.FindWithTag("Player"), &BikeController::instance->object());
+            EXPECT_NE(game.FindObjectOfType<Camera>(), nullptr);
+            EXPECT_NE(game.FindObjectOfType<SceneLook>(), nullptr);
+            // The stage manager stays in career rides only.
+            EXPECT_EQ(LevelManager::instance != nullptr, mode == 0);
+            if (mode == 0) {
+                EXPECT_NE(LevelData::Instance, nullptr);
+            }
+
+            const auto* road = game.FindObjectOfType<EnviromentPooling>();
+            ASSERT_NE(road, nullptr);
+            const size_t segments = content->environments[static_cast<size_t>(env)].segments.size();
+            EXPECT_EQ(road->roadManager_.size(), segments);
+            EXPECT_GE(segments, 3u);
+            EXPECT_LE(segments, 5u);
+
+            const auto* pool = game.FindObjectOfType<VehicleObjectPooler>();
+            ASSERT_NE(pool, nullptr);
+            EXPECT_GE(pool->templates.size(), 5u);
+            size_t copies = 0;
+            for (const auto& [original, list] : pool->pooledObjects) copies += list.size();
+            EXPECT_EQ(copies, pool->templates.size() * 6);
+            const auto* spawner = game.FindObjectOfType<VehicleSpawner>();
+            ASSERT_NE(spawner, nullptr);
+            EXPECT_EQ(spawner->Lines.size(), 5u);
+
+            // The road-side bodies on both edges.
+            std::vector<SceneObject*> walls;
+            game.FindAllWithTag("Road", walls);
+            int left = 0, right = 0;
+            for (SceneObject* w : walls) (w->transform().position().x < 0 ? left : right) += 1;
+            EXPECT_GE(left, 1);
+            EXPECT_GE(right, 1);
+        }
+}
+
+// The gates show in the modes that count checkpoints, and their volumes are tagged "Check".
+TEST_F(SceneTest, CheckpointGatesShowWhereCheckpointsCount) {
+    struct Case {
+        int mode, stage;
+        bool shown;
+    };
+    int pointsStage = -1, distanceStage = -1;
+    for (int i = 0; i < kStageCount; ++i) {
+        if (content->stages[static_cast<size_t>(i)].type == LevelType::PointsINTime && pointsStage < 0) pointsStage = i;
+        if (content->stages[static_cast<size_t>(i)].type == LevelType::DistanceINTime && distanceStage < 0)
+            distanceStage = i;
+    }
+    for (const Case c : {Case{2, 0, true}, Case{1, 0, false}, Case{0, pointsStage, true}, Case{0, distanceStage, false}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", stage " + std::to_string(c.stage));
+        game.store().SetInt(keys::kCurrentMode, c.mode);
+        game.store().SetInt(keys::kSelectedStage, c.stage);
+        game.LoadSceneNow(RideScene(0));
+        Frames(2);
+        const auto* road = game.FindObjectOfType<EnviromentPooling>();
+        ASSERT_NE(road, nullptr);
+        int gates = 0, shown = 0, volumes = 0;
+        for (const auto& copy : road->roadManager_) {
+            std::vector<NextTrigger*> triggers;
+            copy->GetComponentsInChildren(triggers, true);
+            for (const auto* t : triggers) {
+                if (!t->blue) continue;
+                ++gates;
+                shown += t->blue->activeSelf() ? 1 : 0;
+                std::vector<BoxCollider*> boxes;
+                t->blue->GetComponentsInChildren(boxes, true);
+                for (const auto* b : boxes) volumes += b->object().CompareTag("Check") && b->isTrigger() ? 1 : 0;
+            }
+        }
+        EXPECT_GE(gates, 1);
+        EXPECT_EQ(volumes, gates);
+        EXPECT_EQ(shown, c.shown ? gates : 0);
+    }
+}
+
+// The bike's camera roll turns the scene's camera, whose parent gives the upright rotation.
+TEST_F(SceneTest, BikeRollsTheSceneCamera) {
+    game.LoadSceneNow(RideScene(1));
+    Frames(2);
+    auto* lean = BikeController::instance->object().GetComponentInChildren<CameraLean>();
+    ASSERT_NE(lean, nullptr);
+    ASSERT_TRUE(lean->target);
+    EXPECT_NE(lean->target->GetComponent<Camera>(), nullptr);
+}
+
+// The stand-in menus: the start screen leads to the main menu, the main menu into the ride of
+// "CurrentLevel", each through its loading panel.
+TEST_F(SceneTest, PlaceholderMenusLeadIntoTheChosenRide) {
+    game.store().SetInt(keys::kCurrentLevel, 2);
+    game.store().SetInt(keys::kCurrentMode, 1);
+    game.LoadSceneNow(kStartScreenScene);
+    for (const int next : {kMainMenuScene, RideScene(2)}) {
+        Frames(1);
+        SceneObject* go = game.FindByName("Go");
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(go->GetComponent<Button>()->Click());
+        Frames(static_cast<int>(LoadingScreen::kFillSeconds * 60) + 5);
+        EXPECT_EQ(game.activeSceneIndex(), next);
+    }
+}
+
+// ---- bad content ----
+
+class ContentFolder {
+public:
+    ContentFolder() {
+        for (const auto& entry : std::filesystem::directory_iterator(ContentDir()))
+            if (entry.path().extension() == ".json")
+                std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
+    }
+    // Sets the value at a JSON pointer of one file (a null value removes it).
+    void Change(const std::string& file, const std::string& pointer, const nlohmann::json& value) {
+        nlohmann::json doc;
+        std::ifstream(dir.path() / file) >> doc;
+        const nlohmann::json::json_pointer at(pointer);
+        nlohmann::json& parent = doc[at.parent_pointer()];
+        if (!value.is_null()) doc[at] = value;
+        else if (parent.is_array()) parent.erase(std::stoul(at.back()));
+        else parent.erase(at.back());
+        std::ofstream(dir.path() / file) << doc.dump(2);
+    }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(dir.path() / file) << text; }
+    const std::filesystem::path& path() const { return dir.path(); }
+
+private:
+    test::TempDir dir;
+};
+
+struct BadContent {
+    const char* file;
+    const char* pointer;
+    const char* value;  // JSON; "null" removes the field
+    const char* message;
+};
+
+class BadContentTest : public ::testing::TestWithParam<BadContent> {};
+
+TEST_P(BadContentTest, NamesTheFileAndTheField) {
+    const BadContent& c = GetParam();
+    ContentFolder folder;
+    folder.Change(c.file, c.pointer, nlohmann::json::parse(c.value));
+    try {
+        LoadSceneContent(folder.path());
+        FAIL() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadContentTest,
+    ::testing::Values(
+        BadContent{"environments.json", "/environments/0/segments/1/props/0/kind", "\"castle\"",
+                   "environments.json: environments[0].segments[1].props[0].kind: expected one of"},
+        BadContent{"environments.json", "/environments/1/segments", "[]",
+                   "environments.json: environments[1].segments: expected 3 to 5 entries"},
+        BadContent{"environments.json", "/environments/2/look/fogEnd", "10",
+                   "environments.json: environments[2].look.fogEnd: expected a distance beyond fogStart"},
+        BadContent{"environments.json", "/environments/0/palette/asphalt", "\"grey\"",
+                   "environments.json: environments[0].palette.asphalt: expected a colour"},
+        BadContent{"environments.json", "/environments/0/segments/1/gate", "5000",
+                   "environments.json: environments[0].segments[1].gate: expected a distance within"},
+        BadContent{"environments.json", "/environments/0/sun", "null", "environments.json: environments[0].sun: missing"},
+        BadContent{"traffic.json", "/types/2/mass", "-5", "traffic.json: types[2].mass: expected a positive number"},
+        BadContent{"traffic.json", "/types/0/maxForce", "1", "traffic.json: types[0].maxForce: expected a number of minForce"},
+        BadContent{"traffic.json", "/poolSizePerTemplate", "\"six\"", "traffic.json: poolSizePerTemplate: expected a whole number"},
+        BadContent{"traffic.json", "/destroyDistance", "500", "traffic.json: destroyDistance: expected a distance beyond"},
+        BadContent{"traffic.json", "/types/1/colour", "\"#ffffff\"", "traffic.json: types[1].colour: unknown field"},
+        BadContent{"stages.json", "/stages/3/type", "\"Race\"", "stages.json: stages[3].type: expected one of"},
+        BadContent{"stages.json", "/stages/9", "null", "stages.json: stages: expected 10 entries, found 9"},
+        BadContent{"stages.json", "/stages/1/fastPasses", "null", "stages.json: stages[1].fastPasses: missing"},
+        BadContent{"ride.json", "/crash/deadVelocity", "\"fast\"", "ride.json: crash.deadVelocity: expected a number"},
+        BadContent{"ride.json", "/recycler/behind", "5", "ride.json: recycler.behind: expected more than camera.behind"},
+        BadContent{"ride.json", "/road/lanes", "0", "ride.json: road.lanes: expected a whole number from 1 to 8"},
+        BadContent{"menus.json", "/mainMenu/startingScore", "-1", "menus.json: mainMenu.startingScore"},
+        BadContent{"bikes.json", "/bikes/0/moveSpeed", "0", "bikes.json: bikes[0].moveSpeed"}));
+
+TEST(ContentLoad, BrokenOrMissingFilesAreNamed) {
+    ContentFolder folder;
+    folder.Write("traffic.json", "{ \"types\": [ ");
+    try {
+        LoadSceneContent(folder.path());
+        FAIL() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("traffic.json: not valid JSON"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(folder.path() / "stages.json");
+    EXPECT_THROW(LoadSceneContent(folder.path()), ContentError);
+}
+
+// The game reads the folder LANESPLIT_CONTENT_DIR names, and registering the scenes is where a
+// bad file stops it.
+TEST(ContentLoad, RegisteringScenesReadsTheContentFolder) {
+    ContentFolder folder;
+    folder.Change("ride.json", "/camera/height", nlohmann::json("high"));
+    ::setenv("LANESPLIT_CONTENT_DIR", folder.path().c_str(), 1);
+    Game game;
+    EXPECT_THROW(RegisterGameScenes(game), ContentError);
+    ::unsetenv("LANESPLIT_CONTENT_DIR");
+    EXPECT_NO_THROW(RegisterGameScenes(game));
+}
+
+}  // namespace
+}  // namespace ls::scenes
