@@ -1,87 +1,83 @@
-// Ride costs: one frame of a riding bike with its display, input, camera and sounds, and
-// building a bike template from the catalog.
+// Whole rides of the real scenes: a long endless ride with the autopilot, the cost of one ride
+// frame in full traffic, and the heap allocations of a steady ride frame.
 #include <benchmark/benchmark.h>
 
-#include "core/game.h"
-#include "core/keys.h"
-#include "ride/audio_manager.h"
-#include "ride/bike_catalog.h"
-#include "ride/bike_controller.h"
-#include "ride/bike_factory.h"
-#include "ride/camera_follow.h"
-#include "ride/camera_shake.h"
-#include "ride/game_manager.h"
-#include "ride/input_system.h"
-#include "ride/needle.h"
-#include "ride/sound_synth.h"
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "support/alloc_counter.h"
 
-namespace ls {
+// The bench programs link the game library only; the harness and the autopilot come in as
+// sources until ride_bench links lanesplit_app.
+#include "app/autopilot.cpp"
+#include "app/headless_ride.cpp"
+#include "app/ride_report.cpp"
+
+namespace ls::app {
 namespace {
 
-// A time-trial ride, throttle held and steering by tilt, past its countdown.
-void BM_RidingFrame(benchmark::State& state) {
-    Game game;
-    game.store().SetInt(keys::kCurrentMode, 2);
-    game.store().SetInt(keys::kSteerMode, 1);
-    game.store().SetInt(keys::kVibrate, 3);
-    RegisterGameSounds(game.audio());
-    SceneObject* audioObject = game.CreateObject("Audio");
-    AudioSource* music = audioObject->AddComponent<AudioSource>([](AudioSource& s) { s.loop = true; });
-    AudioSource* sfx = game.CreateObject("Sfx", audioObject)->AddComponent<AudioSource>();
-    audioObject->AddComponent<AudioManager>([&](AudioManager& a) {
-        a.MusicSounds = SoundsFromLibrary(game.audio(), kMusicNames);
-        a.SFXSounds = SoundsFromLibrary(game.audio(), kSfxNames);
-        a.musicSource = music;
-        a.sfxSource = sfx;
-    });
-    SceneObject* hud = game.CreateObject("Canvas");
-    auto label = [&](const char* name) { return game.CreateObject(name, hud)->AddComponent<Label>(); };
-    Label* speed = label("Speed");
-    Label* distance = label("Distance");
-    Label* count = label("Count");
-    game.CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
-        g.Canvas = hud;
-        g.currentSpeedText = speed;
-        g.distanceText = distance;
-        g.timeCountText = count;
-        g.checkpointTime = 1000000;
-    });
-    game.CreateObject("Input")->AddComponent<InputSystem>();
-    SceneObject* camera = game.CreateObject("Camera");
-    camera->AddComponent<CameraFollow>();
-    game.CreateObject("Shake", camera)->AddComponent<CameraShake>();
-    game.CreateObject("Needle")->AddComponent<Needle>();
-
-    const BikeCatalog catalog = LoadBikeCatalog();
-    SceneObject* tmpl = BuildBikeTemplate(game, catalog.bikes[2]);
-    game.Instantiate(*tmpl, {0, 0.43f, 0}, kIdentityQuat);
-    game.input().SetAcceleration({0.2f, -1, 0});
-    for (int i = 0; i < 6 * 60; ++i) game.Frame(1.0 / 60);
-    BikeController::instance->isThrottle = true;
-    for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);
-
-    const size_t before = test::AllocationCount();
-    test::SetCountingAllocations(true);
-    for (auto _ : state) game.Frame(1.0 / 60);
-    test::SetCountingAllocations(false);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(test::AllocationCount() - before) / double(state.iterations()));
+const std::shared_ptr<const scenes::SceneContent>& Content() {
+    static const auto content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
+    return content;
 }
-BENCHMARK(BM_RidingFrame);
 
-void BM_BuildBikeTemplate(benchmark::State& state) {
-    Game game;
-    const BikeCatalog catalog = LoadBikeCatalog();
+RideOptions Endless(double seconds) {
+    RideOptions o;
+    o.mode = 1;
+    o.seconds = seconds;
+    o.autopilot = true;
+    o.seed = 3;
+    return o;
+}
+
+// Wall time of ten minutes of game time; goal: well under 10 s.
+void BM_EndlessRide600s(benchmark::State& state) {
     for (auto _ : state) {
-        SceneObject* tmpl = BuildBikeTemplate(game, catalog.bikes[0]);
-        game.Remove(tmpl);
-        game.Frame(1.0 / 60);
+        HeadlessRide ride(Endless(600), Content());
+        const RideReport report = ride.Run();
+        state.counters["passes"] = report.passes;
+        state.counters["crashed"] = report.crashed ? 1 : 0;
     }
 }
-BENCHMARK(BM_BuildBikeTemplate);
+BENCHMARK(BM_EndlessRide600s)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One ride frame once the traffic is in full flow (a minute in); goal: under 250 µs, a small
+// share of a 60 Hz frame.
+void BM_RideFrameFullTraffic(benchmark::State& state) {
+    HeadlessRide ride(Endless(1e6), Content());
+    while (ride.game().clock().time < 60) ride.Step();
+    std::vector<double> micros;
+    micros.reserve(100000);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ride.Step();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::vector<SceneObject*> cars;
+    ride.game().FindAllWithTag("Traffic Car", cars);
+    std::nth_element(micros.begin(), micros.begin() + static_cast<long>(micros.size() / 2), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["cars_on_road"] = static_cast<double>(cars.size());
+}
+BENCHMARK(BM_RideFrameFullTraffic)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// Heap allocations per steady ride frame; goal: zero.
+void BM_RideFrameAllocations(benchmark::State& state) {
+    HeadlessRide ride(Endless(1e6), Content());
+    while (ride.game().clock().time < 60) ride.Step();
+    size_t frames = 0, allocations = 0;
+    for (auto _ : state) {
+        test::AllocationScope scope;
+        ride.Step();
+        allocations += scope.count();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_RideFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
-}  // namespace ls
+}  // namespace ls::app
 
 BENCHMARK_MAIN();

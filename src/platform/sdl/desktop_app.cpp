@@ -1,0 +1,345 @@
+#include "platform/sdl/desktop_app.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "core/log.h"
+#include "platform/sdl/desktop_device.h"
+#include "platform/sdl/font_atlas.h"
+#include "platform/sdl/input_mapper.h"
+#include "platform/sdl/mixer.h"
+#include "platform/sdl/render_target.h"
+#include "platform/sdl/ride_bindings.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/ui_renderer.h"
+#include "platform/sdl/window.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace ls::desktop {
+
+namespace {
+constexpr double kScriptedStep = 1.0 / 60.0;
+
+bool ParseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* const kDesktopOptionsHelp =
+    "  --fullscreen        start in full screen (F11 toggles)\n"
+    "  --width N, --height N  window size (default 1280 x 720)\n"
+    "  --screenshot FILE   render, write FILE as PNG and exit\n"
+    "  --after S           with --screenshot: game seconds first, at 60 frames a second\n"
+    "  --bench S           run unthrottled for S seconds; print frames per second as JSON\n"
+    "  --no-audio          no sound device\n"
+    "  --no-vsync          do not wait for the display\n"
+    "  --msaa N            multisampling (default 4; 0 off)\n"
+    "  --shadow-map N      shadow map size in texels (default 2048; 0 no shadows)\n"
+    "  --assets DIR        folder holding fonts/\n";
+
+bool TakeDesktopOptions(std::vector<std::string>& args, DesktopOptions& o, std::string& error) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](double& out, double min) {
+            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], out) || out < min) {
+                error = a + " needs a number";
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        double v = 0;
+        if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-audio") {
+            o.audio = false;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--screenshot" || a == "--assets") {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a path";
+                return false;
+            }
+            (a == "--screenshot" ? o.screenshotPath : o.assetDir) = args[++i];
+        } else if (a == "--after") {
+            if (!value(o.screenshotAfter, 0)) return false;
+        } else if (a == "--bench") {
+            if (!value(o.benchSeconds, 0)) return false;
+        } else if (a == "--width" || a == "--height" || a == "--msaa" || a == "--shadow-map") {
+            if (!value(v, a == "--width" || a == "--height" ? 64 : 0)) return false;
+            (a == "--width"    ? o.width
+             : a == "--height" ? o.height
+             : a == "--msaa"   ? o.msaa
+                               : o.shadowMapSize) = int(v);
+        } else {
+            rest.push_back(a);
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+    // GL objects go while the context lives; the game goes before the window it draws to.
+    if (game_) game_->onRender = nullptr;
+    ui_.reset();
+    scene_.reset();
+    target_.reset();
+    if (mixer_) mixer_->Close();
+    game_.reset();
+    input_.reset();
+    if (window_) window_->Close();
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    scripted_ = !options_.screenshotPath.empty() || options_.benchSeconds > 0;
+    // Without a display SDL falls back to drawing off screen: fine for a screenshot or a
+    // benchmark, but nobody could see or play an interactive game.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!scripted_ && (driver == "offscreen" || driver == "dummy")) {
+        error = "no display (only SDL's " + driver + " video driver is available)";
+        return false;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controllers without it
+
+    WindowOptions wo;
+    wo.title = options_.title;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.fullscreen = options_.fullscreen;
+    wo.vsync = options_.vsync && !scripted_;
+    window_ = std::make_unique<Window>();
+    if (!window_->Open(wo, error)) {
+        error = "cannot open an OpenGL ES 3.0 window: " + error;
+        return false;
+    }
+
+    auto device = std::make_unique<DesktopDevice>();
+    device_ = device.get();
+    gameOptions.device = std::move(device);
+    game_ = std::make_unique<Game>(std::move(gameOptions));
+    if (options_.logToStderr) game_->log().AddSink(std::make_shared<StderrSink>(options_.verbose));
+    Log& log = game_->log();
+
+    input_ = std::make_unique<InputMapper>();
+    input_->onPause = [this] { PauseKey(); };
+    input_->onToggleFullscreen = [this] { window_->ToggleFullscreen(); };
+    device_->Connect(window_->sdl(), game_.get(), input_.get());
+
+    font_ = std::make_unique<FontAtlas>();
+    const std::filesystem::path fonts = FindFontDirectory(options_.assetDir);
+    if (fonts.empty() || !font_->Load(fonts / "DejaVuSans.ttf", fonts / "DejaVuSans-Bold.ttf", log))
+        log.Error("text: DejaVu Sans not found; labels are not drawn");
+    target_ = std::make_unique<RenderTarget>();
+    scene_ = std::make_unique<SceneRenderer>();
+    ui_ = std::make_unique<UiRenderer>();
+    if (!scene_->Init(log, options_.shadowMapSize) || !ui_->Init(*font_, log)) {
+        error = "the renderer's shaders do not build on this driver";
+        return false;
+    }
+    game_->onRender = [this] { Render(); };
+
+    mixer_ = std::make_unique<Mixer>();
+    if (options_.audio && mixer_->Open(log)) game_->externalAudioMixer = true;
+    return true;
+}
+
+Vec2 DesktopApp::framebufferSize() const { return window_ ? window_->drawableSize() : Vec2{0, 0}; }
+bool DesktopApp::quitRequested() const { return quit_ || (device_ && device_->quitRequested()); }
+bool DesktopApp::audioOpen() const { return mixer_ && mixer_->isOpen(); }
+
+void DesktopApp::Render() {
+    const Vec2 size = framebufferSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    target_->Prepare(int(size.x), int(size.y), options_.msaa);
+    scene_->Render(*game_, target_->framebuffer(), size, float(realDelta_), ui_->batch(), *font_,
+                   stats_);
+    ui_->Render(*game_, size, stats_);
+    target_->Present();
+}
+
+void DesktopApp::PauseRide() {
+    if (bindings.pauseRide) bindings.pauseRide(*game_);
+}
+
+void DesktopApp::PauseKey() {
+    if (bindings.pauseKey) {
+        bindings.pauseKey(*game_);
+    } else {
+        PauseRide();
+    }
+}
+
+void DesktopApp::PumpEvents() {
+    SDL_Event e;
+    const Vec2 pixels = framebufferSize();
+    const Vec2 scale = window_->pixelScale();
+    RideControls* controls = bindings.findControls ? bindings.findControls(*game_) : nullptr;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            hadFocus_ = true;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Only a focus the player had can be lost (a bare X server sends spurious ones).
+            if (hadFocus_ && !scripted_) {
+                input_->ReleaseAll(*game_, controls);
+                PauseRide();
+            }
+            hadFocus_ = false;
+        } else {
+            input_->HandleEvent(e, *game_, pixels, scale);
+        }
+    }
+}
+
+void DesktopApp::Step(double dt, Screenshot* capture) {
+    realDelta_ = dt;
+    stats_.Reset();
+    PumpEvents();
+    RideControls* controls = bindings.findControls ? bindings.findControls(*game_) : nullptr;
+    input_->Update(*game_, float(dt), controls);
+    if (bindings.beforeFrame) bindings.beforeFrame(*game_);
+    game_->Frame(dt);
+    if (capture) ReadFrame(*capture);
+    window_->Swap();
+    if (mixer_->isOpen()) mixer_->Mix(*game_, game_->clock().unscaledDeltaTime);
+}
+
+bool DesktopApp::ReadFrame(Screenshot& shot) {
+    const Vec2 size = framebufferSize();
+    shot.width = int(size.x);
+    shot.height = int(size.y);
+    if (shot.width <= 0 || shot.height <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> rgba(size_t(shot.width) * size_t(shot.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL's rows run bottom-up; images run top-down.
+    shot.rgb.resize(size_t(shot.width) * size_t(shot.height) * 3);
+    for (int y = 0; y < shot.height; ++y) {
+        const uint8_t* src = &rgba[size_t(shot.height - 1 - y) * size_t(shot.width) * 4];
+        uint8_t* dst = &shot.rgb[size_t(y) * size_t(shot.width) * 3];
+        for (int x = 0; x < shot.width; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return true;
+}
+
+bool DesktopApp::WritePng(const Screenshot& shot, const std::filesystem::path& path) {
+    if (shot.width <= 0 || shot.height <= 0) return false;
+    return stbi_write_png(path.string().c_str(), shot.width, shot.height, 3, shot.rgb.data(),
+                          shot.width * 3) != 0;
+}
+
+int DesktopApp::Run() {
+    Log& log = game_->log();
+    if (!options_.screenshotPath.empty()) {
+        const auto frames =
+            std::max<long long>(1, std::llround(options_.screenshotAfter / kScriptedStep));
+        Screenshot shot;
+        for (long long i = 0; i < frames && !quitRequested(); ++i)
+            Step(kScriptedStep, i + 1 == frames ? &shot : nullptr);
+        if (!WritePng(shot, options_.screenshotPath)) {
+            log.Error("screenshot: cannot write " + options_.screenshotPath.string());
+            return 1;
+        }
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    if (options_.benchSeconds > 0) {
+        const BenchResult r = Bench(options_.benchSeconds);
+        std::cout << "{\"fps\":" << r.framesPerSecond << ",\"frames\":" << r.frames
+                  << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
+                  << ",\"instances_per_frame\":" << r.instancesPerFrame << ",\"width\":" << r.width
+                  << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}\n";
+        return 0;
+    }
+    auto last = Clock::now();
+    while (!quitRequested()) {
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        Step(dt);
+        // The frame-rate cap the game asks for (the ride sets 60).
+        const int cap = game_->clock().targetFrameRate;
+        if (cap > 0) {
+            const auto due = now + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(1.0 / cap));
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+    return 0;
+}
+
+BenchResult DesktopApp::Bench(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < 30; ++i) Step(kScriptedStep);  // warm up caches and llvmpipe's shaders
+    long long drawCalls = 0, instances = 0;
+    BenchResult r;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    while (elapsed < seconds && !quitRequested()) {
+        Step(kScriptedStep);
+        glFinish();
+        ++r.frames;
+        drawCalls += stats_.drawCalls;
+        instances += stats_.instances;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double frames = double(std::max(r.frames, 1LL));
+    r.framesPerSecond = double(r.frames) / std::max(elapsed, 1e-9);
+    r.drawCallsPerFrame = double(drawCalls) / frames;
+    r.instancesPerFrame = double(instances) / frames;
+    const Vec2 size = framebufferSize();
+    r.width = int(size.x);
+    r.height = int(size.y);
+    r.renderer = window_->rendererName();
+    return r;
+}
+
+int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
+               const std::function<void(Game&)>& setUp) {
+    return RunDesktop(options, std::move(gameOptions), setUp, GameRideBindings());
+}
+
+int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
+               const std::function<void(Game&)>& setUp, RideBindings bindings) {
+    DesktopApp app(options);
+    std::string error;
+    if (!app.Open(std::move(gameOptions), error)) {
+        std::cerr << "lanesplit: " << error << "\n";
+        return 1;
+    }
+    app.bindings = std::move(bindings);
+    if (setUp) setUp(app.game());
+    return app.Run();
+}
+
+}  // namespace ls::desktop

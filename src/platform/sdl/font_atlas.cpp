@@ -1,0 +1,267 @@
+#include "platform/sdl/font_atlas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/log.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace ls::desktop {
+
+struct FontAtlas::Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float scale = 1;
+    float ascent = 0, descent = 0, lineGap = 0;
+};
+
+FontAtlas::FontAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
+                     Log& log) {
+    log_ = &log;
+    const std::filesystem::path paths[2] = {regular, bold};
+    for (int i = 0; i < 2; ++i) {
+        auto face = std::make_unique<Face>();
+        std::ifstream in(paths[i], std::ios::binary);
+        face->data.assign(std::istreambuf_iterator<char>(in), {});
+        if (face->data.empty() ||
+            !stbtt_InitFont(&face->info, face->data.data(),
+                            stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
+            log.Error("text: cannot read the font " + paths[i].string());
+            return false;
+        }
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+        face->scale = stbtt_ScaleForPixelHeight(&face->info, kBasePixels);
+        face->ascent = ascent * face->scale;
+        face->descent = -descent * face->scale;
+        face->lineGap = gap * face->scale;
+        faces_[i] = std::move(face);
+    }
+    loaded_ = true;
+    return true;
+}
+
+float FontAtlas::ascent(bool bold) const {
+    return loaded_ ? faces_[bold]->ascent : kBasePixels * 0.8f;
+}
+float FontAtlas::descent(bool bold) const {
+    return loaded_ ? faces_[bold]->descent : kBasePixels * 0.2f;
+}
+float FontAtlas::lineGap(bool bold) const { return loaded_ ? faces_[bold]->lineGap : 0; }
+
+float FontAtlas::Kerning(uint32_t left, uint32_t right, bool bold) const {
+    if (!loaded_) return 0;
+    const Face& f = *faces_[bold];
+    return stbtt_GetCodepointKernAdvance(&f.info, int(left), int(right)) * f.scale;
+}
+
+const Glyph& FontAtlas::Find(uint32_t codepoint, bool bold) {
+    const uint64_t key = (uint64_t(codepoint) << 1) | (bold ? 1 : 0);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    if (loaded_ && !Bake(codepoint, bold, g) && codepoint != '?') g = Find('?', bold);
+    return glyphs_.emplace(key, g).first->second;
+}
+
+bool FontAtlas::Bake(uint32_t codepoint, bool bold, Glyph& out) {
+    Face& f = *faces_[bold];
+    const int index = stbtt_FindGlyphIndex(&f.info, int(codepoint));
+    if (index == 0 && codepoint != ' ') return false;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&f.info, index, &advance, &bearing);
+    out.advance = advance * f.scale;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, index, kPadding, 128,
+                                           128.0f / kPadding, &w, &h, &xoff, &yoff);
+    if (!sdf) return true;  // blank glyph such as a space: advance only
+    if (shelfX_ + w + 1 > kSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_ + 1;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h > kSize) {
+        stbtt_FreeSDF(sdf, nullptr);
+        if (!fullLogged_ && log_) log_->Error("text: glyph atlas full");
+        fullLogged_ = true;
+        return true;
+    }
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&pixels_[size_t(shelfY_ + row) * kSize + size_t(shelfX_)], sdf + row * w,
+                    size_t(w));
+    stbtt_FreeSDF(sdf, nullptr);
+    out.uvMin = {float(shelfX_) / kSize, float(shelfY_) / kSize};
+    out.uvMax = {float(shelfX_ + w) / kSize, float(shelfY_ + h) / kSize};
+    out.min = {float(xoff), float(-(yoff + h))};
+    out.max = {float(xoff + w), float(-yoff)};
+    out.visible = true;
+    dirtyMin_ = std::min(dirtyMin_, shelfY_);
+    dirtyMax_ = std::max(dirtyMax_, shelfY_ + h);
+    shelfX_ += w + 1;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
+bool FontAtlas::TakeDirtyRows(int& firstRow, int& rowCount) {
+    if (dirtyMax_ < dirtyMin_) return false;
+    firstRow = dirtyMin_;
+    rowCount = dirtyMax_ - dirtyMin_;
+    dirtyMin_ = kSize;
+    dirtyMax_ = -1;
+    return true;
+}
+
+std::filesystem::path FindFontDirectory(const std::filesystem::path& assetDir) {
+    std::vector<std::filesystem::path> candidates;
+    if (!assetDir.empty()) candidates.push_back(assetDir / "fonts");
+    if (char* base = SDL_GetBasePath()) {
+        candidates.push_back(std::filesystem::path(base) / "assets" / "fonts");
+        candidates.push_back(std::filesystem::path(base) / ".." / "assets" / "fonts");
+        SDL_free(base);
+    }
+#ifdef LANESPLIT_BUILD_ASSETS
+    candidates.push_back(std::filesystem::path(LANESPLIT_BUILD_ASSETS) / "fonts");
+#endif
+    candidates.push_back("/usr/share/fonts/truetype/dejavu");
+    for (const auto& dir : candidates) {
+        std::error_code ec;
+        if (std::filesystem::exists(dir / "DejaVuSans.ttf", ec) &&
+            std::filesystem::exists(dir / "DejaVuSans-Bold.ttf", ec))
+            return dir;
+    }
+    return {};
+}
+
+uint32_t NextCodepoint(const std::string& text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i++);
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (extra < 0 || i + size_t(extra) > text.size()) return 0xFFFD;
+    uint32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        const unsigned char c = byte(i);
+        if ((c & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (c & 0x3F);
+        ++i;
+    }
+    return cp;
+}
+
+namespace {
+struct LaidChar {
+    uint32_t cp;
+    const TextSpan* span;
+    float scale;  // pixels per base pixel
+    float x;      // pen position in its line
+    float advance;
+};
+}  // namespace
+
+void LayoutText(FontAtlas& font, const std::vector<TextSpan>& spans, float pixelsPerUnit,
+                float maxWidth, TextAlign align, TextLayout& out) {
+    out.glyphs.clear();
+    out.size = {0, 0};
+    out.lineCount = 0;
+    if (spans.empty()) return;
+
+    // Break into lines of characters, measuring as we go.
+    std::vector<std::vector<LaidChar>> lines(1);
+    static thread_local std::vector<LaidChar> chars;
+    chars.clear();
+    for (const TextSpan& span : spans) {
+        const float scale = span.size * pixelsPerUnit / FontAtlas::kBasePixels;
+        for (size_t i = 0; i < span.text.size();) {
+            chars.push_back({NextCodepoint(span.text, i), &span, scale, 0, 0});
+        }
+    }
+    float x = 0;
+    int lastSpace = -1;  // index in the current line of the last breakable space
+    const LaidChar* previous = nullptr;
+    for (const LaidChar& source : chars) {
+        auto& line = lines.back();
+        if (source.cp == '\n') {
+            lines.back().push_back({'\n', source.span, source.scale, x, 0});
+            lines.emplace_back();
+            x = 0;
+            lastSpace = -1;
+            previous = nullptr;
+            continue;
+        }
+        LaidChar c = source;
+        const Glyph& g = font.Find(c.cp, c.span->bold);
+        if (previous && previous->span->bold == c.span->bold && previous->scale == c.scale)
+            x += font.Kerning(previous->cp, c.cp, c.span->bold) * c.scale;
+        c.x = x;
+        c.advance = g.advance * c.scale;
+        x += c.advance;
+        line.push_back(c);
+        previous = &line.back();
+        if (c.cp == ' ') {
+            lastSpace = int(line.size()) - 1;
+        } else if (maxWidth > 0 && x > maxWidth && lastSpace >= 0) {
+            // Move the words after the last space to a new line.
+            std::vector<LaidChar> rest(line.begin() + lastSpace + 1, line.end());
+            line.erase(line.begin() + lastSpace, line.end());
+            const float shift = rest.front().x;
+            for (LaidChar& r : rest) r.x -= shift;
+            x -= shift;
+            lines.push_back(std::move(rest));
+            lastSpace = -1;
+            previous = &lines.back().back();
+        }
+    }
+
+    // Place lines top-down.
+    float top = 0;
+    const float fallbackScale = spans.front().size * pixelsPerUnit / FontAtlas::kBasePixels;
+    for (const auto& line : lines) {
+        float ascent = 0, height = 0, width = 0;
+        for (const LaidChar& c : line) {
+            ascent = std::max(ascent, font.ascent(c.span->bold) * c.scale);
+            height = std::max(height, (font.ascent(c.span->bold) + font.descent(c.span->bold) +
+                                       font.lineGap(c.span->bold)) *
+                                          c.scale);
+            if (c.cp != ' ' && c.cp != '\n') width = std::max(width, c.x + c.advance);
+        }
+        if (line.empty() || height == 0) {
+            ascent = font.ascent(false) * fallbackScale;
+            height =
+                (font.ascent(false) + font.descent(false) + font.lineGap(false)) * fallbackScale;
+        }
+        out.size.x = std::max(out.size.x, width);
+        const float boxWidth = maxWidth > 0 ? maxWidth : 0;
+        float offset = 0;
+        if (boxWidth > 0 || align != TextAlign::Left) {
+            const float room = boxWidth - width;
+            offset = align == TextAlign::Left ? 0 : align == TextAlign::Center ? room * 0.5f : room;
+        }
+        const float baseline = top - ascent;
+        for (const LaidChar& c : line) {
+            if (c.cp == '\n') continue;
+            const Glyph& g = font.Find(c.cp, c.span->bold);
+            if (!g.visible) continue;
+            const Vec2 pen{offset + c.x, baseline};
+            out.glyphs.push_back({pen + g.min * c.scale,
+                                  pen + g.max * c.scale,
+                                  {g.uvMin.x, g.uvMax.y},
+                                  {g.uvMax.x, g.uvMin.y},
+                                  c.span->color});
+        }
+        top -= height;
+        ++out.lineCount;
+    }
+    out.size.y = -top;
+}
+
+}  // namespace ls::desktop

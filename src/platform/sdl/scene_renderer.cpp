@@ -1,0 +1,496 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/game.h"
+#include "core/log.h"
+#include "core/scene_object.h"
+#include "core/ui.h"
+#include "platform/sdl/font_atlas.h"
+#include "platform/sdl/quad_batch.h"
+
+namespace ls::desktop {
+
+namespace {
+constexpr int kMaxSuns = 2;
+constexpr int kMaxPoints = 4;
+
+Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+Vec3 ToLinear(Vec3 c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
+
+// Extracts the six planes (inward normals) of a GL view-projection.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const Vec4 row1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const Vec4 row2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const Vec4 row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    std::array<Vec4, 6> planes{row3 + row0, row3 - row0, row3 + row1,
+                               row3 - row1, row3 + row2, row3 - row2};
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    return planes;
+}
+
+bool SphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+void SetInstanceAttributes(size_t byteOffset) {
+    const auto stride = GLsizei(sizeof(float) * 24);
+    for (int i = 0; i < 6; ++i) {
+        const size_t offset = byteOffset + sizeof(float) * 4 * size_t(i);
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset));
+    }
+}
+}  // namespace
+
+ResolvedLook ResolveLook(const SceneLook* look, const Camera& camera) {
+    ResolvedLook r;
+    const SceneLook defaults;
+    const SceneLook& s = look ? *look : defaults;
+    r.ambientSky = Rgb(s.ambientSky);
+    r.ambientGround = Rgb(s.ambientGround);
+    r.shadows = s.shadows;
+    r.shadowDistance = s.shadowDistance;
+    if (look) {
+        r.skyTop = Rgb(s.skyTop);
+        r.skyHorizon = Rgb(s.skyHorizon);
+        r.skyGround = Rgb(s.skyGround);
+        r.fogColor = Rgb(s.fogColor);
+        r.fogStart = s.fogStart;
+        r.fogEnd = s.fogEnd;
+    } else {
+        // No look set: a gentle gradient of the camera's background colour.
+        const Vec3 bg = Rgb(camera.background);
+        r.skyTop = bg;
+        r.skyHorizon = glm::mix(bg, Vec3(1), 0.35f);
+        r.skyGround = bg * 0.7f;
+        r.fogColor = r.skyHorizon;
+        r.fogStart = camera.farClip * 0.35f;
+        r.fogEnd = camera.farClip * 0.98f;
+    }
+    return r;
+}
+
+CameraView MakeCameraView(const Camera& camera, Vec3 position, Quat rotation, float aspect) {
+    CameraView v;
+    const Mat4 world = glm::translate(Mat4(1), position) * glm::mat4_cast(rotation);
+    // Our cameras look along +z; GL's look along -z.
+    v.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
+    const float nearClip = std::max(camera.nearClip, 0.01f);
+    const float farClip = std::max(camera.farClip, nearClip + 0.1f);
+    v.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
+                                    std::max(aspect, 0.01f), nearClip, farClip);
+    v.viewProjection = v.projection * v.view;
+    v.position = position;
+    v.forward = rotation * kForward;
+    v.right = rotation * kRight;
+    v.up = rotation * kUp;
+    return v;
+}
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        GLuint buffers[3] = {m.vertices, m.indices, m.instances};
+        glDeleteBuffers(3, buffers);
+    }
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+}
+
+bool SceneRenderer::Init(Log& log, int shadowMapSize) {
+    text_ = std::make_unique<TextLayout>();
+    if (!meshProgram_.Build("mesh.vert", "mesh.frag", log) ||
+        !shadowProgram_.Build("shadow.vert", "shadow.frag", log) ||
+        !skyProgram_.Build("sky.vert", "sky.frag", log))
+        return false;
+    for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
+        const MeshData data = MakePrimitiveMesh(PrimitiveMesh(kind));
+        GpuMesh& m = meshes_[size_t(kind)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vertices);
+        glGenBuffers(1, &m.indices);
+        glGenBuffers(1, &m.instances);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        const auto stride = GLsizei(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, occlusion)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = GLsizei(data.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        for (int i = 0; i < 6; ++i) {
+            glEnableVertexAttribArray(GLuint(3 + i));
+            glVertexAttribDivisor(GLuint(3 + i), 1);
+        }
+        SetInstanceAttributes(0);
+        glBindVertexArray(0);
+    }
+    glGenVertexArrays(1, &skyVao_);
+
+    shadowSize_ = shadowMapSize;
+    if (shadowSize_ > 0) {
+        glGenTextures(1, &shadowTexture_);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_,
+                               0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log.Error("renderer: no shadow map on this driver");
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTexture_);
+            shadowFbo_ = shadowTexture_ = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ready_ = true;
+    return true;
+}
+
+void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowHalf, bool shadows) {
+    static thread_local std::vector<MeshRenderer*> renderers;
+    renderers.clear();
+    game.FindObjectsOfType(renderers);
+    for (Batch& b : batches_) {
+        b.opaque.clear();
+        b.transparent.clear();
+        b.casters.clear();
+        b.sorting.clear();
+    }
+    for (const MeshRenderer* r : renderers) {
+        if (!r->enabled) continue;
+        const Mat4 m = r->object().transform().localToWorld();
+        const Vec3 centre{m[3]};
+        const float radius =
+            0.5f * std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
+                             glm::dot(Vec3(m[2]), Vec3(m[2])));
+        Instance inst;
+        std::copy_n(glm::value_ptr(m), 16, inst.model);
+        inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b,
+        inst.color[3] = r->color.a;
+        inst.emission[0] = r->emission.r, inst.emission[1] = r->emission.g,
+        inst.emission[2] = r->emission.b, inst.emission[3] = 0;
+        Batch& batch = batches_[size_t(r->mesh)];
+        if (SphereInside(frustum_, centre, radius)) {
+            if (r->color.a < 0.999f) {
+                batch.sorting.push_back(
+                    {glm::dot(centre - view_.position, centre - view_.position), inst});
+            } else {
+                batch.opaque.push_back(inst);
+            }
+        }
+        if (shadows && r->color.a >= 0.5f) {
+            const Vec4 p = lightViewProj * Vec4(centre, 1);
+            const float reach = 1 + radius / shadowHalf;
+            if (std::abs(p.x) <= reach && std::abs(p.y) <= reach && p.z <= 1 + radius)
+                batch.casters.push_back(inst);
+        }
+    }
+    for (Batch& b : batches_) {
+        std::sort(b.sorting.begin(), b.sorting.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (const auto& [distance, inst] : b.sorting) b.transparent.push_back(inst);
+    }
+}
+
+void SceneRenderer::Upload() {
+    static thread_local std::vector<Instance> staging;
+    for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
+        Batch& b = batches_[size_t(kind)];
+        GpuMesh& m = meshes_[size_t(kind)];
+        staging.clear();
+        staging.insert(staging.end(), b.opaque.begin(), b.opaque.end());
+        staging.insert(staging.end(), b.transparent.begin(), b.transparent.end());
+        staging.insert(staging.end(), b.casters.begin(), b.casters.end());
+        if (staging.empty()) continue;
+        const size_t bytes = staging.size() * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        if (bytes > m.capacity) m.capacity = std::max(bytes, m.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging.data());
+    }
+}
+
+void SceneRenderer::DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats) {
+    if (count == 0) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    SetInstanceAttributes(first * sizeof(Instance));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            GLsizei(count));
+    ++stats.drawCalls;
+    stats.instances += int(count);
+}
+
+void SceneRenderer::SetCommonUniforms(const GlProgram& p, const ResolvedLook& look,
+                                      const Vec3& grade) {
+    glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view_.position));
+    glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(look.fogColor));
+    glUniform2f(p.Uniform("uFogRange"), look.fogStart, look.fogEnd);
+    glUniform3fv(p.Uniform("uGrade"), 1, glm::value_ptr(grade));
+}
+
+void SceneRenderer::DrawSky(const ResolvedLook& look, Vec3 sunDirection, Vec3 sunGlow,
+                            const Vec3& grade, DrawStats& stats) {
+    skyProgram_.Use();
+    SetCommonUniforms(skyProgram_, look, grade);
+    const Mat4 inverse = glm::inverse(view_.viewProjection);
+    glUniformMatrix4fv(skyProgram_.Uniform("uInverseViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(inverse));
+    glUniform3fv(skyProgram_.Uniform("uSkyTop"), 1, glm::value_ptr(look.skyTop));
+    glUniform3fv(skyProgram_.Uniform("uSkyHorizon"), 1, glm::value_ptr(look.skyHorizon));
+    glUniform3fv(skyProgram_.Uniform("uSkyGround"), 1, glm::value_ptr(look.skyGround));
+    glUniform3fv(skyProgram_.Uniform("uSunDirection"), 1, glm::value_ptr(sunDirection));
+    glUniform3fv(skyProgram_.Uniform("uSunGlow"), 1, glm::value_ptr(sunGlow));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float realDelta,
+                           QuadBatch& batch, FontAtlas& font, DrawStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
+    static thread_local std::vector<Camera*> cameras;
+    cameras.clear();
+    game.FindObjectsOfType(cameras);
+    Camera* camera = nullptr;
+    for (Camera* c : cameras)
+        if (c->enabled) {
+            camera = c;
+            break;
+        }
+    lastCamera_ = camera;
+    if (!ready_ || !camera) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0.06f, 0.07f, 0.09f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    // The device's vibrate shakes the camera for a moment.
+    Vec3 position = camera->transform().position();
+    if (camera->jolt > 0) {
+        auto next = [this] {
+            joltSeed_ = joltSeed_ * 1664525u + 1013904223u;
+            return float(joltSeed_ >> 8) / float(1u << 24) * 2 - 1;
+        };
+        const float amount = 0.06f * std::min(1.0f, camera->jolt / 0.1f);
+        position += Vec3{next(), next(), next() * 0.3f} * amount;
+        camera->jolt = std::max(0.0f, camera->jolt - realDelta);
+    }
+    view_ =
+        MakeCameraView(*camera, position, camera->transform().rotation(), viewport.x / viewport.y);
+    frustum_ = FrustumPlanes(view_.viewProjection);
+    const ResolvedLook look = ResolveLook(game.FindObjectOfType<SceneLook>(), *camera);
+    Vec3 grade{0, 1, 1};
+    if (const ScreenEffect* fx = game.FindObjectOfType<ScreenEffect>(); fx && fx->enabled)
+        grade = {1, fx->saturation, fx->contrast};
+
+    // Lights: the brightest suns, the nearest lamps.
+    static thread_local std::vector<Light*> lights;
+    lights.clear();
+    game.FindObjectsOfType(lights);
+    std::vector<const Light*>& suns = suns_;
+    std::vector<const Light*>& points = points_;
+    suns.clear();
+    points.clear();
+    for (const Light* l : lights) {
+        if (!l->enabled || l->intensity <= 0) continue;
+        (l->kind == LightKind::Directional ? suns : points).push_back(l);
+    }
+    std::stable_sort(suns.begin(), suns.end(),
+                     [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
+    std::stable_sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+        return glm::distance(a->transform().position(), view_.position) - a->range <
+               glm::distance(b->transform().position(), view_.position) - b->range;
+    });
+    if (suns.size() > size_t(kMaxSuns)) suns.resize(kMaxSuns);
+    if (points.size() > size_t(kMaxPoints)) points.resize(kMaxPoints);
+
+    const bool shadows = look.shadows && shadowFbo_ && !suns.empty();
+    Mat4 lightViewProj{1};
+    const float half = std::max(look.shadowDistance * 0.6f, 1.0f);
+    if (shadows) {
+        const Vec3 l = glm::normalize(suns[0]->transform().forward());
+        const Vec3 centre = view_.position + view_.forward * (look.shadowDistance * 0.45f);
+        const Vec3 up = std::abs(l.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const Mat4 turn = glm::lookAt(Vec3(0), l, up);
+        Vec3 c = Vec3(turn * Vec4(centre, 1));
+        // Whole texel steps keep shadow edges from crawling as the camera moves.
+        const float texel = 2 * half / float(shadowSize_);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        const float back = half + 150;
+        const Mat4 lightView = glm::translate(Mat4(1), Vec3(-c.x, -c.y, -c.z - back)) * turn;
+        lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, back + half + 50) * lightView;
+    }
+    Collect(game, lightViewProj, half, shadows);
+    Upload();
+
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        shadowProgram_.Use();
+        glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        for (int k = 0; k < kPrimitiveMeshCount; ++k) {
+            const Batch& b = batches_[size_t(k)];
+            DrawRange(meshes_[size_t(k)], b.opaque.size() + b.transparent.size(), b.casters.size(),
+                      stats);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
+    }
+
+    glDepthMask(GL_TRUE);
+    glClearColor(look.fogColor.x, look.fogColor.y, look.fogColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Vec3 towardSun =
+        suns.empty() ? Vec3(0, 1, 0) : -glm::normalize(suns[0]->transform().forward());
+    const Vec3 sunGlow =
+        suns.empty() ? Vec3(0) : Rgb(suns[0]->color) * std::min(suns[0]->intensity, 1.5f);
+    DrawSky(look, towardSun, sunGlow, grade, stats);
+
+    meshProgram_.Use();
+    SetCommonUniforms(meshProgram_, look, grade);
+    glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(view_.viewProjection));
+    const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    const Mat4 shadowMatrix = toTexture * lightViewProj;
+    glUniformMatrix4fv(meshProgram_.Uniform("uShadowMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(shadowMatrix));
+    glUniform1f(meshProgram_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
+    glUniform2f(meshProgram_.Uniform("uShadowTexel"), 1.0f / float(std::max(shadowSize_, 1)),
+                1.0f / float(std::max(shadowSize_, 1)));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(meshProgram_.Uniform("uShadowMap"), 2);
+    glActiveTexture(GL_TEXTURE0);
+    Vec3 sunDirs[kMaxSuns]{}, sunColors[kMaxSuns]{};
+    for (size_t i = 0; i < suns.size(); ++i) {
+        sunDirs[i] = glm::normalize(suns[i]->transform().forward());
+        sunColors[i] = ToLinear(Rgb(suns[i]->color)) * suns[i]->intensity;
+    }
+    glUniform1i(meshProgram_.Uniform("uSunCount"), GLint(suns.size()));
+    glUniform3fv(meshProgram_.Uniform("uSunDir"), kMaxSuns, glm::value_ptr(sunDirs[0]));
+    glUniform3fv(meshProgram_.Uniform("uSunColor"), kMaxSuns, glm::value_ptr(sunColors[0]));
+    Vec4 pointPos[kMaxPoints]{};
+    Vec3 pointColors[kMaxPoints]{};
+    for (size_t i = 0; i < points.size(); ++i) {
+        pointPos[i] = Vec4(points[i]->transform().position(), std::max(points[i]->range, 0.01f));
+        pointColors[i] = ToLinear(Rgb(points[i]->color)) * points[i]->intensity;
+    }
+    glUniform1i(meshProgram_.Uniform("uPointCount"), GLint(points.size()));
+    glUniform4fv(meshProgram_.Uniform("uPointPos"), kMaxPoints, glm::value_ptr(pointPos[0]));
+    glUniform3fv(meshProgram_.Uniform("uPointColor"), kMaxPoints, glm::value_ptr(pointColors[0]));
+    glUniform3fv(meshProgram_.Uniform("uSkyAmbient"), 1, glm::value_ptr(ToLinear(look.ambientSky)));
+    glUniform3fv(meshProgram_.Uniform("uGroundAmbient"), 1,
+                 glm::value_ptr(ToLinear(look.ambientGround)));
+
+    // Our world is mirrored on its way to GL's, so outward faces wind clockwise on screen.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    for (int k = 0; k < kPrimitiveMeshCount; ++k)
+        DrawRange(meshes_[size_t(k)], 0, batches_[size_t(k)].opaque.size(), stats);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (int k = 0; k < kPrimitiveMeshCount; ++k) {
+        const Batch& b = batches_[size_t(k)];
+        DrawRange(meshes_[size_t(k)], b.opaque.size(), b.transparent.size(), stats);
+    }
+    glDisable(GL_CULL_FACE);
+    DrawText3D(game, batch, font, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawText3D(Game& game, QuadBatch& batch, FontAtlas& font, DrawStats& stats) {
+    static thread_local std::vector<Text3D*> texts;
+    texts.clear();
+    game.FindObjectsOfType(texts);
+    if (texts.empty() || !font.loaded()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    batch.Begin(view_.viewProjection, stats);
+    const float lineBase = font.ascent(false) + font.descent(false) + font.lineGap(false);
+    std::vector<TextSpan>& spans = spans_;
+    spans.resize(1);
+    for (const Text3D* t : texts) {
+        if (t->text.empty()) continue;
+        spans[0] = {t->text, t->color, false, FontAtlas::kBasePixels};
+        LayoutText(font, spans, 1, 0, TextAlign::Center, *text_);
+        const float metres = t->characterSize / lineBase;
+        const Vec3 anchor = t->transform().position();
+        const Vec3 right = view_.right * metres, up = view_.up * metres;
+        const float lift = text_->size.y * 0.5f;
+        // Each corner moves towards the camera along its own view ray: the text looks the
+        // same but no longer dips into the sign or car it is set against.
+        const auto pull = [&](Vec3 p) {
+            const Vec3 toCamera = view_.position - p;
+            const float d = glm::length(toCamera);
+            return d > 1e-3f ? p + toCamera * (std::min(0.5f, d * 0.1f) / d) : p;
+        };
+        for (const PlacedGlyph& g : text_->glyphs) {
+            const Vec3 a = pull(anchor + right * g.min.x + up * (g.min.y + lift));
+            const Vec3 b = pull(anchor + right * g.max.x + up * (g.min.y + lift));
+            const Vec3 c = pull(anchor + right * g.max.x + up * (g.max.y + lift));
+            const Vec3 d = pull(anchor + right * g.min.x + up * (g.max.y + lift));
+            batch.Quad({a, b, c, d},
+                       {Vec2{g.uvMin.x, g.uvMin.y}, Vec2{g.uvMax.x, g.uvMin.y},
+                        Vec2{g.uvMax.x, g.uvMax.y}, Vec2{g.uvMin.x, g.uvMax.y}},
+                       g.color, 1);
+        }
+    }
+    batch.End();
+}
+
+}  // namespace ls::desktop

@@ -1,0 +1,102 @@
+#include "platform/sdl/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game.h"
+#include "core/scene_object.h"
+
+namespace ls::desktop {
+
+float CanvasScale(Vec2 reference, Vec2 window) {
+    if (reference.x <= 0 || reference.y <= 0 || window.x <= 0 || window.y <= 0) return 1;
+    return std::sqrt((window.x / reference.x) * (window.y / reference.y));
+}
+
+namespace {
+PixelRect Place(const UiRect& r, const PixelRect& parent, float scale) {
+    const Vec2 size = parent.size();
+    PixelRect out;
+    out.min = parent.min + r.anchorMin * size + r.offsetMin * scale;
+    out.max = parent.min + r.anchorMax * size + r.offsetMax * scale;
+    return out;
+}
+
+void Walk(SceneObject& object, const PixelRect& parent, float scale, int canvas,
+          std::vector<UiElement>& out) {
+    if (!object.activeInHierarchy()) return;
+    const UiRect* rect = object.GetComponent<UiRect>();
+    const PixelRect mine = rect ? Place(*rect, parent, scale) : parent;
+    out.push_back({&object, mine, scale, canvas});
+    for (SceneObject* child : object.children()) Walk(*child, mine, scale, canvas, out);
+}
+
+bool TakesPointer(const SceneObject& o) {
+    return o.GetComponent<Button>() || o.GetComponent<Slider>() || o.GetComponent<Image>();
+}
+}  // namespace
+
+void LayoutUi(const Game& game, Vec2 windowSize, std::vector<UiElement>& out) {
+    out.clear();
+    static thread_local std::vector<UiCanvas*> canvases;
+    canvases.clear();
+    game.FindObjectsOfType(canvases);
+    // A canvas inside another canvas's tree is drawn with that tree.
+    std::erase_if(canvases, [](UiCanvas* c) {
+        for (SceneObject* p = c->object().parent(); p; p = p->parent())
+            if (p->GetComponent<UiCanvas>()) return true;
+        return false;
+    });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const UiCanvas* a, const UiCanvas* b) {
+        return a->sortOrder < b->sortOrder;
+    });
+    const PixelRect screen{{0, 0}, windowSize};
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        const float scale = CanvasScale(canvases[i]->referenceResolution, windowSize);
+        SceneObject& root = canvases[i]->object();
+        out.push_back({&root, screen, scale, int(i)});
+        for (SceneObject* child : root.children()) Walk(*child, screen, scale, int(i), out);
+    }
+}
+
+int HitTest(const std::vector<UiElement>& layout, Vec2 pixel) {
+    for (int i = int(layout.size()) - 1; i >= 0; --i) {
+        const UiElement& e = layout[size_t(i)];
+        if (e.object->GetComponent<UiCanvas>()) continue;  // the screen itself
+        if (!e.object->GetComponent<UiRect>()) continue;
+        if (TakesPointer(*e.object) && e.rect.Contains(pixel)) return i;
+    }
+    return -1;
+}
+
+Button* OwningButton(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (Button* b = o->GetComponent<Button>()) return b;
+    return nullptr;
+}
+
+Button* HitTestButton(Game& game, Vec2 pixel, Vec2 windowSize) {
+    std::vector<UiElement> layout;
+    LayoutUi(game, windowSize, layout);
+    const int hit = HitTest(layout, pixel);
+    if (hit < 0) return nullptr;
+    Button* b = OwningButton(*layout[size_t(hit)].object);
+    return b && b->interactable ? b : nullptr;
+}
+
+Slider* HitTestSlider(Game& game, Vec2 pixel, Vec2 windowSize, PixelRect* rect) {
+    std::vector<UiElement> layout;
+    LayoutUi(game, windowSize, layout);
+    const int hit = HitTest(layout, pixel);
+    if (hit < 0) return nullptr;
+    for (const SceneObject* o = layout[size_t(hit)].object; o; o = o->parent())
+        if (Slider* s = o->GetComponent<Slider>()) {
+            if (rect)
+                for (const UiElement& e : layout)
+                    if (e.object == o) *rect = e.rect;
+            return s;
+        }
+    return nullptr;
+}
+
+}  // namespace ls::desktop

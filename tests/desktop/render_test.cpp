@@ -1,0 +1,152 @@
+// The scene renderer: what primitives, lights, fog and jolts put on screen, and how few
+// draw calls a ride-sized scene costs.
+#include <gtest/gtest.h>
+
+#include "core/scene_object.h"
+#include "desktop/desktop_harness.h"
+#include "platform/sdl/demo_scene.h"
+#include "platform/sdl/desktop_device.h"
+#include "platform/sdl/scene_renderer.h"
+
+namespace ls::test {
+namespace {
+
+using desktop::Screenshot;
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!h.ok()) GTEST_SKIP() << h.error();
+    }
+    Rgb Centre(const Screenshot& s) { return PixelAt(s, s.width / 2, s.height / 2); }
+    DesktopHarness h;
+};
+
+struct PrimitiveCase {
+    PrimitiveMesh mesh;
+    Vec3 scale;
+    Vec3 euler;
+};
+
+// Every primitive shows its lit outside towards the camera (a wrong winding would cull it).
+TEST_F(RenderTest, EveryPrimitiveFacesTheCamera) {
+    const PrimitiveCase cases[] = {{PrimitiveMesh::Box, {2, 2, 2}, {0, 0, 0}},
+                                   {PrimitiveMesh::Sphere, {2, 2, 2}, {0, 0, 0}},
+                                   {PrimitiveMesh::Cylinder, {2, 2, 2}, {0, 0, 0}},
+                                   {PrimitiveMesh::Plane, {3, 1, 3}, {-90, 0, 0}}};
+    AddCamera(h.game(), {0, 0, -5});
+    AddSun(h.game(), {0, 0, 0});  // shining along +z, onto the faces we see
+    for (const PrimitiveCase& c : cases) {
+        SceneObject* o = AddMesh(h.game(), c.mesh, {0, 0, 0}, c.scale, {0.9f, 0.1f, 0.1f, 1});
+        o->transform().SetLocalEulerAngles(c.euler);
+        const Rgb p = Centre(h.Capture());
+        EXPECT_GT(p.r, 150) << "mesh " << int(c.mesh);
+        EXPECT_GT(p.r, p.g + 80) << "mesh " << int(c.mesh);
+        h.game().Remove(o);
+        h.Frames(1);
+    }
+}
+
+TEST_F(RenderTest, LightAndEmissionBrightenFaces) {
+    AddCamera(h.game(), {0, 0, -5});
+    Light* sun = AddSun(h.game(), {0, 0, 0});
+    SceneObject* box =
+        AddMesh(h.game(), PrimitiveMesh::Box, {0, 0, 0}, {2, 2, 2}, {0.6f, 0.6f, 0.6f, 1});
+    const int lit = Centre(h.Capture()).g;
+    sun->intensity = 0.2f;
+    const int dim = Centre(h.Capture()).g;
+    EXPECT_GT(lit, dim + 40);
+    box->GetComponent<MeshRenderer>()->emission = {0, 0.8f, 0, 1};
+    EXPECT_GT(Centre(h.Capture()).g, dim + 100);
+}
+
+TEST_F(RenderTest, FogFadesDistantObjectsTowardItsColour) {
+    h.game().CreateObject("Look")->AddComponent<SceneLook>([](SceneLook& l) {
+        l.fogColor = {0.9f, 0.9f, 0.9f, 1};
+        l.fogStart = 10;
+        l.fogEnd = 200;
+        l.shadows = false;
+    });
+    AddCamera(h.game(), {0, 0, 0});
+    AddSun(h.game(), {0, 0, 0});
+    SceneObject* box =
+        AddMesh(h.game(), PrimitiveMesh::Box, {0, 0, 8}, {2, 2, 2}, {0.1f, 0.1f, 0.1f, 1});
+    const Rgb fog{230, 230, 230};
+    const int near = Centre(h.Capture()).DistanceTo(fog);
+    box->transform().SetLocalPosition({0, 0, 150});
+    box->transform().SetLocalScale({40, 40, 40});
+    const int far = Centre(h.Capture()).DistanceTo(fog);
+    EXPECT_GT(near, 300);
+    EXPECT_LT(far, near / 3);
+}
+
+TEST_F(RenderTest, SkyRunsFromHorizonToTop) {
+    h.game().CreateObject("Look")->AddComponent<SceneLook>([](SceneLook& l) {
+        l.skyTop = {0, 0, 1, 1};
+        l.skyHorizon = {1, 1, 1, 1};
+    });
+    AddCamera(h.game(), {0, 0, 0}, {-20, 0, 0});  // looking up a little: the horizon low
+    const Screenshot s = h.Capture();
+    const Rgb top = PixelAt(s, s.width / 2, s.height - 2),
+              low = PixelAt(s, s.width / 2, s.height / 6);
+    EXPECT_GT(low.r, top.r + 60);
+    EXPECT_GT(top.b, 200);
+}
+
+TEST_F(RenderTest, ShadowsDarkenTheGroundUnderAnObject) {
+    AddCamera(h.game(), {0, 6, -6}, {45, 0, 0});
+    AddSun(h.game(), {90, 0, 0});  // straight down
+    AddMesh(h.game(), PrimitiveMesh::Plane, {0, 0, 0}, {40, 1, 40}, {0.8f, 0.8f, 0.8f, 1});
+    AddMesh(h.game(), PrimitiveMesh::Box, {3, 2, 0}, {2, 0.2f, 2}, {0.8f, 0.8f, 0.8f, 1});
+    // The ground right under the floating slab, and well beside it, at the same depth.
+    const Screenshot s = h.Capture();
+    const Vec2 size = h.size();
+    const desktop::CameraView cam = desktop::MakeCameraView(
+        *h.game().FindObjectOfType<Camera>(), {0, 6, -6}, Euler(45, 0, 0), size.x / size.y);
+    auto project = [&](Vec3 p) {
+        const Vec4 c = cam.viewProjection * Vec4(p, 1);
+        return Vec2{(c.x / c.w * 0.5f + 0.5f) * size.x, (c.y / c.w * 0.5f + 0.5f) * size.y};
+    };
+    const Vec2 under = project({3, 0, 0}), beside = project({-3, 0, 0});
+    const Rgb shaded = PixelAt(s, int(under.x), int(under.y));
+    const Rgb open = PixelAt(s, int(beside.x), int(beside.y));
+    EXPECT_LT(shaded.g + 60, open.g);
+}
+
+TEST_F(RenderTest, VibrateJoltsTheCameraBriefly) {
+    Camera* camera = AddCamera(h.game(), {0, 0, -5});
+    AddSun(h.game(), {0, 0, 0});
+    AddMesh(h.game(), PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1});
+    h.Frames(1);
+    h.game().device().Vibrate();
+    EXPECT_FLOAT_EQ(camera->jolt, desktop::DesktopDevice::kJoltSeconds);
+    h.Frames(3);
+    EXPECT_GT(camera->jolt, 0);
+    EXPECT_LT(camera->jolt, desktop::DesktopDevice::kJoltSeconds);
+    h.Frames(30);
+    EXPECT_EQ(camera->jolt, 0);
+}
+
+TEST_F(RenderTest, ARideSizedSceneTakesFewDrawCalls) {
+    desktop::BuildDemoScene(h.game(), {.roadSegments = 30, .cars = 10, .ui = true, .sound = false});
+    std::vector<MeshRenderer*> meshes;
+    h.game().FindObjectsOfType(meshes);
+    ASSERT_GE(meshes.size(), 300u);
+    h.Frames(10);
+    const desktop::DrawStats& stats = h.app().frameStats();
+    EXPECT_LT(stats.drawCalls, 100);
+    EXPECT_GE(stats.instances, 100);
+}
+
+TEST_F(RenderTest, WithoutACameraTheUiStillDraws) {
+    SceneObject* canvas = AddCanvas(h.game());
+    AddRect(h.game(), canvas, {0.5f, 0.5f}, {0, 0}, {200, 200})->AddComponent<Image>([](Image& i) {
+        i.tint = {0, 1, 0, 1};
+    });
+    const Screenshot s = h.Capture();
+    EXPECT_EQ(Centre(s).g, 255);
+    EXPECT_LT(PixelAt(s, 5, 5).g, 40);
+}
+
+}  // namespace
+}  // namespace ls::test
