@@ -3,7 +3,7 @@
 
 #include "core/behaviour.h"
 #include "core/game.h"
-#include "support/alloc_counter.h"
+#include "bench/bench_util.h"
 
 namespace ls {
 namespace {
@@ -22,12 +22,7 @@ void BM_FrameOf1000Behaviours(benchmark::State& state) {
     Game game;
     for (int i = 0; i < 1000; ++i) game.CreateObject("m")->AddComponent<Mover>();
     for (int i = 0; i < 10; ++i) game.Frame(1.0 / 60);
-    const size_t before = test::AllocationCount();
-    test::SetCountingAllocations(true);
-    for (auto _ : state) game.Frame(1.0 / 60);
-    test::SetCountingAllocations(false);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(test::AllocationCount() - before) / double(state.iterations()));
+    bench::RunCountingAllocations(state, "allocs_per_frame", [&] { game.Frame(1.0 / 60); });
 }
 BENCHMARK(BM_FrameOf1000Behaviours);
 

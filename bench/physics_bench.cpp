@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "support/alloc_counter.h"
+#include "bench/bench_util.h"
 #include "support/physics_fixture.h"
 
 namespace ls {
@@ -55,15 +55,10 @@ void BM_PhysicsStep40Boxes150Triggers(benchmark::State& state) {
         road.Drive();
         physics.Step(0.02f);
     }
-    const size_t before = test::AllocationCount();
-    test::SetCountingAllocations(true);
-    for (auto _ : state) {
+    bench::RunCountingAllocations(state, "allocs_per_step", [&] {
         road.Drive();
         physics.Step(0.02f);
-    }
-    test::SetCountingAllocations(false);
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(double(test::AllocationCount() - before) / double(state.iterations()));
+    });
 }
 BENCHMARK(BM_PhysicsStep40Boxes150Triggers);
 

@@ -8,7 +8,7 @@
 #include "core/physics/rigid_body.h"
 #include "core/render_components.h"
 #include "ride/bike_controller.h"
-#include "support/alloc_counter.h"
+#include "bench/bench_util.h"
 #include "world/destroy_by_distance.h"
 #include "world/enviroment_pooling.h"
 #include "world/next_trigger.h"
@@ -107,12 +107,7 @@ void BM_SteadyRideFrame(benchmark::State& state) {
     Game game;
     BuildRide(game);
     for (int i = 0; i < 60 * 30; ++i) game.Frame(1.0 / 60);  // road and traffic settled
-    const size_t before = test::AllocationCount();
-    test::SetCountingAllocations(true);
-    for (auto _ : state) game.Frame(1.0 / 60);
-    test::SetCountingAllocations(false);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(test::AllocationCount() - before) / double(state.iterations()));
+    bench::RunCountingAllocations(state, "allocs_per_frame", [&] { game.Frame(1.0 / 60); });
 }
 BENCHMARK(BM_SteadyRideFrame);
 
