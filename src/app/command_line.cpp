@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -37,6 +38,14 @@ constexpr const char* kUsage =
     "  Choices not given stay as saved. Without --data-dir the ride uses a fresh saved game\n"
     "  in memory, so trial rides leave the player's save alone.\n";
 
+constexpr const char* kWindowUsage =
+    "\n"
+    "with a window (without --headless), the ride options above choose the ride, and:\n"
+    "  --fullscreen        start in full screen (F11 switches)\n"
+    "  --screenshot FILE   render --after S seconds of game time, write a PNG and exit\n"
+    "  --after S           seconds of game time before the screenshot (default 0)\n"
+    "  --width N, --height N, --msaa N, --shadow-map N, --no-audio, --no-vsync, --bench S\n";
+
 bool ParseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -73,13 +82,26 @@ int RunEmptyScene(long long frames, std::ostream& out) {
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err,
+                   const DesktopLauncher& desktop) {
     std::vector<std::string> args = argsIn;
     std::filesystem::path dataDir;
     bool dataDirGiven = false;
     if (!TakeDataDir(args, dataDir, dataDirGiven, err)) return 2;
 
     if (!args.empty() && args[0] == "store") return RunStoreCommand(args, dataDir, out, err);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << kUsage << (desktop ? kWindowUsage : "");
+            return 0;
+        }
+        if (a == "--version") {
+            out << "lanesplit " << LANESPLIT_VERSION << "\n";
+            return 0;
+        }
+    }
+    const bool headlessAsked = std::find(args.begin(), args.end(), "--headless") != args.end();
+    if (!headlessAsked && desktop) return desktop(args, dataDir, out, err);
 
     bool headless = false;
     long long frames = -1;
@@ -94,12 +116,6 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
                 return 2;
             }
             rideAsked = true;
-        } else if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return 0;
-        } else if (a == "--version") {
-            out << "lanesplit " << LANESPLIT_VERSION << "\n";
-            return 0;
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--frames") {
@@ -114,7 +130,7 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
         }
     }
     if (!headless) {
-        err << "lanesplit: this build has no window yet; use --headless\n";
+        err << "lanesplit: this build has no window; use --headless\n";
         return 2;
     }
     if (rideAsked) {

@@ -126,28 +126,32 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
 
 HeadlessRide::~HeadlessRide() = default;
 
-void HeadlessRide::SetUpStore() {
-    Store& store = game_->store();
-    WriteFirstRunDefaults(store, content_->menu.startingScore);
-    const int envs = static_cast<int>(content_->environments.size());
-    if (options_.env) Require(*options_.env < envs, "there is no environment " + std::to_string(*options_.env) +
-                                                         " (0 to " + std::to_string(envs - 1) + ")");
-    if (options_.mode) store.SetInt(keys::kCurrentMode, *options_.mode);
-    if (options_.stage) store.SetInt(keys::kSelectedStage, *options_.stage);
-    if (options_.bike) store.SetInt(keys::kCurrentBike, *options_.bike);
-    if (options_.env) store.SetInt(keys::kCurrentLevel, *options_.env);
+RideReport ApplyRideChoices(Store& store, const RideOptions& options,
+                            const scenes::SceneContent& content) {
+    WriteFirstRunDefaults(store, content.menu.startingScore);
+    const int envs = static_cast<int>(content.environments.size());
+    if (options.env) Require(*options.env < envs, "there is no environment " + std::to_string(*options.env) +
+                                                       " (0 to " + std::to_string(envs - 1) + ")");
+    if (options.mode) store.SetInt(keys::kCurrentMode, *options.mode);
+    if (options.stage) store.SetInt(keys::kSelectedStage, *options.stage);
+    if (options.bike) store.SetInt(keys::kCurrentBike, *options.bike);
+    if (options.env) store.SetInt(keys::kCurrentLevel, *options.env);
     // The autopilot's thumbs are on the arrow buttons.
-    if (options_.autopilot) store.SetInt(keys::kSteerMode, 0);
+    if (options.autopilot) store.SetInt(keys::kSteerMode, 0);
 
-    start_.mode = store.GetInt(keys::kCurrentMode);
-    start_.stage = store.GetInt(keys::kSelectedStage);
-    start_.bike = store.GetInt(keys::kCurrentBike);
-    start_.env = store.GetInt(keys::kCurrentLevel);
-    Require(start_.env >= 0 && start_.env < envs, "the saved environment " + std::to_string(start_.env) +
-                                                      " does not exist");
-    start_.seed = options_.seed;
-    start_.coinsStart = store.GetInt(keys::kCoins);
+    RideReport start;
+    start.mode = store.GetInt(keys::kCurrentMode);
+    start.stage = store.GetInt(keys::kSelectedStage);
+    start.bike = store.GetInt(keys::kCurrentBike);
+    start.env = store.GetInt(keys::kCurrentLevel);
+    Require(start.env >= 0 && start.env < envs, "the saved environment " + std::to_string(start.env) +
+                                                    " does not exist");
+    start.seed = options.seed;
+    start.coinsStart = store.GetInt(keys::kCoins);
+    return start;
 }
+
+void HeadlessRide::SetUpStore() { start_ = ApplyRideChoices(game_->store(), options_, *content_); }
 
 void HeadlessRide::Step() {
     if (autopilot_) autopilot_->BeforeFrame();

@@ -17,6 +17,7 @@
 
 namespace ls {
 class Game;
+class Store;
 }
 
 namespace ls::app {
@@ -37,6 +38,12 @@ struct RideOptions {
 // a ride option; sets `error` when it is one with a bad value.
 bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOptions& options, std::string& error);
 
+// Stores the ride's choices as the menus would (after the first-run defaults of a fresh
+// store) and returns the ride's starting point; throws std::invalid_argument for an
+// environment that does not exist. Shared by the headless and the desktop rides.
+RideReport ApplyRideChoices(Store& store, const RideOptions& options,
+                            const scenes::SceneContent& content);
+
 class HeadlessRide {
 public:
     // Sets up the store and loads the ride scene; throws ContentError on bad content and
@@ -48,6 +55,8 @@ public:
     HeadlessRide& operator=(const HeadlessRide&) = delete;
 
     Game& game() { return *game_; }
+    // None unless the options asked for it.
+    Autopilot* autopilot() { return autopilot_.get(); }
     const scenes::SceneContent& content() const { return *content_; }
     // One frame: the autopilot's presses, then the game's frame.
     void Step();

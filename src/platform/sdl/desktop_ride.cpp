@@ -1,0 +1,71 @@
+#include "platform/sdl/desktop_ride.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/autopilot.h"
+#include "app/headless_ride.h"
+#include "core/content_file.h"
+#include "core/sqlite_store.h"
+#include "platform/sdl/desktop_app.h"
+#include "platform/sdl/ride_bindings.h"
+#include "scenes/game_scenes.h"
+
+namespace ls::desktop {
+
+int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& dataDir,
+                  std::ostream& out, std::ostream& err) {
+    DesktopOptions desktop;
+    std::string error;
+    if (!TakeDesktopOptions(args, desktop, error)) {
+        err << "lanesplit: " << error << "\n";
+        return 2;
+    }
+    app::RideOptions ride;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (app::ParseRideOption(args, i, ride, error) && error.empty()) continue;
+        err << "lanesplit: " << (error.empty() ? "unknown option '" + args[i] + "'" : error) << "\n";
+        return 2;
+    }
+    ride.dataDir = dataDir;
+
+    std::shared_ptr<const scenes::SceneContent> content;
+    try {
+        content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
+    } catch (const ContentError& e) {
+        err << "lanesplit: bad content: " << e.what() << "\n";
+        return 1;
+    }
+
+    Log storeLog;  // the store's open-time messages, before the game's log exists
+    auto storeErrors = std::make_shared<StderrSink>(false);
+    storeLog.AddSink(storeErrors);
+    GameOptions gameOptions;
+    gameOptions.seed = ride.seed;
+    gameOptions.store = SqliteStore::Open(dataDir, storeLog);
+    gameOptions.dataDir = dataDir;
+
+    std::unique_ptr<app::Autopilot> autopilot;
+    int status = 0;
+    auto setUp = [&](Game& game) {
+        try {
+            const app::RideReport start = app::ApplyRideChoices(game.store(), ride, *content);
+            scenes::RegisterGameScenes(game, content);
+            game.LoadSceneNow(scenes::RideScene(start.env));
+            if (ride.autopilot) autopilot = std::make_unique<app::Autopilot>(game);
+        } catch (const std::invalid_argument& e) {
+            err << "lanesplit: " << e.what() << "\n";
+            status = 2;
+            game.device().Quit();
+        }
+    };
+    RideBindings bindings = GameRideBindings();
+    bindings.beforeFrame = [&](Game&) {
+        if (autopilot) autopilot->BeforeFrame();
+    };
+    (void)out;
+    const int code = RunDesktop(desktop, std::move(gameOptions), setUp, std::move(bindings));
+    return status != 0 ? status : code;
+}
+
+}  // namespace ls::desktop
