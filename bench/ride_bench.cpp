@@ -6,13 +6,10 @@
 #include <chrono>
 #include <vector>
 
+#include "app/headless_ride.h"
+#include "core/game.h"
+#include "scenes/scene_content.h"
 #include "support/alloc_counter.h"
-
-// The bench programs link the game library only; the harness and the autopilot come in as
-// sources until ride_bench links lanesplit_app.
-#include "app/autopilot.cpp"
-#include "app/headless_ride.cpp"
-#include "app/ride_report.cpp"
 
 namespace ls::app {
 namespace {
@@ -31,7 +28,7 @@ RideOptions Endless(double seconds) {
     return o;
 }
 
-// Wall time of ten minutes of game time; goal: well under 10 s.
+// Wall time of ten minutes of game time; goal: under 10 s.
 void BM_EndlessRide600s(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessRide ride(Endless(600), Content());
@@ -42,38 +39,55 @@ void BM_EndlessRide600s(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessRide600s)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One ride frame once the traffic is in full flow (a minute in); goal: under 250 µs, a small
-// share of a 60 Hz frame.
+double Median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// One game frame once the traffic is in full flow (a minute in), the autopilot's look at the
+// traffic timed apart; goal: under 250 µs for the frame, a small share of a 60 Hz frame.
 void BM_RideFrameFullTraffic(benchmark::State& state) {
     HeadlessRide ride(Endless(1e6), Content());
     while (ride.game().clock().time < 60) ride.Step();
-    std::vector<double> micros;
-    micros.reserve(100000);
+    std::vector<double> frame, pilot;
+    frame.reserve(100000);
+    pilot.reserve(100000);
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        ride.Step();
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        const auto t0 = Clock::now();
+        ride.autopilot()->BeforeFrame();
+        const auto t1 = Clock::now();
+        ride.game().Frame(1.0 / 60);
+        const auto t2 = Clock::now();
+        pilot.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        frame.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
     std::vector<SceneObject*> cars;
     ride.game().FindAllWithTag("Traffic Car", cars);
-    std::nth_element(micros.begin(), micros.begin() + static_cast<long>(micros.size() / 2), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["frame_median_us"] = Median(frame);
+    state.counters["autopilot_median_us"] = Median(pilot);
     state.counters["cars_on_road"] = static_cast<double>(cars.size());
 }
 BENCHMARK(BM_RideFrameFullTraffic)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// Heap allocations per steady ride frame; goal: zero.
+// Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero.
 void BM_RideFrameAllocations(benchmark::State& state) {
     HeadlessRide ride(Endless(1e6), Content());
     while (ride.game().clock().time < 60) ride.Step();
-    size_t frames = 0, allocations = 0;
+    size_t frames = 0, game = 0, pilot = 0;
     for (auto _ : state) {
+        {
+            test::AllocationScope scope;
+            ride.autopilot()->BeforeFrame();
+            pilot += scope.count();
+        }
         test::AllocationScope scope;
-        ride.Step();
-        allocations += scope.count();
+        ride.game().Frame(1.0 / 60);
+        game += scope.count();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["game_allocs_per_frame"] = static_cast<double>(game) / static_cast<double>(frames);
+    state.counters["autopilot_allocs_per_frame"] = static_cast<double>(pilot) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RideFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -20,15 +20,19 @@ constexpr float kHorizon = 3.2f;        // seconds of traffic looked at ahead
 constexpr float kBikeHalfWidth = 0.4f;  // metres, a little more than the bike's collider
 constexpr float kBikeHalfLength = 1.1f;
 constexpr float kEdgeMargin = 1.0f;     // metres kept from the barriers
-constexpr float kCandidateStep = 0.5f;
+constexpr float kCandidateStep = 0.25f;
 constexpr float kSafeGap = 0.25f;       // metres between flanks below which a pass is a touch
+constexpr float kMoveCost = 1.5f;       // per metre of sideways ride
+constexpr float kCommitment = 4;        // bonus of staying with the last plan
+constexpr float kPassReward = 30;       // a close pass on the way, discounted by how far off it is
 constexpr float kComfortGap = 0.6f;
 constexpr float kPassReach = 1.25f;     // gap at which a pass still enters the car's pass volume
 constexpr float kScoreSpeed = 44;       // a little over the speed that pays
 constexpr float kSidewaysSpeed = 8;     // m/s the autopilot lets the bike drift at
 constexpr float kPositionGain = 2.5f;   // wanted sideways speed per metre off the target
 constexpr float kSpeedGain = 6;         // wanted sideways acceleration per m/s off that speed
-constexpr float kModelStep = 1.0f / 20;  // seconds per step of the predicted path
+constexpr float kModelStep = 1.0f / 30;  // seconds per step of the predicted path
+constexpr float kBarrierLook = 1.2f;     // seconds of path checked against the barriers at least
 constexpr uint64_t kPlanEvery = 2;       // frames between two looks at the traffic
 // Sideways push of the bike per unit of steering input: the controller's 430 × 10 × 10000
 // times frame time, applied over a 0.02 s physics step each frame, is 8.6e5 kg m/s² a second.
@@ -100,12 +104,13 @@ Autopilot::Press Autopilot::Choose(const Lateral& now, float target, float frame
 
 float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger) {
     danger = false;
-    float cost = 1.5f * std::abs(x - now.x);
-    if (haveTarget_ && std::abs(x - targetX_) < 0.3f) cost -= 4;  // keep to a plan
+    float cost = kMoveCost * std::abs(x - now.x);
+    // Keep to a plan: flipping between two half-ridden ones is how a gap closes on the bike.
+    if (haveTarget_ && std::abs(x - targetX_) < 0.3f) cost -= kCommitment;
 
     // The path there, as the thumbs would ride it.
     Lateral m = now;
-    for (size_t i = 0; i < path_.size(); ++i) {
+    for (size_t i = 0; i < pathSteps_; ++i) {
         path_[i] = m.x;
         const float t = static_cast<float>(i) * kModelStep;
         const bool outside = m.x < leftEdge_ + kBikeHalfWidth + 0.1f || m.x > rightEdge_ - kBikeHalfWidth - 0.1f;
@@ -118,7 +123,7 @@ float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger
         m.x += m.vx * kModelStep;
     }
     auto pathAt = [&](float t) {
-        const size_t i = std::min(path_.size() - 1, static_cast<size_t>(std::max(t, 0.0f) / kModelStep));
+        const size_t i = std::min(pathSteps_ - 1, static_cast<size_t>(std::max(t, 0.0f) / kModelStep));
         return path_[i];
     };
     for (const Threat& th : threats_) {
@@ -137,7 +142,7 @@ float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger
             cost += 20 * (kComfortGap - worst) / (kComfortGap - kSafeGap) * urgency;
         }
         if (th.scorable && bikeSpeed >= kScoreSpeed && worst >= kSafeGap && worst < kPassReach)
-            cost -= 30 / (1 + th.tEnter);
+            cost -= kPassReward / (1 + th.tEnter);
     }
     return cost;
 }
@@ -187,6 +192,10 @@ void Autopilot::BeforeFrame() {
         threats_.push_back(th);
     }
 
+    // The path matters until the last car is passed, and for a while for the barriers.
+    float until = kBarrierLook;
+    for (const Threat& th : threats_) until = std::max(until, th.tExit);
+    pathSteps_ = std::min(path_.size(), static_cast<size_t>(until / kModelStep) + 2);
     steerSpeed_ = bike_->steerSpeed;
     drag_ = body_->drag();
     const Lateral now{at.x, v.x, bike_->steerInput};

@@ -71,6 +71,7 @@ private:
     };
     std::vector<Threat> threats_;
     std::vector<float> path_;  // predicted x every kModelStep seconds
+    size_t pathSteps_ = 1;     // of it needed this time
     float steerSpeed_ = 2;
     float drag_ = 0;
 };

@@ -86,31 +86,31 @@ std::string_view KeyTypeName(keys::KeyType type) {
     }
 }
 
-// The value parsed as the named type, or the reason it is not one.
-std::variant<StoreValue, std::string> ParseValue(std::string_view type, std::string_view text) {
+// Parses `text` as the named type into `value`; otherwise returns the reason it is not one.
+std::optional<std::string> ParseValue(std::string_view type, std::string_view text, StoreValue& value) {
     const char* begin = text.data();
     const char* end = text.data() + text.size();
+    const std::string quoted = "\"" + std::string(text) + "\"";
     if (type == "int") {
-        int32_t value = 0;
-        const auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (ec == std::errc::result_out_of_range) {
-            return "\"" + std::string(text) + "\" is out of range for a 32-bit int";
-        }
-        if (ec != std::errc{} || ptr != end) return "\"" + std::string(text) + "\" is not an int";
-        return StoreValue(value);
+        int32_t number = 0;
+        const auto [ptr, ec] = std::from_chars(begin, end, number);
+        if (ec == std::errc::result_out_of_range) return quoted + " is out of range for a 32-bit int";
+        if (ec != std::errc{} || ptr != end) return quoted + " is not an int";
+        value = number;
+        return std::nullopt;
     }
     if (type == "float") {
-        float value = 0.0f;
-        const auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (ec == std::errc::result_out_of_range) {
-            return "\"" + std::string(text) + "\" is out of range for a float";
-        }
-        if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
-            return "\"" + std::string(text) + "\" is not a finite float";
-        }
-        return StoreValue(value);
+        float number = 0.0f;
+        const auto [ptr, ec] = std::from_chars(begin, end, number);
+        if (ec == std::errc::result_out_of_range) return quoted + " is out of range for a float";
+        if (ec != std::errc{} || ptr != end || !std::isfinite(number)) return quoted + " is not a finite float";
+        value = number;
+        return std::nullopt;
     }
-    if (type == "string") return StoreValue(std::string(text));
+    if (type == "string") {
+        value = std::string(text);
+        return std::nullopt;
+    }
     return "unknown type \"" + std::string(type) + "\" (int, float or string)";
 }
 
@@ -131,9 +131,7 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& dataD
     if (command == "set") {
         const std::string& key = args[2];
         if (key.empty()) return Usage(err, "empty key");
-        auto parsed = ParseValue(args[3], args[4]);
-        if (const auto* problem = std::get_if<std::string>(&parsed)) return Usage(err, *problem);
-        newValue = std::get<StoreValue>(parsed);
+        if (const auto problem = ParseValue(args[3], args[4], newValue)) return Usage(err, *problem);
         // The game reads a key of another type as its default, which would quietly undo the
         // player's progress.
         const auto known = keys::TypeOfKey(key);

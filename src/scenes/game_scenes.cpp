@@ -12,8 +12,8 @@ namespace ls::scenes {
 
 namespace {
 
-// Stand-ins for the start screen and the main menu until the menus are built: a title and one
-// button that goes on through a loading panel.
+// Stand-ins for the start screen and the main menu, a title and one button that goes on
+// through a loading panel; the real menus replace them in a later issue.
 void BuildPlaceholderMenu(Game& game, const std::string& title, const std::string& caption, int rides,
                           bool intoRide) {
     SceneObject* canvas = Canvas(game, nullptr, "Canvas", 0);

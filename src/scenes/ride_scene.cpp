@@ -134,6 +134,8 @@ std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content
             c.deadAnimation = rider;
         });
         if (auto* lean = bike->GetComponentInChildren<CameraLean>(true)) lean->target = camera;
+        // The arrow buttons' feel: a lane in about half a second.
+        if (auto* controller = bike->GetComponent<BikeController>()) controller->steerSpeed = ride.steerSpeed;
         bikes.emplace_back(bike);
     }
     return bikes;
@@ -255,7 +257,9 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
 
     // The bike, created by the spawn point when the scene wakes.
     std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, camera);
-    Node(game, nullptr, "SpawnPoint", {ride.bikeX, BikeController().distanceFromRoad, startZ})
+    // At the height the controller holds the bike, so the ride begins without a jump.
+    const float height = bikes.front()->GetComponent<BikeController>()->distanceFromRoad;
+    Node(game, nullptr, "SpawnPoint", {ride.bikeX, height, startZ})
         ->AddComponent<SpawnPoint>([&](SpawnPoint& p) { p.cars = std::move(bikes); });
 }
 

@@ -92,12 +92,13 @@ private:
     void Surface() {
         const Palette& p = env_.palette;
         const float width = road_.right() - road_.left();
-        Part("Asphalt", PrimitiveMesh::Plane, {road_.centre(), 0.0f, 0}, {width, 1, length_}, p.asphalt);
+        // Lifted off the ground plane of the root so the two never fight for the same depth.
+        Part("Asphalt", PrimitiveMesh::Plane, {road_.centre(), 0.03f, 0}, {width, 1, length_}, p.asphalt);
         if (road_.leftShoulder > 0)
-            Part("Shoulder", PrimitiveMesh::Plane, {(road_.left() + road_.laneLeft()) / 2, 0.004f, 0},
+            Part("Shoulder", PrimitiveMesh::Plane, {(road_.left() + road_.laneLeft()) / 2, 0.04f, 0},
                  {road_.leftShoulder, 1, length_}, p.shoulder);
-        Part("EdgeLeft", PrimitiveMesh::Box, {road_.laneLeft() + 0.15f, 0.01f, 0}, {0.2f, 0.02f, length_}, p.edgeLine);
-        Part("EdgeRight", PrimitiveMesh::Box, {road_.laneRight() - 0.15f, 0.01f, 0}, {0.2f, 0.02f, length_},
+        Part("EdgeLeft", PrimitiveMesh::Box, {road_.laneLeft() + 0.15f, 0.045f, 0}, {0.2f, 0.02f, length_}, p.edgeLine);
+        Part("EdgeRight", PrimitiveMesh::Box, {road_.laneRight() - 0.15f, 0.045f, 0}, {0.2f, 0.02f, length_},
              p.edgeLine);
         const float step = road_.dashLength + road_.dashGap;
         const int dashes = static_cast<int>(std::floor((length_ - road_.dashLength) / step)) + 1;
@@ -105,7 +106,7 @@ private:
             const float x = road_.laneLeft() + road_.laneWidth * static_cast<float>(lane);
             for (int i = 0; i < dashes; ++i) {
                 const float z = -length_ / 2 + road_.dashLength / 2 + step * static_cast<float>(i);
-                Part("Dash", PrimitiveMesh::Box, {x, 0.01f, z}, {0.15f, 0.02f, road_.dashLength}, p.laneMark);
+                Part("Dash", PrimitiveMesh::Box, {x, 0.045f, z}, {0.15f, 0.02f, road_.dashLength}, p.laneMark);
             }
         }
     }

@@ -294,7 +294,8 @@ RideSpec ReadRide(const Field& f) {
     r.road.triggerOffset = road["triggerOffset"]->NonNegative();
 
     const Field bike = f["bike"];
-    bike.Only({"x", "startOffset"});
+    bike.Only({"x", "startOffset", "steerSpeed"});
+    r.steerSpeed = bike["steerSpeed"]->Positive();
     r.bikeX = bike["x"]->Number();
     r.bikeStartOffset = bike["startOffset"]->NonNegative();
     // The bike has to enter the first segment's trigger to bring the next segment.

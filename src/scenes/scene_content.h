@@ -114,6 +114,7 @@ struct RoadSpec {
 struct RideSpec {
     RoadSpec road;
     float bikeX = 0, bikeStartOffset = 10;
+    float steerSpeed = 2;  // how fast the arrow buttons move the bike's steering input
     float cameraHeight = 3.4f, cameraBehind = 14, cameraPitch = 9, fieldOfView = 62, farClip = 900;
     float shakeDivider = 14000;
     float recyclerBehind = 34, recyclerDepth = 8;

@@ -20,13 +20,13 @@
 namespace ls::app {
 namespace {
 
-struct Run {
+struct Outcome {
     int status;
     std::string out, err;
     nlohmann::json report() const { return nlohmann::json::parse(out); }
 };
 
-Run Lanesplit(const std::vector<std::string>& args) {
+Outcome Lanesplit(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = RunCommandLine(args, out, err);
     return {status, out.str(), err.str()};
@@ -45,7 +45,7 @@ TEST(HeadlessRide, BadOptionsExitWithUsageStatus) {
         {"--headless", "--report"},          {"--headless", "--mode"},       {"--headless", "--bike", "1", "--frames", "5"},
         {"--headless", "--autopilot", "--turbo"}};
     for (const auto& args : bad) {
-        const Run run = Lanesplit(args);
+        const Outcome run = Lanesplit(args);
         std::string line;
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(run.status, 2) << line;
@@ -55,7 +55,7 @@ TEST(HeadlessRide, BadOptionsExitWithUsageStatus) {
 }
 
 TEST(HeadlessRide, FramesAloneStillRunTheEmptyScene) {
-    const Run run = Lanesplit({"--headless", "--frames", "5"});
+    const Outcome run = Lanesplit({"--headless", "--frames", "5"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.report()["frames"], 5);
 }
@@ -63,7 +63,7 @@ TEST(HeadlessRide, FramesAloneStillRunTheEmptyScene) {
 // Left alone in the time trial, the countdown of 30 from the scene's start runs out about 31 s
 // in, and the failed panel follows 1.4 s later.
 TEST(HeadlessRide, TimeTrialLeftAloneFailsByTime) {
-    const Run run = Lanesplit({"--headless", "--mode", "2", "--seconds", "60"});
+    const Outcome run = Lanesplit({"--headless", "--mode", "2", "--seconds", "60"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto r = run.report();
     EXPECT_EQ(r["result"], "failed");
@@ -75,7 +75,7 @@ TEST(HeadlessRide, TimeTrialLeftAloneFailsByTime) {
 TEST(HeadlessRide, SameOptionsAndSeedGiveTheSameReport) {
     const std::vector<std::string> args = {"--headless", "--mode", "1", "--env", "1", "--seconds", "90",
                                            "--seed", "7", "--autopilot"};
-    const Run first = Lanesplit(args), second = Lanesplit(args);
+    const Outcome first = Lanesplit(args), second = Lanesplit(args);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     EXPECT_GT(first.report()["passes"].get<int>(), 0);
@@ -89,7 +89,7 @@ TEST(HeadlessRide, SameOptionsAndSeedGiveTheSameReport) {
 TEST(HeadlessRide, ReportsTheRideToAFile) {
     test::TempDir dir;
     const std::string file = (dir.path() / "report.json").string();
-    const Run run = Lanesplit({"--headless", "--mode", "1", "--env", "2", "--bike", "3", "--seconds", "25",
+    const Outcome run = Lanesplit({"--headless", "--mode", "1", "--env", "2", "--bike", "3", "--seconds", "25",
                                "--seed", "4", "--report", file});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -135,7 +135,8 @@ TEST(HeadlessRide, FreshSaveGetsTheFirstRunDefaultsOnce) {
     EXPECT_FLOAT_EQ(store->GetFloat(keys::kMusicVolume), 100.0f);
     EXPECT_FLOAT_EQ(store->GetFloat(keys::kSfxVolume), 100.0f);
     EXPECT_EQ(store->GetInt(keys::kCurrentMode, -1), 0);
-    // Two completions of the highest stage: it unlocked the next and moved the selection on.
+    // Stage 1 is past the highest unlocked one (0): completing it moves the selection on and
+    // unlocks nothing.
     EXPECT_EQ(store->GetInt(keys::kSelectedStage), 2);
     EXPECT_EQ(store->GetInt(keys::kUnlockedStage), 0);
 }

@@ -110,8 +110,8 @@ TEST(RideTuning, ButtonSteeringCrossesALaneInAboutHalfASecond) {
             InputSystem::Instance->Steer(1);
         });
     const double took = road.Now() - from;
-    EXPECT_GE(took, 0.3);
-    EXPECT_LE(took, 0.75);
+    EXPECT_GE(took, 0.35);
+    EXPECT_LE(took, 0.65);
 }
 
 // Cars on a clear road cruise between 15 and 35 m/s.
