@@ -32,11 +32,11 @@ Vec3 PositiveVector(const ContentNode& node) {
     return v;
 }
 
-BikeSpec ReadBike(const Json& raw, const ContentNode& n) {
+BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     OnlyFields(raw, n, {"name", "price", "unlockVideos", "moveSpeed", "rigidBody", "centerOfMass", "collider",
                         "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors"});
     constexpr int kMaxInt = std::numeric_limits<int>::max();
-    BikeSpec b;
+    BikeDef b;
     b.name = n["name"].String();
     if (b.name.empty()) n["name"].Fail("expected a non-empty text");
     b.price = n["price"].IntInRange(0, kMaxInt);

@@ -16,7 +16,7 @@ struct BikeColors {
     Color body, trim, rider, helmet;
 };
 
-struct BikeSpec {
+struct BikeDef {
     std::string name;
     int price = 0;         // coins
     int unlockVideos = 0;  // rewarded videos that unlock it
@@ -40,7 +40,7 @@ struct BikeSpec {
 inline constexpr int kBikeCount = 5;  // the garage browses bikes 0 to 4
 
 struct BikeCatalog {
-    std::vector<BikeSpec> bikes;
+    std::vector<BikeDef> bikes;
 };
 
 // bikes.json in the content folder.

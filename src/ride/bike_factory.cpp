@@ -55,7 +55,7 @@ SceneObject* Wheel(Game& game, SceneObject* body, const char* name, float z, con
     return wheel;
 }
 
-Constraints ConstraintsOf(const BikeSpec& bike) {
+Constraints ConstraintsOf(const BikeDef& bike) {
     const Constraints position[3] = {Constraints::FreezePositionX, Constraints::FreezePositionY,
                                      Constraints::FreezePositionZ};
     const Constraints rotation[3] = {Constraints::FreezeRotationX, Constraints::FreezeRotationY,
@@ -76,7 +76,7 @@ struct Model {
 };
 
 // Bike and rider from primitives, on the body that leans (its origin on the road).
-Model BuildModel(Game& game, SceneObject* body, const BikeSpec& bike, SceneObject* handlebar) {
+Model BuildModel(Game& game, SceneObject* body, const BikeDef& bike, SceneObject* handlebar) {
     const BikeColors& c = bike.colors;
     Model m{};
     m.frontWheel = Wheel(game, body, "FrontWheel", kWheelBase / 2, c.trim);
@@ -114,7 +114,7 @@ Model BuildModel(Game& game, SceneObject* body, const BikeSpec& bike, SceneObjec
 
 }  // namespace
 
-SceneObject* BuildBikeTemplate(Game& game, const BikeSpec& bike) {
+SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     RegisterGameSounds(game.audio());
     SceneObject* root = game.CreateTemplate(bike.name);
     root->SetTag("Player");

@@ -17,6 +17,6 @@ inline constexpr const char* kBikeCameraRollName = "CameraRoll";
 inline constexpr const char* kBikeHandClip = "Throttle";
 
 // A template (outside the live scene) tagged "Player"; copy it with Game::Instantiate.
-SceneObject* BuildBikeTemplate(Game& game, const BikeSpec& bike);
+SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike);
 
 }  // namespace ls

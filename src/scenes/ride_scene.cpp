@@ -43,7 +43,7 @@ void BuildStages(Game& game, const SceneContent& content, const RideUi& ui) {
     SceneObject* manager = game.CreateObject("StageManager");
     std::vector<Ref<SceneObject>> levels;
     for (size_t i = 0; i < content.stages.size(); ++i) {
-        const StageSpec& s = content.stages[i];
+        const StageDef& s = content.stages[i];
         SceneObject* stage = game.CreateObject("Stage" + std::to_string(i), manager);
         stage->AddComponent<LevelData>([&](LevelData& d) {
             d.Message = s.message;
@@ -66,7 +66,7 @@ void BuildStages(Game& game, const SceneContent& content, const RideUi& ui) {
     });
 }
 
-void BuildLook(Game& game, const EnvironmentSpec& env) {
+void BuildLook(Game& game, const EnvironmentDef& env) {
     SceneObject* look = game.CreateObject("Environment");
     look->AddComponent<SceneLook>([&](SceneLook& l) {
         l.skyTop = env.look.skyTop;
@@ -104,7 +104,7 @@ AudioManager* BuildAudio(Game& game) {
     });
 }
 
-SceneObject* BuildScorePopup(Game& game, const RideSpec& ride) {
+SceneObject* BuildScorePopup(Game& game, const RideDef& ride) {
     SceneObject* popup = game.CreateTemplate("ScorePopup");
     popup->AddComponent<Text3D>([](Text3D& t) {
         t.color = kPopup;
@@ -119,11 +119,11 @@ SceneObject* BuildScorePopup(Game& game, const RideSpec& ride) {
 // The five bikes, each with the ride's own parts: the crash and pass rules, the popup spot and
 // the camera roll turned onto the scene's camera.
 std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, SceneObject* camera) {
-    const RideSpec& ride = content.ride;
+    const RideDef& ride = content.ride;
     SceneObject* popup = BuildScorePopup(game, ride);
     std::vector<Ref<SceneObject>> bikes;
-    for (const BikeSpec& spec : content.bikes.bikes) {
-        SceneObject* bike = BuildBikeTemplate(game, spec);
+    for (const BikeDef& def : content.bikes.bikes) {
+        SceneObject* bike = BuildBikeTemplate(game, def);
         SceneObject* spot = Node(game, bike, "ScorePosition", {0, ride.popupHeight, ride.popupAhead});
         Animator* rider = bike->AddComponent<Animator>();
         bike->AddComponent<CollisionController>([&](CollisionController& c) {
@@ -145,9 +145,9 @@ std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content
 
 void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int sceneIndex) {
     RegisterGameSounds(game.audio());
-    const EnvironmentSpec& env = content.environments.at(static_cast<size_t>(envIndex));
-    const RideSpec& ride = content.ride;
-    const RoadSpec& road = ride.road;
+    const EnvironmentDef& env = content.environments.at(static_cast<size_t>(envIndex));
+    const RideDef& ride = content.ride;
+    const RoadDef& road = ride.road;
     const float startZ = SegmentStart(env) + ride.bikeStartOffset;
 
     // The pause menu and the input system share an object; the screens bind to both.
@@ -242,7 +242,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     for (size_t i = 0; i < content.traffic.laneMarkers.size(); ++i)
         lanes.emplace_back(Node(game, spawner, "Lane" + std::to_string(i), {content.traffic.laneMarkers[i], 0, 0}));
     std::vector<Ref<SceneObject>> cars;
-    for (const CarTypeSpec& type : content.traffic.types) cars.emplace_back(BuildCarTemplate(game, type, content.traffic));
+    for (const CarTypeDef& type : content.traffic.types) cars.emplace_back(BuildCarTemplate(game, type, content.traffic));
     spawner->AddComponent<VehicleObjectPooler>([&](VehicleObjectPooler& p) {
         p.templates = std::move(cars);
         p.poolSizePerTemplate = content.traffic.poolSizePerTemplate;

@@ -35,7 +35,7 @@ struct Frame {
 
 class SegmentBuilder {
 public:
-    SegmentBuilder(Game& game, const EnvironmentSpec& env, const RoadSpec& road, const SegmentSpec& seg, uint64_t seed)
+    SegmentBuilder(Game& game, const EnvironmentDef& env, const RoadDef& road, const SegmentDef& seg, uint64_t seed)
         : game_(game), env_(env), road_(road), seg_(seg), rng_(seed), length_(env.segmentLength) {}
 
     SceneObject* Build() {
@@ -269,9 +269,9 @@ private:
     }
 
     Game& game_;
-    const EnvironmentSpec& env_;
-    const RoadSpec& road_;
-    const SegmentSpec& seg_;
+    const EnvironmentDef& env_;
+    const RoadDef& road_;
+    const SegmentDef& seg_;
     Random rng_;
     float length_;
     SceneObject* root_ = nullptr;
@@ -280,7 +280,7 @@ private:
 
 }  // namespace
 
-std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentSpec& env, const RoadSpec& road,
+std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentDef& env, const RoadDef& road,
                                                 int envIndex) {
     std::vector<SceneObject*> segments;
     for (size_t i = 0; i < env.segments.size(); ++i) {

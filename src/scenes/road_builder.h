@@ -16,10 +16,10 @@ namespace ls::scenes {
 // One template per segment of the environment, in road order. Each root carries the ground
 // mesh whose length along the road spaces the segments; segments are modelled across x,
 // since the road pool turns each copy a quarter turn about y.
-std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentSpec& env, const RoadSpec& road,
+std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentDef& env, const RoadDef& road,
                                                 int envIndex);
 
 // Metres from a segment root to the start of its road (the root sits at the middle).
-inline float SegmentStart(const EnvironmentSpec& env) { return -env.segmentLength / 2; }
+inline float SegmentStart(const EnvironmentDef& env) { return -env.segmentLength / 2; }
 
 }  // namespace ls::scenes

@@ -125,9 +125,9 @@ PropRow ReadProp(const Field& f) {
     return p;
 }
 
-SegmentSpec ReadSegment(const Field& f, float length) {
+SegmentDef ReadSegment(const Field& f, float length) {
     f.Only({"name", "gate", "ground", "props"});
-    SegmentSpec s;
+    SegmentDef s;
     s.name = f["name"]->String();
     if (f.Has("gate")) {
         const float gate = f["gate"]->NonNegative();
@@ -141,9 +141,9 @@ SegmentSpec ReadSegment(const Field& f, float length) {
     return s;
 }
 
-EnvironmentSpec ReadEnvironment(const Field& f) {
+EnvironmentDef ReadEnvironment(const Field& f) {
     f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments"});
-    EnvironmentSpec e;
+    EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
     e.segmentLength = f["segmentLength"]->Positive();
@@ -186,9 +186,9 @@ EnvironmentSpec ReadEnvironment(const Field& f) {
 
 // ---- traffic.json ----
 
-CarTypeSpec ReadCarType(const Field& f) {
+CarTypeDef ReadCarType(const Field& f) {
     f.Only({"name", "shape", "size", "mass", "drag", "minForce", "maxForce", "body", "trim"});
-    CarTypeSpec c;
+    CarTypeDef c;
     c.name = f["name"]->String();
     c.shape = Choice<CarShape>(f["shape"], {{"sedan", CarShape::Sedan},
                                             {"taxi", CarShape::Taxi},
@@ -206,10 +206,10 @@ CarTypeSpec ReadCarType(const Field& f) {
     return c;
 }
 
-TrafficSpec ReadTraffic(const Field& f) {
+TrafficDef ReadTraffic(const Field& f) {
     f.Only({"poolSizePerTemplate", "spawner", "laneMarkers", "lookAhead", "laneChange", "sideSensor", "closePass",
             "destroyDistance", "types"});
-    TrafficSpec t;
+    TrafficDef t;
     t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
     const Field spawner = f["spawner"];
     spawner.Only({"distanceFromPlayer", "minSpawnTime", "maxSpawnTime"});
@@ -249,9 +249,9 @@ TrafficSpec ReadTraffic(const Field& f) {
 
 // ---- stages.json ----
 
-StageSpec ReadStage(const Field& f) {
+StageDef ReadStage(const Field& f) {
     f.Only({"type", "message", "distance", "time", "fastPasses", "checkPoints", "distanceLimited", "timeLimited"});
-    StageSpec s;
+    StageDef s;
     s.type = Choice<LevelType>(f["type"], {{"DistanceINTime", LevelType::DistanceINTime},
                                            {"PassINTime", LevelType::PassINTime},
                                            {"PointsINTime", LevelType::PointsINTime},
@@ -274,9 +274,9 @@ StageSpec ReadStage(const Field& f) {
 
 // ---- ride.json ----
 
-RideSpec ReadRide(const Field& f) {
+RideDef ReadRide(const Field& f) {
     f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial"});
-    RideSpec r;
+    RideDef r;
     const Field road = f["road"];
     road.Only({"laneWidth", "lanes", "leftShoulder", "rightShoulder", "barrier", "laneDash", "triggerOffset"});
     r.road.laneWidth = road["laneWidth"]->Positive();

@@ -27,21 +27,21 @@ struct PropRow {
     std::vector<Color> colors;
 };
 
-struct SegmentSpec {
+struct SegmentDef {
     std::string name;
     std::optional<float> gate;    // checkpoint gate, metres from the segment's start
     std::optional<Color> ground;  // the environment's ground colour unless set
     std::vector<PropRow> props;
 };
 
-struct LookSpec {
+struct LookDef {
     Color skyTop, skyHorizon, skyGround, fog, ambientSky, ambientGround;
     float fogStart = 80, fogEnd = 600;
     bool shadows = true;
     float shadowDistance = 70;
 };
 
-struct SunSpec {
+struct SunDef {
     Color color;
     float intensity = 1;
     Vec3 angles{45, 0, 0};  // Euler degrees of the light's direction
@@ -51,19 +51,19 @@ struct Palette {
     Color asphalt, shoulder, laneMark, edgeLine, barrier, barrierTop, ground, gate;
 };
 
-struct EnvironmentSpec {
+struct EnvironmentDef {
     std::string name;
     float segmentLength = 500;  // every segment of an environment has the same length
-    LookSpec look;
-    SunSpec sun;
+    LookDef look;
+    SunDef sun;
     bool lampLights = false;  // lamp heads carry point lights (dusk and night)
     Palette palette;
-    std::vector<SegmentSpec> segments;
+    std::vector<SegmentDef> segments;
 };
 
 enum class CarShape { Sedan, Taxi, Van, Truck, Bus };
 
-struct CarTypeSpec {
+struct CarTypeDef {
     std::string name;
     CarShape shape = CarShape::Sedan;
     Vec3 size{1.9f, 1.45f, 4.4f};  // metres
@@ -72,7 +72,7 @@ struct CarTypeSpec {
     Color body, trim;
 };
 
-struct TrafficSpec {
+struct TrafficDef {
     int poolSizePerTemplate = 6;
     float distanceFromPlayer = 1000, minSpawnTime = 1, maxSpawnTime = 3;
     std::vector<float> laneMarkers;  // x of each marker; the last is never used
@@ -83,10 +83,10 @@ struct TrafficSpec {
     int awardedScore = 105;
     float scoreSpeed = 43;
     float destroyDistance = 1400;
-    std::vector<CarTypeSpec> types;
+    std::vector<CarTypeDef> types;
 };
 
-struct StageSpec {
+struct StageDef {
     LevelType type = LevelType::DistanceINTime;
     std::string message;
     int distance = 0;
@@ -96,7 +96,7 @@ struct StageSpec {
     bool distanceLimited = false, timeLimited = false;
 };
 
-struct RoadSpec {
+struct RoadDef {
     float laneWidth = 4;
     int lanes = 4;
     float leftShoulder = 4, rightShoulder = 0.6f;
@@ -111,8 +111,8 @@ struct RoadSpec {
     float centre() const { return (left() + right()) / 2; }
 };
 
-struct RideSpec {
-    RoadSpec road;
+struct RideDef {
+    RoadDef road;
     float bikeX = 0, bikeStartOffset = 10;
     float steerSpeed = 2;  // how fast the arrow buttons move the bike's steering input
     float cameraHeight = 3.4f, cameraBehind = 14, cameraPitch = 9, fieldOfView = 62, farClip = 900;
@@ -123,17 +123,17 @@ struct RideSpec {
     int checkpointTime = 30;
 };
 
-struct MenuSpec {
+struct MenuDef {
     int startingScore = 0;  // coins granted on the first start
 };
 
 struct SceneContent {
     BikeCatalog bikes;
-    std::vector<EnvironmentSpec> environments;
-    TrafficSpec traffic;
-    std::vector<StageSpec> stages;
-    RideSpec ride;
-    MenuSpec menu;
+    std::vector<EnvironmentDef> environments;
+    TrafficDef traffic;
+    std::vector<StageDef> stages;
+    RideDef ride;
+    MenuDef menu;
 };
 
 inline constexpr int kStageCount = 10;

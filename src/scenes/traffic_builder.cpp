@@ -30,7 +30,7 @@ void Wheels(Game& game, SceneObject* car, const Vec3& s, int axles) {
     }
 }
 
-void Body(Game& game, SceneObject* car, const CarTypeSpec& type) {
+void Body(Game& game, SceneObject* car, const CarTypeDef& type) {
     const Vec3 s = type.size;
     const float floor = 0.3f;
     switch (type.shape) {
@@ -107,7 +107,7 @@ SceneObject* TriggerBox(Game& game, SceneObject* car, const char* name, Vec3 cen
 
 }  // namespace
 
-SceneObject* BuildCarTemplate(Game& game, const CarTypeSpec& type, const TrafficSpec& traffic) {
+SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic) {
     const Vec3 s = type.size;
     SceneObject* car = game.CreateTemplate(type.name);
     car->SetTag("Traffic Car");

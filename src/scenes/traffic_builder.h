@@ -10,6 +10,6 @@ class SceneObject;
 
 namespace ls::scenes {
 
-SceneObject* BuildCarTemplate(Game& game, const CarTypeSpec& type, const TrafficSpec& traffic);
+SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic);
 
 }  // namespace ls::scenes

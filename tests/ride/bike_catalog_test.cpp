@@ -27,7 +27,7 @@ TEST(BikeCatalog, ShippedFileHasFiveDistinctBikes) {
     const BikeCatalog catalog = LoadBikeCatalog();
     ASSERT_EQ(catalog.bikes.size(), 5u);
     std::set<std::string> names;
-    for (const BikeSpec& b : catalog.bikes) names.insert(b.name);
+    for (const BikeDef& b : catalog.bikes) names.insert(b.name);
     EXPECT_EQ(names.size(), 5u);
     EXPECT_EQ(catalog.bikes[0].price, 0);  // owned from the first run
     for (size_t i = 1; i < catalog.bikes.size(); ++i) {
@@ -55,7 +55,7 @@ TEST(BikeCatalog, ReadsEveryField) {
     b["cameraRoll"] = {0, 1.5, -2};
     b["engineSound"] = {{"minSpeed", 5}, {"maxSpeed", 50}, {"minPitch", 0.8}, {"maxPitch", 1.2}};
     b["colors"] = {{"body", "#ff0000"}, {"trim", "#00ff00"}, {"rider", "#0000ff"}, {"helmet", "#ffffff"}};
-    const BikeSpec s = ParseBikeCatalog(doc.dump()).bikes[3];
+    const BikeDef s = ParseBikeCatalog(doc.dump()).bikes[3];
     EXPECT_EQ(s.name, "Test");
     EXPECT_EQ(s.price, 1234);
     EXPECT_EQ(s.unlockVideos, 7);
