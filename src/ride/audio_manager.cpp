@@ -7,6 +7,24 @@
 
 namespace ls {
 
+AudioManager* BuildAudioManager(Game& game, SceneObject* parent) {
+    RegisterGameSounds(game.audio());
+    SceneObject* o = game.CreateObject("AudioManager", parent);
+    AudioSource* music = o->AddComponent<AudioSource>([](AudioSource& s) { s.loop = true; });
+    AudioSource* sfx = game.CreateObject("Effects", o)->AddComponent<AudioSource>();
+    AudioSource* horn = game.CreateObject("Horn", o)->AddComponent<AudioSource>([&](AudioSource& s) {
+        s.clip = game.audio().Find(std::string(kHornClipName));
+        s.loop = true;
+    });
+    return o->AddComponent<AudioManager>([&](AudioManager& a) {
+        a.MusicSounds = SoundsFromLibrary(game.audio(), kMusicNames);
+        a.SFXSounds = SoundsFromLibrary(game.audio(), kSfxNames);
+        a.musicSource = music;
+        a.sfxSource = sfx;
+        a.hornSource = horn;
+    });
+}
+
 void AudioManager::Wake() {
     RegisterGameSounds(game().audio());
     if (!instance) instance = this;

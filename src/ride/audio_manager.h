@@ -23,6 +23,13 @@ std::vector<Sound> SoundsFromLibrary(const AudioLibrary& library, const Names& n
     return sounds;
 }
 
+class AudioManager;
+class Game;
+
+// The standard audio rig: an object holding the music source (looping), with children for
+// the effects and the looping horn, and an AudioManager over the game's own sounds.
+AudioManager* BuildAudioManager(Game& game, SceneObject* parent = nullptr);
+
 class AudioManager : public Behaviour {
 public:
     LS_COMPONENT(AudioManager)

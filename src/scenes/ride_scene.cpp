@@ -87,22 +87,6 @@ void BuildLook(Game& game, const EnvironmentDef& env) {
     });
 }
 
-AudioManager* BuildAudio(Game& game) {
-    SceneObject* o = game.CreateObject("AudioManager");
-    AudioSource* music = o->AddComponent<AudioSource>([](AudioSource& s) { s.loop = true; });
-    AudioSource* sfx = Node(game, o, "Effects")->AddComponent<AudioSource>();
-    AudioSource* horn = Node(game, o, "Horn")->AddComponent<AudioSource>([&](AudioSource& s) {
-        s.clip = game.audio().Find(std::string(kHornClipName));
-        s.loop = true;
-    });
-    return o->AddComponent<AudioManager>([&](AudioManager& a) {
-        a.MusicSounds = SoundsFromLibrary(game.audio(), kMusicNames);
-        a.SFXSounds = SoundsFromLibrary(game.audio(), kSfxNames);
-        a.musicSource = music;
-        a.sfxSource = sfx;
-        a.hornSource = horn;
-    });
-}
 
 SceneObject* BuildScorePopup(Game& game, const RideDef& ride) {
     SceneObject* popup = game.CreateTemplate("ScorePopup");
@@ -154,7 +138,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     SceneObject* control = game.CreateObject("RideControl");
     PauseMenu* pause = control->AddComponent<PauseMenu>();
     InputSystem* input = control->AddComponent<InputSystem>();
-    AudioManager* audio = BuildAudio(game);
+    AudioManager* audio = BuildAudioManager(game);
     const RideUi ui = BuildRideUi(game, *pause, *input, *audio);
     BuildStages(game, content, ui);
     audio->musicVolume = ui.music;

@@ -41,20 +41,7 @@ protected:
     }
 
     // An audio manager with its three sources and the game's own sound lists.
-    AudioManager* MakeAudioManager() {
-        RegisterGameSounds(game.audio());
-        SceneObject* o = Object("Audio");
-        AudioSource* music = o->AddComponent<AudioSource>([](AudioSource& s) { s.loop = true; });
-        AudioSource* sfx = Object("Sfx", true, o)->AddComponent<AudioSource>();
-        AudioSource* horn = Object("Horn", true, o)->AddComponent<AudioSource>();
-        return o->AddComponent<AudioManager>([&](AudioManager& a) {
-            a.MusicSounds = SoundsFromLibrary(game.audio(), kMusicNames);
-            a.SFXSounds = SoundsFromLibrary(game.audio(), kSfxNames);
-            a.musicSource = music;
-            a.sfxSource = sfx;
-            a.hornSource = horn;
-        });
-    }
+    AudioManager* MakeAudioManager() { return BuildAudioManager(game); }
 
     GoogleAdManager* MakeAdManager() { return Object("Ads")->AddComponent<GoogleAdManager>(); }
 

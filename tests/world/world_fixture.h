@@ -48,20 +48,8 @@ protected:
 
     void SetMode(int mode) { game.store().SetInt(keys::kCurrentMode, mode); }
 
-    // The audio manager with one source each for music and effects.
-    AudioManager* MakeAudio() {
-        SceneObject* o = game.CreateObject("Audio");
-        auto* music = o->AddComponent<AudioSource>();
-        auto* sfx = game.CreateObject("Sfx", o)->AddComponent<AudioSource>();
-        RegisterGameSounds(game.audio());
-        audio = o->AddComponent<AudioManager>([&](AudioManager& a) {
-            a.MusicSounds = SoundsFromLibrary(game.audio(), kMusicNames);
-            a.SFXSounds = SoundsFromLibrary(game.audio(), kSfxNames);
-            a.musicSource = music;
-            a.sfxSource = sfx;
-        });
-        return audio;
-    }
+    // The game's audio rig.
+    AudioManager* MakeAudio() { return audio = BuildAudioManager(game); }
     // Whether an effect of that name is sounding now.
     bool SfxPlaying(const std::string& name) const {
         for (const Voice& v : audio->sfxSource->oneShots())
