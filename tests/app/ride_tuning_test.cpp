@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -112,6 +113,24 @@ TEST(RideTuning, ButtonSteeringCrossesALaneInAboutHalfASecond) {
     const double took = road.Now() - from;
     EXPECT_GE(took, 0.35);
     EXPECT_LE(took, 0.65);
+}
+
+// Letting go of a steering button, the bike stops sliding sideways within a second or so,
+// so a rider does not have to counter-steer after every lane change.
+TEST(RideTuning, SidewaysSlideDiesSoonAfterReleasingTheButton) {
+    EmptyRoad road(Endless());
+    road.UntilGo(HoldThrottle);
+    road.For(12, HoldThrottle);
+    road.For(0.4, [] {
+        InputSystem::Instance->Throttle(true);
+        InputSystem::Instance->Steer(1);
+    });
+    InputSystem::Instance->SteerUp();
+    const double released = road.Now();
+    const RigidBody& body = *road.Bike().object().GetComponent<RigidBody>();
+    EXPECT_GT(body.velocity().x, 2) << "the press moved the bike sideways";
+    while (std::abs(body.velocity().x) > 0.5f && road.Now() < released + 5) road.Frame(HoldThrottle);
+    EXPECT_LE(road.Now() - released, 1.5);
 }
 
 // Cars on a clear road cruise between 15 and 35 m/s.
