@@ -182,6 +182,29 @@ TEST_F(UiTest, HiddenButtonsTakeNoClicks) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A widget's own scale shrinks it about its centre (the countdown label shrinks to nothing);
+// at scale 0 it is neither drawn nor clicked.
+TEST_F(UiTest, AnObjectsScaleShrinksItsRectangleAndZeroHidesIt) {
+    int clicks = 0;
+    Button* b = AddButton({0.5f, 0.5f}, {0, 0}, {200, 80}, &clicks);
+    const Vec2 centre = Centre(*b);
+    auto widthOf = [&] {
+        std::vector<desktop::UiElement> layout;
+        desktop::LayoutUi(h.game(), h.size(), layout);
+        for (const auto& e : layout)
+            if (e.object == &b->object()) return e.rect.size().x;
+        return -1.0f;
+    };
+    const float full = widthOf();
+    b->object().transform().SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_NEAR(widthOf(), full * 0.5f, 0.5f);
+    EXPECT_NEAR(glm::distance(Centre(*b), centre), 0, 0.5f);
+    b->object().transform().SetLocalScale({0, 0, 0});
+    EXPECT_EQ(widthOf(), -1.0f);
+    h.Click(centre);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(UiTest, DraggingASliderSetsItsValue) {
     SceneObject* o = AddRect(h.game(), canvas, {0.5f, 0.5f}, {0, 0}, {400, 40});
     Slider* slider = o->AddComponent<Slider>([](Slider& s) {

@@ -22,11 +22,23 @@ PixelRect Place(const UiRect& r, const PixelRect& parent, float scale) {
     return out;
 }
 
+// The object's own scale shrinks or grows its rectangle about the centre, with its text and
+// children (the countdown label shrinks to nothing this way).
+PixelRect ScaleAboutCentre(const PixelRect& r, Vec2 factor) {
+    const Vec2 centre = r.center();
+    const Vec2 half = r.size() * 0.5f * factor;
+    return {centre - half, centre + half};
+}
+
 void Walk(SceneObject& object, const PixelRect& parent, float scale, int canvas,
           std::vector<UiElement>& out) {
     if (!object.activeInHierarchy()) return;
+    const Vec2 factor{std::abs(object.transform().localScale().x),
+                      std::abs(object.transform().localScale().y)};
+    if (factor.x < 1e-4f || factor.y < 1e-4f) return;  // shrunk to nothing: not drawn, not hit
     const UiRect* rect = object.GetComponent<UiRect>();
-    const PixelRect mine = rect ? Place(*rect, parent, scale) : parent;
+    const PixelRect mine = ScaleAboutCentre(rect ? Place(*rect, parent, scale) : parent, factor);
+    scale *= std::min(factor.x, factor.y);
     out.push_back({&object, mine, scale, canvas});
     for (SceneObject* child : object.children()) Walk(*child, mine, scale, canvas, out);
 }
