@@ -10,14 +10,12 @@
 #include "core/game.h"
 #include "scenes/scene_content.h"
 #include "support/alloc_counter.h"
+#include "support/game_content.h"
 
 namespace ls::app {
 namespace {
 
-const std::shared_ptr<const scenes::SceneContent>& Content() {
-    static const auto content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
-    return content;
-}
+using test::GameContent;
 
 RideOptions Endless(double seconds) {
     RideOptions o;
@@ -31,7 +29,7 @@ RideOptions Endless(double seconds) {
 // Wall time of ten minutes of game time; goal: under 10 s.
 void BM_EndlessRide600s(benchmark::State& state) {
     for (auto _ : state) {
-        HeadlessRide ride(Endless(600), Content());
+        HeadlessRide ride(Endless(600), GameContent());
         const RideReport report = ride.Run();
         state.counters["passes"] = report.passes;
         state.counters["crashed"] = report.crashed ? 1 : 0;
@@ -47,7 +45,7 @@ double Median(std::vector<double>& v) {
 // One game frame once the traffic is in full flow (a minute in), the autopilot's look at the
 // traffic timed apart; goal: under 250 µs for the frame, a small share of a 60 Hz frame.
 void BM_RideFrameFullTraffic(benchmark::State& state) {
-    HeadlessRide ride(Endless(1e6), Content());
+    HeadlessRide ride(Endless(1e6), GameContent());
     while (ride.game().clock().time < 60) ride.Step();
     std::vector<double> frame, pilot;
     frame.reserve(100000);
@@ -72,7 +70,7 @@ BENCHMARK(BM_RideFrameFullTraffic)->Unit(benchmark::kMicrosecond)->Iterations(30
 
 // Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero.
 void BM_RideFrameAllocations(benchmark::State& state) {
-    HeadlessRide ride(Endless(1e6), Content());
+    HeadlessRide ride(Endless(1e6), GameContent());
     while (ride.game().clock().time < 60) ride.Step();
     size_t frames = 0, game = 0, pilot = 0;
     for (auto _ : state) {

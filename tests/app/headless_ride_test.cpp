@@ -16,6 +16,7 @@
 #include "ride/bike_controller.h"
 #include "ride/input_system.h"
 #include "support/temp_dir.h"
+#include "support/game_content.h"
 
 namespace ls::app {
 namespace {
@@ -32,10 +33,7 @@ Outcome Lanesplit(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-const std::shared_ptr<const scenes::SceneContent>& Content() {
-    static const auto content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
-    return content;
-}
+using test::GameContent;
 
 TEST(HeadlessRide, BadOptionsExitWithUsageStatus) {
     const std::vector<std::vector<std::string>> bad = {
@@ -116,7 +114,7 @@ TEST(HeadlessRide, FreshSaveGetsTheFirstRunDefaultsOnce) {
     const std::vector<std::string> args = {"--headless", "--data-dir", dir.path().string(), "--mode", "0",
                                            "--stage", "1", "--autopilot", "--seconds", "120"};
     const auto first = Lanesplit(args).report();
-    const int starting = Content()->menu.startingScore;
+    const int starting = GameContent()->menu.startingScore;
     EXPECT_EQ(first["coins_start"], starting);
     EXPECT_EQ(first["result"], "complete");
     const auto second = Lanesplit(args).report();
@@ -163,7 +161,7 @@ TEST(HeadlessRide, EveryModeRunsToItsEndPanel) {
         options.stage = 0;
         options.autopilot = c.autopilot;
         options.seconds = 120;
-        HeadlessRide ride(options, Content());
+        HeadlessRide ride(options, GameContent());
         bool countdownSeen = false;
         while (!ride.Finished()) {
             if (c.steerIntoBarrier && InputSystem::Instance && BikeController::instance &&

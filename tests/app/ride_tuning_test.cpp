@@ -15,14 +15,12 @@
 #include "ride/bike_controller.h"
 #include "ride/input_system.h"
 #include "world/traffic_car.h"
+#include "support/game_content.h"
 
 namespace ls::app {
 namespace {
 
-const std::shared_ptr<const scenes::SceneContent>& Content() {
-    static const auto content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
-    return content;
-}
+using test::GameContent;
 
 RideOptions Endless(int bike = 0, int env = 0) {
     RideOptions o;
@@ -35,7 +33,7 @@ RideOptions Endless(int bike = 0, int env = 0) {
 
 // A ride with traffic switched off, for measuring the bike alone.
 struct EmptyRoad {
-    explicit EmptyRoad(RideOptions options) : ride(options, Content()) {
+    explicit EmptyRoad(RideOptions options) : ride(options, GameContent()) {
         // The store's drive-type switch: the spawner leaves, and with it the traffic.
         ride.game().store().SetInt(keys::kSelectedDriveType, 2);
         ride.game().LoadSceneNow(ride.game().activeSceneIndex());
@@ -135,7 +133,7 @@ TEST(RideTuning, SidewaysSlideDiesSoonAfterReleasingTheButton) {
 
 // Cars on a clear road cruise between 15 and 35 m/s.
 TEST(RideTuning, TrafficCruisesBetween15And35) {
-    HeadlessRide ride(Endless(), Content());
+    HeadlessRide ride(Endless(), GameContent());
     std::vector<SceneObject*> cars;
     std::map<const SceneObject*, double> since;  // when each car on the road came on
     int samples = 0;
@@ -169,7 +167,7 @@ TEST(RideTuning, TrafficCruisesBetween15And35) {
 // Twenty minutes of riding: recycling, removal and popups keep the live objects bounded.
 TEST(RideTuning, LiveObjectsStayBoundedOverALongRide) {
     // Contacts never crash here, so the ride goes on for the whole time.
-    auto content = std::make_shared<scenes::SceneContent>(*Content());
+    auto content = std::make_shared<scenes::SceneContent>(*GameContent());
     content->ride.deadVelocity = 1e9f;
     RideOptions options = Endless();
     options.autopilot = true;
