@@ -403,9 +403,10 @@ void Game::Frame(double unscaledDelta) {
     // 4. Update.
     WalkBehaviours([](Behaviour& b) { b.Update(); });
     RunStarts();
-    // 5. Routines, calls, tweens.
+    // 5. Routines, calls (with work posted from other threads), tweens.
     routines_.RunDue();
     calls_.RunDue();
+    mainThread_.RunPosted();
     tweens_.Run();
     RunStarts();
     if (!externalAudioMixer)

@@ -14,6 +14,7 @@
 #include "core/device.h"
 #include "core/input.h"
 #include "core/log.h"
+#include "core/main_thread_queue.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "core/routine_scheduler.h"
@@ -57,6 +58,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     CallScheduler& calls() { return calls_; }
     TweenSystem& tweens() { return tweens_; }
+    // Thread-safe hand-over to the main thread; drained in the frame's call pass.
+    MainThreadQueue& mainThread() { return mainThread_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
 
@@ -158,6 +161,7 @@ private:
     RoutineScheduler routines_;
     CallScheduler calls_;
     TweenSystem tweens_;
+    MainThreadQueue mainThread_;
     std::filesystem::path dataDir_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
