@@ -1,6 +1,5 @@
 #include "app/headless_ride.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,96 +14,6 @@
 #include "world/collision_controller.h"
 
 namespace ls::app {
-
-namespace {
-
-constexpr float kLaunchVolume = 100.0f;  // written by the start screen on every launch
-constexpr float kFirstRunSteerSpeed = 3.7f;
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-// The main menu's first start (and the start screen's launch) as the store sees them.
-void WriteFirstRunDefaults(Store& store, int startingScore) {
-    if (store.GetInt(keys::kFirstRun) != keys::kFlagOn) {
-        store.SetInt(keys::kFirstRun, keys::kFlagOn);
-        store.SetInt(keys::kAspect, 0);
-        store.SetInt(keys::LevelKey(0), keys::kFlagOn);
-        store.SetInt(keys::kDriveType0, keys::kFlagOn);
-        store.SetInt(keys::kThrottleMode, 1);
-        store.SetInt(keys::kVibrate, keys::kFlagOn);
-        store.SetFloat(keys::kSteerSpeed, kFirstRunSteerSpeed);
-        store.SetInt(keys::BikeKey(0), keys::kFlagOn);
-        store.SetInt(keys::kCoins, store.GetInt(keys::kCoins) + startingScore);
-    }
-    store.SetFloat(keys::kMusicVolume, kLaunchVolume);
-    store.SetFloat(keys::kSfxVolume, kLaunchVolume);
-}
-
-void Require(bool ok, const std::string& what) {
-    if (!ok) throw std::invalid_argument(what);
-}
-
-}  // namespace
-
-bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOptions& o, std::string& error) {
-    const std::string& a = args[i];
-    auto value = [&](const char* what) -> const std::string* {
-        if (i + 1 >= args.size()) {
-            error = a + " needs " + what;
-            return nullptr;
-        }
-        return &args[++i];
-    };
-    auto whole = [&](std::optional<int>& target, int min, int max) {
-        const std::string* v = value("a whole number");
-        int n = 0;
-        if (v && (!ParseNumber(*v, n) || n < min || n > max))
-            error = a + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-        else if (v) target = n;
-        return true;
-    };
-    if (a == "--env") return whole(o.env, 0, 1000);
-    if (a == "--mode") return whole(o.mode, 0, 3);
-    if (a == "--stage") return whole(o.stage, 0, scenes::kStageCount - 1);
-    if (a == "--bike") return whole(o.bike, 0, kBikeCount - 1);
-    if (a == "--seconds") {
-        const std::string* v = value("a number of seconds");
-        double s = 0;
-        if (v && (!ParseNumber(*v, s) || !(s > 0) || s > 1e7)) error = "--seconds needs a positive number of seconds";
-        else if (v) o.seconds = s;
-        return true;
-    }
-    if (a == "--fps") {
-        const std::string* v = value("frames per second");
-        int f = 0;
-        if (v && (!ParseNumber(*v, f) || f < 10 || f > 1000)) error = "--fps needs a whole number from 10 to 1000";
-        else if (v) o.fps = f;
-        return true;
-    }
-    if (a == "--seed") {
-        const std::string* v = value("a seed");
-        uint64_t s = 0;
-        if (v && !ParseNumber(*v, s)) error = "--seed needs a whole number of 0 or more";
-        else if (v) o.seed = s;
-        return true;
-    }
-    if (a == "--report") {
-        const std::string* v = value("a file, or - for standard output");
-        if (v && v->empty()) error = "--report needs a file, or - for standard output";
-        else if (v) o.report = *v;
-        return true;
-    }
-    if (a == "--autopilot") {
-        o.autopilot = true;
-        return true;
-    }
-    return false;
-}
 
 HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const scenes::SceneContent> content)
     : options_(options), content_(std::move(content)) {
@@ -126,32 +35,15 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
 
 HeadlessRide::~HeadlessRide() = default;
 
-RideReport ApplyRideChoices(Store& store, const RideOptions& options,
-                            const scenes::SceneContent& content) {
-    WriteFirstRunDefaults(store, content.menu.startingScore);
-    const int envs = static_cast<int>(content.environments.size());
-    if (options.env) Require(*options.env < envs, "there is no environment " + std::to_string(*options.env) +
-                                                       " (0 to " + std::to_string(envs - 1) + ")");
-    if (options.mode) store.SetInt(keys::kCurrentMode, *options.mode);
-    if (options.stage) store.SetInt(keys::kSelectedStage, *options.stage);
-    if (options.bike) store.SetInt(keys::kCurrentBike, *options.bike);
-    if (options.env) store.SetInt(keys::kCurrentLevel, *options.env);
-    // The autopilot's thumbs are on the arrow buttons.
-    if (options.autopilot) store.SetInt(keys::kSteerMode, 0);
-
-    RideReport start;
-    start.mode = store.GetInt(keys::kCurrentMode);
-    start.stage = store.GetInt(keys::kSelectedStage);
-    start.bike = store.GetInt(keys::kCurrentBike);
-    start.env = store.GetInt(keys::kCurrentLevel);
-    Require(start.env >= 0 && start.env < envs, "the saved environment " + std::to_string(start.env) +
-                                                    " does not exist");
-    start.seed = options.seed;
-    start.coinsStart = store.GetInt(keys::kCoins);
-    return start;
+void HeadlessRide::SetUpStore() {
+    const play::RideStart start = play::ApplyRideChoices(game_->store(), options_, *content_);
+    start_.mode = start.mode;
+    start_.stage = start.stage;
+    start_.env = start.env;
+    start_.bike = start.bike;
+    start_.seed = start.seed;
+    start_.coinsStart = start.coinsStart;
 }
-
-void HeadlessRide::SetUpStore() { start_ = ApplyRideChoices(game_->store(), options_, *content_); }
 
 void HeadlessRide::Step() {
     if (autopilot_) autopilot_->BeforeFrame();

@@ -3,46 +3,24 @@
 // the chosen environment, frames at a fixed step until the end panel shows or the time is up,
 // optionally with the autopilot on the controls, and a JSON report.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <ostream>
-#include <string>
-#include <vector>
 
-#include "app/autopilot.h"
 #include "app/ride_report.h"
 #include "core/log.h"
+#include "play/autopilot.h"
+#include "play/ride_choices.h"
 #include "scenes/scene_content.h"
 
 namespace ls {
 class Game;
-class Store;
 }
 
 namespace ls::app {
 
-struct RideOptions {
-    // The saved game's folder; none: a store in memory, so trial rides leave the player's save alone.
-    std::optional<std::filesystem::path> dataDir;
-    // Choices as the menus store them; those not given stay as the store has them.
-    std::optional<int> env, mode, stage, bike;
-    double seconds = 600;  // game time at most
-    int fps = 60;          // fixed frame rate
-    uint64_t seed = 1;     // the game's random generator
-    bool autopilot = false;
-    std::string report = "-";  // file for the JSON report; "-": standard output
-};
-
-// Reads one ride option at args[i] (advancing past its value). Returns false when args[i] is not
-// a ride option; sets `error` when it is one with a bad value.
-bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOptions& options, std::string& error);
-
-// Stores the ride's choices as the menus would (after the first-run defaults of a fresh
-// store) and returns the ride's starting point; throws std::invalid_argument for an
-// environment that does not exist. Shared by the headless and the desktop rides.
-RideReport ApplyRideChoices(Store& store, const RideOptions& options,
-                            const scenes::SceneContent& content);
+// The headless ride takes the choices and drives with the autopilot shared with the desktop.
+using play::Autopilot;
+using play::RideOptions;
 
 class HeadlessRide {
 public:

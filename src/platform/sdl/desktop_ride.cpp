@@ -3,12 +3,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/autopilot.h"
-#include "app/headless_ride.h"
 #include "core/content_file.h"
 #include "core/sqlite_store.h"
 #include "platform/sdl/desktop_app.h"
 #include "platform/sdl/ride_bindings.h"
+#include "play/autopilot.h"
+#include "play/ride_choices.h"
 #include "scenes/game_scenes.h"
 
 namespace ls::desktop {
@@ -21,9 +21,9 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
         err << "lanesplit: " << error << "\n";
         return 2;
     }
-    app::RideOptions ride;
+    play::RideOptions ride;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (app::ParseRideOption(args, i, ride, error) && error.empty()) continue;
+        if (play::ParseRideOption(args, i, ride, error) && error.empty()) continue;
         err << "lanesplit: " << (error.empty() ? "unknown option '" + args[i] + "'" : error) << "\n";
         return 2;
     }
@@ -45,14 +45,14 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
     gameOptions.store = SqliteStore::Open(dataDir, storeLog);
     gameOptions.dataDir = dataDir;
 
-    std::unique_ptr<app::Autopilot> autopilot;
+    std::unique_ptr<play::Autopilot> autopilot;
     int status = 0;
     auto setUp = [&](Game& game) {
         try {
-            const app::RideReport start = app::ApplyRideChoices(game.store(), ride, *content);
+            const play::RideStart start = play::ApplyRideChoices(game.store(), ride, *content);
             scenes::RegisterGameScenes(game, content);
             game.LoadSceneNow(scenes::RideScene(start.env));
-            if (ride.autopilot) autopilot = std::make_unique<app::Autopilot>(game);
+            if (ride.autopilot) autopilot = std::make_unique<play::Autopilot>(game);
         } catch (const std::invalid_argument& e) {
             err << "lanesplit: " << e.what() << "\n";
             status = 2;

@@ -1,4 +1,4 @@
-#include "app/autopilot.h"
+#include "play/autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "world/traffic_car.h"
 #include "world/vehicle_object_pooler.h"
 
-namespace ls::app {
+namespace ls::play {
 
 namespace {
 
@@ -228,4 +228,4 @@ void Autopilot::Steer(float wanted) {
     if (pick.press != 0) input_->Steer(static_cast<float>(pick.press));
 }
 
-}  // namespace ls::app
+}  // namespace ls::play

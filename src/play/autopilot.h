@@ -16,7 +16,7 @@ class ScoreTrigger;
 class TrafficCar;
 }  // namespace ls
 
-namespace ls::app {
+namespace ls::play {
 
 class Autopilot {
 public:
@@ -76,4 +76,4 @@ private:
     float drag_ = 0;
 };
 
-}  // namespace ls::app
+}  // namespace ls::play

@@ -1,0 +1,46 @@
+#pragma once
+// The ride a player picks from outside the menus (the command line of either frontend): the
+// options, how they are read, and how they are stored as the menus would store them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scenes/scene_content.h"
+
+namespace ls {
+class Store;
+}
+
+namespace ls::play {
+
+struct RideOptions {
+    // The saved game's folder; none: a store in memory, so trial rides leave the player's save alone.
+    std::optional<std::filesystem::path> dataDir;
+    // Choices as the menus store them; those not given stay as the store has them.
+    std::optional<int> env, mode, stage, bike;
+    double seconds = 600;  // game time at most
+    int fps = 60;          // fixed frame rate
+    uint64_t seed = 1;     // the game's random generator
+    bool autopilot = false;
+    std::string report = "-";  // file for the JSON report; "-": standard output
+};
+
+// Where a ride starts, as the store has it after the choices.
+struct RideStart {
+    int mode = 0, stage = 0, env = 0, bike = 0;
+    uint64_t seed = 1;
+    int coinsStart = 0;
+};
+
+// Reads one ride option at args[i] (advancing past its value). Returns false when args[i] is not
+// a ride option; sets `error` when it is one with a bad value.
+bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOptions& options, std::string& error);
+
+// Stores the ride's choices as the menus would (after the first-run defaults of a fresh
+// store) and returns the ride's starting point; throws std::invalid_argument for an
+// environment that does not exist.
+RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scenes::SceneContent& content);
+
+}  // namespace ls::play
