@@ -1,0 +1,131 @@
+// Ray queries against the physics world's solid colliders.
+#include <algorithm>
+#include <cmath>
+
+#include "core/physics/collider.h"
+#include "core/physics/physics_world_impl.h"
+#include "core/physics/rigid_body.h"
+#include "core/scene_object.h"
+
+namespace ls {
+namespace physics {
+
+RayProbe::RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip)
+    : origin_(origin), direction_(direction), best_(reach), skip_(skip) {
+    for (int k = 0; k < 3; ++k) {
+        m_rayDirectionInverse[k] = direction[k] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[k];
+        m_signs[k] = m_rayDirectionInverse[k] < 0 ? 1u : 0u;
+    }
+    m_lambda_max = reach;
+}
+
+bool RayProbe::process(const btBroadphaseProxy* proxy) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const End end = Decode(o);
+    if (end.own) {
+        // Triggers (static or on a body) are never hit.
+        if (!end.own->trigger && !end.body && end.own->inWorld)
+            Test(*end.own, o->getWorldTransform(), nullptr);
+        return true;
+    }
+    if (end.body == skip_) return true;
+    const btTransform& centre = end.body->rb->getWorldTransform();
+    for (ColliderRecord* c : end.body->solids)
+        if (c && c->inWorld) Test(*c, centre * c->local, end.body);
+    return true;
+}
+
+void RayProbe::Test(ColliderRecord& c, const btTransform& t, BodyRecord* body) {
+    float at = 0;
+    Vec3 n;
+    const bool box = c.kind == Kind::Box;
+    if (!(box ? HitBox(c.halfExtents, t, at, n) : HitSphere(c.radius, t, at, n))) return;
+    // Ties go to the earlier collider, whatever order the broadphase visits them in.
+    if (at < best_ || (at == best_ && hit && c.serial < hit->serial)) {
+        best_ = at;
+        hit = &c;
+        hitBody = body;
+        normal = n;
+    }
+}
+
+bool RayProbe::HitBox(Vec3 half, const btTransform& t, float& at, Vec3& n) const {
+    const btMatrix3x3& basis = t.getBasis();
+    const btVector3 lo = (Bt(origin_) - t.getOrigin()) * basis;  // into the box's frame
+    const btVector3 ld = Bt(direction_) * basis;
+    if (std::abs(lo.x()) < half.x && std::abs(lo.y()) < half.y && std::abs(lo.z()) < half.z)
+        return false;  // starts inside
+    float enter = 0, leave = best_;
+    int axis = -1;
+    float side = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(ld[k]) < 1e-12f) {
+            if (std::abs(lo[k]) > half[k]) return false;
+            continue;
+        }
+        const float inv = 1.0f / ld[k];
+        float t1 = (-half[k] - lo[k]) * inv;
+        float t2 = (half[k] - lo[k]) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 >= enter) {
+            enter = t1;
+            axis = k;
+            side = ld[k] > 0 ? -1.0f : 1.0f;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 faceNormal(0, 0, 0);
+    faceNormal[axis] = side;
+    at = enter;
+    n = Ls(basis * faceNormal);
+    return true;
+}
+
+bool RayProbe::HitSphere(float r, const btTransform& t, float& at, Vec3& n) const {
+    const Vec3 centre = Ls(t.getOrigin());
+    const Vec3 oc = origin_ - centre;
+    const float c = glm::dot(oc, oc) - r * r;
+    if (c < 0) return false;  // starts inside
+    const float b = glm::dot(oc, direction_);
+    const float disc = b * b - c;
+    if (disc < 0) return false;
+    const float hitAt = -b - std::sqrt(disc);
+    if (hitAt < 0 || hitAt > best_) return false;
+    at = hitAt;
+    n = glm::normalize(origin_ + direction_ * hitAt - centre);
+    return true;
+}
+
+}  // namespace physics
+
+physics::RayProbe PhysicsWorld::Impl::Cast(Vec3 origin, Vec3 direction, float reach,
+                                           const BodyRecord* skip) {
+    physics::RayProbe probe(origin, direction, reach, skip);
+    broadphase.rayTest(physics::Bt(origin), physics::Bt(origin + direction * reach), probe);
+    return probe;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance) {
+    const float length = glm::length(direction);
+    if (!(length > 0) || !std::isfinite(length) || !physics::Finite(origin) || !(maxDistance > 0))
+        return std::nullopt;
+    Impl& w = *impl_;
+    w.Sync();
+    w.RefreshAabbs();
+    const Vec3 unit = direction / length;
+    const physics::RayProbe probe =
+        w.Cast(origin, unit, std::min(maxDistance, physics::kRayReach), nullptr);
+    if (!probe.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = probe.hit->collider;
+    hit.body = probe.hitBody ? probe.hitBody->body : nullptr;
+    hit.object = hit.body ? &hit.body->object() : &hit.collider->object();
+    hit.distance = probe.distance();
+    hit.point = origin + unit * hit.distance;
+    hit.normal = probe.normal;
+    return hit;
+}
+
+}  // namespace ls

@@ -1,0 +1,363 @@
+// Bringing the physics world up to date with the scene: objects shown, hidden or moved by game
+// code, colliders joining or leaving bodies, shapes and mass properties changed.
+#include <algorithm>
+
+#include "core/physics/collider.h"
+#include "core/physics/physics_world_impl.h"
+#include "core/physics/rigid_body.h"
+#include "core/scene_object.h"
+
+namespace ls {
+
+void PhysicsWorld::Impl::Sync() {
+    if (structureDirty) ResolveOwners();
+    for (ColliderRecord* c : colliders) {
+        if (!c->shown || c->owner || c->isWheel()) continue;
+        const uint64_t version = c->collider->transform().hierarchyVersion();
+        if (!c->objectInWorld || c->shapeDirty) {
+            PlaceStatic(*c, version);
+        } else if (version != c->seenVersion) {
+            if (FindOwner(*c)) {
+                structureDirty = true;  // moved under a body
+            } else {
+                MoveStatic(*c, version);
+            }
+        }
+    }
+    if (structureDirty) ResolveOwners();
+    for (BodyRecord* b : bodies) {
+        if (!b->shown) continue;
+        bool rebuild = !b->inWorld || b->shapeDirty;
+        for (size_t i = 0; i < b->colliders.size() && !rebuild; ++i)
+            rebuild = b->colliders[i]->shapeDirty;
+        if (rebuild) {
+            Build(*b);
+            continue;
+        }
+        const uint64_t version = b->body->transform().hierarchyVersion();
+        bool childMoved = false;
+        for (const ColliderRecord* c : b->colliders)
+            if (c->collider->transform().hierarchyVersion() - version != c->seenVersion) {
+                childMoved = true;
+                break;
+            }
+        if (version != b->seenVersion && Teleport(*b, version)) continue;
+        if (childMoved && MoveChildren(*b, version)) continue;
+        if (b->massDirty) ApplyMassProps(*b);
+    }
+}
+
+BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderRecord& c) const {
+    for (const SceneObject* o = &c.collider->object(); o; o = o->parent())
+        for (const auto& component : o->components()) {
+            if (component->IsRemoved()) continue;
+            if (auto* body = dynamic_cast<RigidBody*>(component.get()))
+                if (body->record_ && body->record_->shown) return body->record_;
+        }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::ResolveOwners() {
+    structureDirty = false;
+    for (ColliderRecord* c : colliders) {
+        if (!c->shown) continue;
+        BodyRecord* owner = FindOwner(*c);
+        if (owner == c->owner) continue;
+        Detach(*c);
+        c->owner = owner;
+        if (owner) {
+            InsertBySerial(owner->colliders, c);
+            owner->shapeDirty = true;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRecord& c) {
+    if (BodyRecord* b = c.owner) {
+        std::erase(b->colliders, &c);
+        if (std::find(b->solids.begin(), b->solids.end(), &c) != b->solids.end()) {
+            // The compound must not keep a shape that may go; the body is rebuilt before use.
+            b->compound.removeChildShape(c.shape.get());
+            b->solids.clear();
+        }
+        b->shapeDirty = true;
+        c.owner = nullptr;
+    }
+    if (c.objectInWorld) {
+        world.removeCollisionObject(&c.object);
+        c.objectInWorld = false;
+    }
+    c.inWorld = false;
+}
+
+bool PhysicsWorld::Impl::ShapeMatches(const ColliderRecord& c, Vec3 scale) const {
+    switch (c.kind) {
+        case physics::Kind::Box: {
+            const Vec3 size = static_cast<const BoxCollider&>(*c.collider).size();
+            const Vec3 half =
+                glm::max(glm::abs(size * scale) * 0.5f, Vec3(physics::kMinHalfExtent));
+            return c.shape && half == c.halfExtents;
+        }
+        case physics::Kind::Sphere: {
+            const float r = std::max(
+                static_cast<const SphereCollider&>(*c.collider).radius() * physics::MaxAbs(scale),
+                physics::kMinHalfExtent);
+            return c.shape && r == c.radius;
+        }
+        case physics::Kind::Wheel:
+            return true;
+    }
+    return true;
+}
+
+void PhysicsWorld::Impl::EnsureShape(ColliderRecord& c, Vec3 scale) {
+    if (ShapeMatches(c, scale)) return;
+    if (c.kind == physics::Kind::Box) {
+        const Vec3 size = static_cast<const BoxCollider&>(*c.collider).size();
+        c.halfExtents = glm::max(glm::abs(size * scale) * 0.5f, Vec3(physics::kMinHalfExtent));
+        auto box = std::make_unique<btBoxShape>(physics::Bt(c.halfExtents));
+        const float thinnest = std::min({c.halfExtents.x, c.halfExtents.y, c.halfExtents.z});
+        box->setMargin(std::min(physics::kBoxMargin, 0.2f * thinnest));
+        c.shape = std::move(box);
+    } else {
+        c.radius = std::max(
+            static_cast<const SphereCollider&>(*c.collider).radius() * physics::MaxAbs(scale),
+            physics::kMinHalfExtent);
+        c.shape = std::make_unique<btSphereShape>(c.radius);
+    }
+}
+
+namespace {
+btTransform ColliderWorldTransform(const Collider& collider) {
+    const Transform& t = collider.transform();
+    const Quat rot = t.rotation();
+    return btTransform(physics::Bt(rot),
+                       physics::Bt(t.position() + rot * (collider.center() * t.lossyScale())));
+}
+}  // namespace
+
+void PhysicsWorld::Impl::PlaceStatic(ColliderRecord& c, uint64_t version) {
+    if (c.objectInWorld) {
+        world.removeCollisionObject(&c.object);
+        c.objectInWorld = false;
+    }
+    EnsureShape(c, c.collider->transform().lossyScale());
+    c.trigger = c.collider->isTrigger();
+    c.object.setCollisionShape(c.shape.get());
+    c.object.setWorldTransform(ColliderWorldTransform(*c.collider));
+    c.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                               (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    c.object.setUserPointer(&c);
+    c.object.setUserIndex(physics::kColliderProxy);
+    world.addCollisionObject(&c.object);
+    c.object.forceActivationState(ISLAND_SLEEPING);
+    c.objectInWorld = true;
+    c.inWorld = true;
+    c.shapeDirty = false;
+    c.seenVersion = version;
+}
+
+void PhysicsWorld::Impl::MoveStatic(ColliderRecord& c, uint64_t version) {
+    if (!ShapeMatches(c, c.collider->transform().lossyScale())) {
+        PlaceStatic(c, version);
+        return;
+    }
+    c.object.setWorldTransform(ColliderWorldTransform(*c.collider));
+    world.updateSingleAabb(&c.object);
+    c.seenVersion = version;
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord& b) {
+    world.removeRigidBody(b.rb.get());
+    for (ColliderRecord* c : b.colliders) {
+        if (c->objectInWorld) {
+            world.removeCollisionObject(&c->object);
+            c->objectInWorld = false;
+        }
+        c->inWorld = false;
+    }
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::ApplyMassProps(BodyRecord& b) {
+    const RigidBody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    } else {
+        rb.setMassProps(body.mass_, physics::Bt(b.inertiaPerKg * body.mass_));
+    }
+    rb.setCollisionFlags(flags);  // after setMassProps, which marks a massless body static
+    rb.setLinearFactor(physics::Bt(physics::LinearFactor(body.constraints_)));
+    rb.setAngularFactor(physics::Bt(physics::AngularFactor(body.constraints_)));
+    rb.updateInertiaTensor();
+    b.massDirty = false;
+}
+
+void PhysicsWorld::Impl::Build(BodyRecord& b) {
+    RigidBody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    Vec3 v = body.velocity_, w = body.angularVelocity_;
+    if (b.inWorld) {
+        v = physics::Ls(rb.getLinearVelocity());
+        w = physics::Ls(rb.getAngularVelocity());
+        RemoveBodyFromWorld(b);
+    }
+    // Children go before their shapes may be replaced.
+    while (b.compound.getNumChildShapes() > 0)
+        b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    b.solids.clear();
+
+    const Transform& t = body.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    const Quat invRot = glm::inverse(rot);
+    const uint64_t version = t.hierarchyVersion();
+    b.scale = t.lossyScale();
+
+    // Where each collider sits in the object's frame; the solids' volume-weighted centre.
+    Vec3 centroid(0);
+    float volume = 0;
+    for (ColliderRecord* c : b.colliders) {
+        const Transform& ct = c->collider->transform();
+        const Quat cRot = ct.rotation();
+        const Vec3 centre = ct.position() + cRot * (c->collider->center_ * ct.lossyScale());
+        c->objectOffset = invRot * (centre - pos);
+        c->objectRotation = invRot * cRot;
+        c->seenVersion = ct.hierarchyVersion() - version;
+        c->trigger = !c->isWheel() && c->collider->trigger_;
+        c->shapeDirty = false;
+        if (c->isWheel()) continue;
+        EnsureShape(*c, ct.lossyScale());
+        if (c->trigger) continue;
+        const bool box = c->kind == physics::Kind::Box;
+        const Vec3 h = c->halfExtents;
+        const float vol = box ? 8 * h.x * h.y * h.z : 4.18879f * c->radius * c->radius * c->radius;
+        centroid += c->objectOffset * vol;
+        volume += vol;
+    }
+    b.com = body.customCenterOfMass_ ? body.centerOfMass_ * b.scale
+                                     : (volume > 0 ? centroid / volume : Vec3(0));
+
+    // The compound, and the inertia of its solids about the centre of mass (per kilogram;
+    // products of inertia are dropped, the axes being the object's).
+    glm::mat3 inertia(0.0f);
+    for (ColliderRecord* c : b.colliders) {
+        c->local =
+            btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
+        if (!c->isSolid()) continue;
+        b.compound.addChildShape(c->local, c->shape.get());
+        b.solids.push_back(c);
+        const bool box = c->kind == physics::Kind::Box;
+        const Vec3 h = c->halfExtents;
+        const float vol = box ? 8 * h.x * h.y * h.z : 4.18879f * c->radius * c->radius * c->radius;
+        const float share = vol / volume;
+        const Vec3 own =
+            box ? Vec3(h.y * h.y + h.z * h.z, h.x * h.x + h.z * h.z, h.x * h.x + h.y * h.y) *
+                      (share / 3)
+                : Vec3(0.4f * share * c->radius * c->radius);
+        const glm::mat3 r = glm::mat3_cast(c->objectRotation);
+        const Vec3 d = c->objectOffset - b.com;
+        inertia +=
+            r * glm::mat3(glm::vec3(own.x, 0, 0), glm::vec3(0, own.y, 0), glm::vec3(0, 0, own.z)) *
+                glm::transpose(r) +
+            share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
+    }
+    if (b.solids.empty()) {
+        b.compound.addChildShape(btTransform::getIdentity(), &placeholder);
+        b.inertiaPerKg = Vec3(1.0f / 6);  // a unit cube's
+    } else {
+        b.inertiaPerKg = glm::max(Vec3(inertia[0][0], inertia[1][1], inertia[2][2]), Vec3(1e-6f));
+    }
+
+    const btTransform centre(physics::Bt(rot), physics::Bt(pos + rot * b.com));
+    rb.setWorldTransform(centre);
+    rb.setInterpolationWorldTransform(centre);
+    rb.setCollisionShape(&b.compound);
+    b.kinematic = body.kinematic_;
+    ApplyMassProps(b);
+    world.addRigidBody(&rb);
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    if (b.kinematic) v = w = Vec3(0);
+    rb.setLinearVelocity(physics::Bt(v));
+    rb.setAngularVelocity(physics::Bt(w));
+    rb.setInterpolationLinearVelocity(physics::Bt(v));
+    rb.setInterpolationAngularVelocity(physics::Bt(w));
+
+    for (ColliderRecord* c : b.colliders) {
+        c->inWorld = true;
+        if (!c->trigger) continue;
+        c->object.setCollisionShape(c->shape.get());
+        c->object.setWorldTransform(centre * c->local);
+        c->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        c->object.setUserPointer(c);
+        c->object.setUserIndex(physics::kColliderProxy);
+        world.addCollisionObject(&c->object);
+        c->object.forceActivationState(DISABLE_DEACTIVATION);
+        c->objectInWorld = true;
+    }
+    b.inWorld = true;
+    b.shapeDirty = false;
+    b.seenVersion = version;
+}
+
+bool PhysicsWorld::Impl::Teleport(BodyRecord& b, uint64_t version) {
+    const Transform& t = b.body->transform();
+    if (t.lossyScale() != b.scale) {
+        Build(b);
+        return true;
+    }
+    const Quat rot = t.rotation();
+    const btTransform centre(physics::Bt(rot), physics::Bt(t.position() + rot * b.com));
+    btRigidBody& rb = *b.rb;
+    rb.setWorldTransform(centre);
+    rb.setInterpolationWorldTransform(centre);  // a kinematic body jumps, it does not sweep
+    rb.updateInertiaTensor();
+    world.updateSingleAabb(&rb);
+    for (ColliderRecord* c : b.colliders)
+        if (c->objectInWorld) {
+            c->object.setWorldTransform(centre * c->local);
+            world.updateSingleAabb(&c->object);
+        }
+    b.seenVersion = version;
+    return false;
+}
+
+bool PhysicsWorld::Impl::MoveChildren(BodyRecord& b, uint64_t version) {
+    // A child collider moved within the body: update its placement in place (the centre of
+    // mass and inertia stay as built).
+    const Transform& t = b.body->transform();
+    const Vec3 pos = t.position();
+    const Quat invRot = glm::inverse(t.rotation());
+    for (ColliderRecord* c : b.colliders) {
+        const Transform& ct = c->collider->transform();
+        if (!ShapeMatches(*c, ct.lossyScale())) {
+            Build(b);
+            return true;
+        }
+        const Quat cRot = ct.rotation();
+        const Vec3 centre = ct.position() + cRot * (c->collider->center_ * ct.lossyScale());
+        c->objectOffset = invRot * (centre - pos);
+        c->objectRotation = invRot * cRot;
+        c->local =
+            btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
+        c->seenVersion = ct.hierarchyVersion() - version;
+    }
+    for (size_t i = 0; i < b.solids.size(); ++i)
+        b.compound.updateChildTransform(static_cast<int>(i), b.solids[i]->local, false);
+    b.compound.recalculateLocalAabb();
+    const btTransform& centre = b.rb->getWorldTransform();
+    world.updateSingleAabb(b.rb.get());
+    for (ColliderRecord* c : b.colliders)
+        if (c->objectInWorld) {
+            c->object.setWorldTransform(centre * c->local);
+            world.updateSingleAabb(&c->object);
+        }
+    return false;
+}
+
+}  // namespace ls

@@ -1,0 +1,202 @@
+#pragma once
+// The physics world's inside: Bullet's world, the records, the pairs touching and the events
+// of a step. Its members are defined by concern: physics_sync.cpp (bringing the world up to
+// date with the scene), physics_step.cpp (a step and its events), physics_queries.cpp (rays).
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/physics/physics_records.h"
+#include "core/physics/physics_world.h"
+
+namespace ls {
+
+class Behaviour;
+class Collider;
+class SceneObject;
+class WheelCollider;
+
+namespace physics {
+
+// Which pairs Bullet may even look at: never within one body, never two static colliders,
+// solids only when one side is dynamic; triggers whenever a body takes part.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const End a = Decode(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const End b = Decode(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a.body && !b.body) return false;
+        if (a.body == b.body) return false;
+        if ((!a.own && a.body->solids.empty()) || (!b.own && b.body->solids.empty())) return false;
+        if ((a.own && a.own->trigger) || (b.own && b.own->trigger)) return true;
+        return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
+    }
+};
+
+struct TriggerPair {
+    uint64_t lo, hi;
+    ColliderRecord* a;  // serial lo
+    ColliderRecord* b;  // serial hi
+    bool operator<(const TriggerPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    bool SameKey(const TriggerPair& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+struct ContactSide {
+    BodyRecord* body = nullptr;  // none: a static collider
+    ColliderRecord* collider = nullptr;
+    uint64_t serial() const { return body ? body->serial : collider->serial; }
+    Vec3 velocity() const { return body ? body->stepVelocity : Vec3(0); }
+    SceneObject& object() const {
+        return body ? body->body->object() : collider->collider->object();
+    }
+};
+
+struct ContactPair {
+    uint64_t lo, hi;
+    float distance;
+    ContactSide a, b;  // a has serial lo
+    Vec3 point;
+    Vec3 normal;  // toward a
+    bool operator<(const ContactPair& o) const {
+        if (lo != o.lo) return lo < o.lo;
+        if (hi != o.hi) return hi < o.hi;
+        return distance < o.distance;
+    }
+    bool SameKey(const ContactPair& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+struct TriggerEvent {
+    ColliderRecord* a;
+    ColliderRecord* b;
+    bool enter;
+};
+
+struct ContactEvent {
+    ContactSide a, b;
+    Vec3 point, normal, velocityA, velocityB;
+};
+
+struct Receiver {
+    Behaviour* behaviour;
+    Collider* other;
+    bool first;  // on the first side of the event
+};
+
+// Exact ray tests against the solid shapes the broadphase hands over.
+class RayProbe final : public btBroadphaseRayCallback {
+public:
+    RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip);
+
+    bool process(const btBroadphaseProxy* proxy) override;
+
+    ColliderRecord* hit = nullptr;
+    BodyRecord* hitBody = nullptr;
+    Vec3 normal{0, 0, 0};
+    float distance() const { return best_; }
+
+private:
+    void Test(ColliderRecord& c, const btTransform& t, BodyRecord* body);
+    bool HitBox(Vec3 half, const btTransform& t, float& at, Vec3& n) const;
+    bool HitSphere(float r, const btTransform& t, float& at, Vec3& n) const;
+
+    Vec3 origin_, direction_;
+    float best_;
+    const BodyRecord* skip_;
+};
+
+}  // namespace physics
+
+using physics::BodyRecord;
+using physics::ColliderRecord;
+using physics::ContactEvent;
+using physics::ContactPair;
+using physics::ContactSide;
+using physics::End;
+using physics::TriggerEvent;
+using physics::TriggerPair;
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    // ---- bringing the world up to date with the scene ----
+
+    void Sync();
+    void ResolveOwners();
+    BodyRecord* FindOwner(const ColliderRecord& c) const;
+    void Detach(ColliderRecord& c);
+    bool ShapeMatches(const ColliderRecord& c, Vec3 scale) const;
+    void EnsureShape(ColliderRecord& c, Vec3 scale);
+    void PlaceStatic(ColliderRecord& c, uint64_t version);
+    void MoveStatic(ColliderRecord& c, uint64_t version);
+    void Build(BodyRecord& b);
+    void ApplyMassProps(BodyRecord& b);
+    bool Teleport(BodyRecord& b, uint64_t version);
+    bool MoveChildren(BodyRecord& b, uint64_t version);
+    void RemoveBodyFromWorld(BodyRecord& b);
+    void RefreshAabbs() {
+        if (!aabbsStale) return;
+        world.updateAabbs();
+        aabbsStale = false;
+    }
+
+    // ---- a step ----
+
+    void ApplyForces(float dt, Vec3 gravity);
+    void DriveWheel(BodyRecord& b, WheelCollider& wheel);
+    void WriteBack();
+    void CollectEvents();
+    void Deliver();
+    void AddReceivers(SceneObject& o, Collider* other, bool first);
+    void AddTriggerSide(const ColliderRecord& self, Collider* other, bool first);
+    void PurgeTriggers(uint64_t serial) {
+        std::erase_if(triggerPairs,
+                      [serial](const TriggerPair& p) { return p.lo == serial || p.hi == serial; });
+    }
+    void PurgeContacts(uint64_t serial) {
+        std::erase_if(contactPairs,
+                      [serial](const ContactPair& p) { return p.lo == serial || p.hi == serial; });
+    }
+
+    physics::RayProbe Cast(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip);
+
+    template <class T>
+    static void InsertBySerial(std::vector<T*>& list, T* item) {
+        list.insert(std::upper_bound(list.begin(), list.end(), item,
+                                     [](const T* x, const T* y) { return x->serial < y->serial; }),
+                    item);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    physics::PairFilter filter;
+    btSphereShape placeholder{0.01f};  // stands in for a body with no solid collider
+
+    std::vector<BodyRecord*> bodies;         // every body that was ever shown, by serial
+    std::vector<ColliderRecord*> colliders;  // likewise
+    bool structureDirty = false;             // something shown or hidden: owners to resolve
+    bool aabbsStale = false;                 // bodies moved since Bullet last boxed them
+
+    // Pairs touching after the last step, and this step's, sorted by key.
+    std::vector<TriggerPair> triggerPairs, triggerScratch;
+    std::vector<ContactPair> contactPairs, contactScratch;
+    std::vector<TriggerEvent> triggerEvents;
+    std::vector<ContactEvent> contactEvents;
+    std::vector<physics::Receiver> receivers;
+    // Records of removed components, freed at the next step once no event can name them.
+    std::vector<BodyRecord*> releasedBodies;
+    std::vector<ColliderRecord*> releasedColliders;
+
+    void FreeReleased() {
+        for (BodyRecord* b : releasedBodies) delete b;
+        for (ColliderRecord* c : releasedColliders) delete c;
+        releasedBodies.clear();
+        releasedColliders.clear();
+    }
+};
+
+}  // namespace ls
