@@ -89,7 +89,7 @@ Autopilot::Press Autopilot::Choose(const Lateral& now, float target, float frame
     const float accel = kSpeedGain * (vWanted - now.vx) + drag_ * now.vx;
     const float sWanted = lateralGain_ > 0 ? accel / lateralGain_ : 0;
     // A thumb can hold left, hold right, or let go (and press again at once).
-    const float f = std::clamp(frameTime * steerSpeed_, 0.0f, 1.0f);
+    const float f = ShareOver(kReferenceFrameTime * steerSpeed_, frameTime / kReferenceFrameTime);
     const float s = now.s;
     const Press options[] = {{0, 0, true},
                              {s + (1 - s) * f, 1, false},

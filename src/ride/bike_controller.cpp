@@ -132,6 +132,7 @@ Routine BikeController::StartCountdown() {
 void BikeController::Update() {
     if (stopUpdate) return;
     const float dt = time().dt();
+    const float frames = time().referenceFrames();
     Transform& car = carTransform ? carTransform->transform() : transform();
 
     // 1. Distance.
@@ -155,7 +156,7 @@ void BikeController::Update() {
 
     // 6. Sideways push and lean, only while steering.
     if (steerInput != 0 && shouldRotate) {
-        leanAmount = leanValue;
+        leanAmount = StepBeforePull(leanValue, kReferenceFrameTime * leanSpeed, frames);
         steerForce = steerInput * kSteerScale * dt;
         // A positive roll about forward tips the top toward -x: lean right is a negative roll.
         if (carBody) carBody->transform().Rotate(Vec3{0, 0, steerInput > 0 ? -leanAmount : leanAmount});
@@ -168,11 +169,12 @@ void BikeController::Update() {
     // 8. Back toward upright.
     if (carBody && parentCar) {
         Transform& body = carBody->transform();
-        body.SetRotation(Nlerp(body.rotation(), parentCar->transform().rotation(), dt * leanSpeed));
+        body.SetRotation(Nlerp(body.rotation(), parentCar->transform().rotation(),
+                                  ShareOver(kReferenceFrameTime * leanSpeed, frames)));
     }
 
-    // 9. Throttle ramp, stepped by the physics step whatever the frame rate.
-    const auto step = static_cast<float>(time().fixedDeltaTime);
+    // 9. Throttle ramp: a physics step's worth per reference frame.
+    const auto step = static_cast<float>(time().fixedDeltaTime) * frames;
     if (isThrottle) {
         speedFactor = std::min(speedFactor + step * kRampUp, kRampCeiling * moveSpeedTemp);
         if (handANim)

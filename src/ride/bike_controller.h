@@ -31,7 +31,7 @@ public:
     float moveSpeed = 0;
     float moveSpeedTemp = 0;
     Ref<SceneObject> carBody;
-    float leanValue = 0.43f;  // degrees per frame while steering
+    float leanValue = 0.43f;  // degrees per reference frame (1/60 s) while steering
     float leanSpeed = 4.3f;
     Quat rotationTemp{1, 0, 0, 0};
     Ref<Text3D> speedText;

@@ -10,7 +10,7 @@ namespace ls {
 namespace {
 
 constexpr float kSpeedDivider = 74.0f;
-constexpr float kLeastStep = 0.1f;  // degrees per frame
+constexpr float kLeastStep = 0.1f;  // degrees per reference frame
 
 }  // namespace
 
@@ -29,10 +29,11 @@ void CameraLean::Update() {
                                ? leanValue * std::abs(accelInput) - currentSpeed / kSpeedDivider
                                : kLeastStep;
         // A positive roll about forward tips the top toward -x, so right steering rolls negative.
-        t.Rotate(Vec3{0, 0, steerInput > 0 ? -step : step});
+        const float turn = StepBeforePull(step, kReferenceFrameTime * leanSpeed, time().referenceFrames());
+        t.Rotate(Vec3{0, 0, steerInput > 0 ? -turn : turn});
     }
     const Quat upright = t.parent() ? t.parent()->rotation() : kIdentityQuat;
-    t.SetRotation(Nlerp(t.rotation(), upright, time().dt() * leanSpeed));
+    t.SetRotation(Nlerp(t.rotation(), upright, ShareOver(kReferenceFrameTime * leanSpeed, time().referenceFrames())));
 }
 
 }  // namespace ls

@@ -12,7 +12,7 @@ class CameraLean : public Behaviour {
 public:
     LS_COMPONENT(CameraLean)
 
-    float leanValue = 0.3f;  // largest roll step, degrees per frame
+    float leanValue = 0.3f;  // largest roll step, degrees per reference frame (1/60 s)
     float leanSpeed = 3.0f;
     float currentSpeed = 0;
     Ref<SceneObject> target;

@@ -46,12 +46,13 @@ Routine InputSystem::FindBike() {
 void InputSystem::Update() {
     if (!bikeRider || steerMode != SteerMode::Accelerometer) return;
     const float a = game().input().acceleration().x;
-    bikeRider->steerInput = std::abs(a) > kTiltDeadZone ? a * time().dt() * kTiltGain : 0.0f;
+    // The input itself, not a step: the same tilt steers the same at any frame rate.
+    bikeRider->steerInput = std::abs(a) > kTiltDeadZone ? a * kReferenceFrameTime * kTiltGain : 0.0f;
 }
 
 void InputSystem::Steer(float value) {
     if (!bikeRider || steerMode != SteerMode::Buttons) return;
-    const float fraction = std::clamp(time().dt() * bikeRider->steerSpeed, 0.0f, 1.0f);
+    const float fraction = ShareOver(kReferenceFrameTime * bikeRider->steerSpeed, time().referenceFrames());
     bikeRider->steerInput += (value - bikeRider->steerInput) * fraction;
 }
 

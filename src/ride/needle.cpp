@@ -14,7 +14,7 @@ void Needle::Start() {
 
 void Needle::Update() {
     if (!bike) return;
-    currentSpeed += (bike->currentSpeed - currentSpeed) * std::clamp(time().dt() * 10.0f, 0.0f, 1.0f);
+    currentSpeed += (bike->currentSpeed - currentSpeed) * ShareOver(kReferenceFrameTime * 10.0f, time().referenceFrames());
     SetNeedle(currentSpeed);
 }
 

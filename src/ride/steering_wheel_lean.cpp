@@ -35,14 +35,15 @@ void SteeringWheelLean::Update() {
     rotationY = bars.eulerAngles().y;
     Rotation = rotationY < kStopAngle || rotationY > 360.0f - kStopAngle;
     if (steerInput != 0 && Rotation) {
-        leanAmount = leanValue * std::abs(accelInput) * 10.0f;
+        leanAmount = leanValue * std::abs(accelInput) * 10.0f * time().referenceFrames();
         bars.Rotate(Vec3{0, steerInput * leanAmount, 0});
     } else if (steerInput == 0) {
         // Without an input system the slower, button-steering return is used.
         const bool tilt = InputSystem::Instance &&
                           InputSystem::Instance->steerMode == InputSystem::SteerMode::Accelerometer;
         const float rate = tilt ? kReturnRateTilt : kReturnRateButtons;
-        bars.SetLocalRotation(Nlerp(bars.localRotation(), orginalRotation, time().dt() * rate));
+        bars.SetLocalRotation(Nlerp(bars.localRotation(), orginalRotation,
+                                      ShareOver(kReferenceFrameTime * rate, time().referenceFrames())));
     }
 }
 

@@ -14,7 +14,7 @@ public:
 
     static inline SteeringWheelLean* Instance = nullptr;
 
-    float leanValue = 0.14f;  // tenths of a degree per frame at full input
+    float leanValue = 0.14f;  // tenths of a degree per reference frame (1/60 s) at full input
     Ref<SceneObject> target;  // the handlebar model
     float steerInput = 0;
     Ref<BikeController> racer;

@@ -1,5 +1,5 @@
 #pragma once
-// Spins wheel models at a fixed step per frame.
+// Spins wheel models at a fixed turn per reference frame (1/60 s), whatever the frame rate.
 #include <vector>
 
 #include "core/behaviour.h"
@@ -14,7 +14,7 @@ public:
     LS_COMPONENT(WheelRotator)
 
     std::vector<Ref<SceneObject>> wheels;
-    float speed = 0;            // degrees per frame along `direction`
+    float speed = 0;            // degrees per reference frame along `direction`
     Vec3 direction{1, 0, 0};
 
     void VisitRefs(RefVisitor& v) override { v(wheels); }

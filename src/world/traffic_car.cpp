@@ -15,7 +15,7 @@ namespace {
 constexpr float kPushScale = 100000;
 constexpr float kBlockedDrag = 3;  // drag approached behind an obstacle
 constexpr float kClearDrag = 1;    // drag approached on a clear road
-constexpr float kEaseRate = 10;    // per second, toward the obstacle's distance and drag
+constexpr float kEaseRate = 10;    // per second at the reference rate, toward the obstacle's distance and drag
 
 }  // namespace
 
@@ -93,7 +93,11 @@ Routine TrafficCar::RayCast() {
 void TrafficCar::LookAhead() {
     if (!raycastSpot) return;
     const Transform& spot = raycastSpot->transform();
-    const float k = std::clamp(kEaseRate * time().dt(), 0.0f, 1.0f);
+    // Each look eases by the share a look took at the reference frame rate, tuned with looks every
+    // raycastUpdate seconds, or every frame when that is shorter.
+    const float period = std::max(raycastUpdate, time().dt());
+    const float tunedPeriod = std::max(raycastUpdate, kReferenceFrameTime);
+    const float k = ShareOver(kEaseRate * kReferenceFrameTime, period / tunedPeriod);
     const float drag = car ? car->drag() : 0.0f;
     if (const auto hit = game().physics().Raycast(spot.position(), spot.forward(), raycastLength)) {
         // Distance to the obstacle's origin, not to the point hit.

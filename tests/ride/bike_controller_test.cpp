@@ -160,7 +160,7 @@ TEST_F(BikeControllerTest, DistanceIsTheStraightLineRidden) {
     EXPECT_FLOAT_EQ(bike.controller->distanceTravelled, 15);
 }
 
-// Throttle ramp bounds, per frame and whatever the frame rate (the physics step drives it).
+// Throttle ramp bounds, per frame; a longer frame ramps by as much as the 60 fps frames it stands for.
 struct RampCase {
     const char* name;
     bool throttle, brake;
@@ -174,7 +174,7 @@ class ThrottleRamp : public BikeControllerTest, public ::testing::WithParamInter
 
 TEST_P(ThrottleRamp, StaysBetweenMoveSpeedAndTenTimesIt) {
     const RampCase c = GetParam();
-    BareBike bike = MakeBareBike([](BikeController& b) { b.moveSpeed = 1000; });
+    BareBike bike = MakeBareBike([](BikeController& b) { b.moveSpeed = 2000; });
     StartRide(bike.controller);
     bike.controller->speedFactor = c.from;
     bike.controller->isThrottle = c.throttle;
@@ -186,13 +186,14 @@ TEST_P(ThrottleRamp, StaysBetweenMoveSpeedAndTenTimesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThrottleRamp,
     ::testing::Values(RampCase{"ThrottleStep", true, false, 1000, 1, kFrame, 7000},
-                      RampCase{"ThrottleStepAt30Fps", true, false, 1000, 1, 1.0 / 30, 7000},
-                      RampCase{"ThrottleCeiling", true, false, 1000, 5, kFrame, 10000},
+                      RampCase{"ThrottleStepAt30Fps", true, false, 1000, 1, 1.0 / 30, 13000},
+                      RampCase{"CoastStepAt120Fps", false, false, 10000, 1, 1.0 / 120, 10000 - 549.82f},
+                      RampCase{"ThrottleCeiling", true, false, 1000, 5, kFrame, 20000},
                       RampCase{"ThrottleWinsOverBrake", true, true, 1000, 1, kFrame, 7000},
                       RampCase{"CoastStep", false, false, 10000, 1, kFrame, 10000 - 1099.64f},
-                      RampCase{"CoastFloor", false, false, 10000, 20, kFrame, 1000},
-                      RampCase{"BrakeFloor", false, true, 10000, 1, kFrame, 1000},
-                      RampCase{"FromZeroCoastingJumpsToFloor", false, false, 0, 1, kFrame, 1000}),
+                      RampCase{"CoastFloor", false, false, 10000, 20, kFrame, 2000},
+                      RampCase{"BrakeFloor", false, true, 10000, 1, kFrame, 2000},
+                      RampCase{"FromZeroCoastingJumpsToFloor", false, false, 0, 1, kFrame, 2000}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BikeControllerTest, BodyLeansIntoTheTurnOnlyWhileSteering) {

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, NeedleAngle,
                                            NeedleCase{400, 1, 200},  // past maxVel nothing stops it
                                            NeedleCase{100, -1, -50}, NeedleCase{100, 0.5f, 25}));
 
-TEST_F(RideTest, WheelsTurnAFixedStepEveryFrameWhateverItsLength) {
+TEST_F(RideTest, WheelsTurnAFixedStepPerSixtiethOfASecondWhateverTheFrameRate) {
     SceneObject* front = Object("Front");
     SceneObject* rear = Object("Rear");
     rear->transform().SetLocalRotation(Euler(0, 0, 90));
@@ -46,11 +46,11 @@ TEST_F(RideTest, WheelsTurnAFixedStepEveryFrameWhateverItsLength) {
         w.speed = 12;
         w.direction = {0, 1, 0};
     });
-    game.Frame(1.0 / 30);
-    game.Frame(1.0 / 120);
-    EXPECT_LT(AngleBetween(front->transform().localRotation(), Euler(0, 24, 0)), 1e-3f);
+    game.Frame(1.0 / 30);   // two sixtieths: 24 degrees
+    game.Frame(1.0 / 120);  // half a sixtieth: 6 more
+    EXPECT_LT(AngleBetween(front->transform().localRotation(), Euler(0, 30, 0)), 1e-3f);
     // About the wheel's own axes.
-    EXPECT_LT(AngleBetween(rear->transform().localRotation(), Euler(0, 0, 90) * Euler(0, 24, 0)), 1e-3f);
+    EXPECT_LT(AngleBetween(rear->transform().localRotation(), Euler(0, 0, 90) * Euler(0, 30, 0)), 1e-3f);
 }
 
 }  // namespace

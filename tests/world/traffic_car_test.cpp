@@ -46,6 +46,33 @@ TEST_F(TrafficCarTest, EasesOffBehindABodyAndTakesUpItsSpeedAtOnceWhenClear) {
     EXPECT_NEAR(BodyOf(car)->drag(), 1, 0.01);
 }
 
+// The look-ahead eases the same at any frame rate, whether it looks at an interval or every frame.
+struct LookRate {
+    int fps;
+    float interval;  // raycastUpdate, seconds
+};
+
+class LookAheadRate : public TrafficCarTest, public ::testing::WithParamInterface<LookRate> {};
+
+TEST_P(LookAheadRate, EasesAsAt60FramesASecond) {
+    const LookRate c = GetParam();
+    SceneObject* car = MakeCar(*MakeCarTemplate("Car", 20), {0, 0, 0});
+    TrafficCar* driver = Driver(car);
+    driver->isActive = false;
+    driver->raycastUpdate = c.interval;
+    ObstacleAhead(car, 5);
+    Run(0.45, 1.0 / c.fps);
+    // As at 60 fps: with looks every 0.1 s four looks each closing a sixth of the gap from 20
+    // toward 5; with looks every frame 27.
+    const float left = std::pow(5.0f / 6, c.interval > 0 ? 4.0f : 27.0f);
+    EXPECT_NEAR(driver->moveSpeed, 5 + 15 * left, 0.15f) << c.fps << " fps";
+    EXPECT_NEAR(BodyOf(car)->drag(), 3 - 2 * left, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LookAheadRate,
+                         ::testing::Values(LookRate{30, 0.1f}, LookRate{60, 0.1f}, LookRate{120, 0.1f},
+                                           LookRate{30, 0}, LookRate{60, 0}, LookRate{120, 0}));
+
 TEST_F(TrafficCarTest, PushesItselfForwardOnlyWhileActive) {
     SceneObject* t = MakeCarTemplate("Car", 2);
     SceneObject* idle = MakeCar(*t, {-20, 0, 0});
