@@ -35,9 +35,15 @@ void AudioManager::OnRemoved() {
 }
 
 void AudioManager::Start() {
-    if (musicVolume) musicVolume->SetValue(store().GetFloat(keys::kMusicVolume, 1.0f));
-    if (sfxVolume) sfxVolume->SetValue(store().GetFloat(keys::kSfxVolume, 1.0f));
-    if (hornSource) hornSource->SetVolume(store().GetFloat(keys::kSfxVolume, 1.0f));
+    const float music = store().GetFloat(keys::kMusicVolume, 1.0f);
+    const float sfx = store().GetFloat(keys::kSfxVolume, 1.0f);
+    if (musicVolume) musicVolume->SetValue(music);
+    if (sfxVolume) sfxVolume->SetValue(sfx);
+    // A slider tells its listeners only of a change, and one already at the saved value (0 is
+    // where they start) would leave a muted player's music loud: set the sources themselves.
+    MusicVolume(music);
+    SFXVolume(sfx);
+    if (hornSource) hornSource->SetVolume(sfx);
 }
 
 const Sound* AudioManager::Find(const std::vector<Sound>& sounds, const std::string& name) {

@@ -15,6 +15,9 @@ void DestroyByDistance::OnEnable() {
 }
 
 Routine DestroyByDistance::Measure() {
+    // The first measurement waits its interval too: a pooled copy is shown before the spawner
+    // moves it, and measured at once it would be judged at its old, far-away place.
+    co_await WaitSeconds{updateInterval};
     target = game().FindWithTag("Player");
     for (;;) {
         if (!target) target = game().FindWithTag("Player");

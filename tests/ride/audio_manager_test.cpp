@@ -78,7 +78,7 @@ struct VolumeCase {
 
 class SavedVolumes : public RideTest, public ::testing::WithParamInterface<VolumeCase> {};
 
-TEST_P(SavedVolumes, SlidersAndHornTakeTheSavedVolumesClamped) {
+TEST_P(SavedVolumes, SlidersAndEverySourceTakeTheSavedVolumesClamped) {
     const VolumeCase c = GetParam();
     if (c.saved) {
         game.store().SetFloat(keys::kMusicVolume, c.stored);
@@ -93,11 +93,14 @@ TEST_P(SavedVolumes, SlidersAndHornTakeTheSavedVolumesClamped) {
     EXPECT_FLOAT_EQ(music->value(), c.expected);
     EXPECT_FLOAT_EQ(sfx->value(), c.expected);
     EXPECT_FLOAT_EQ(audio->hornSource->volume(), c.expected);
+    EXPECT_FLOAT_EQ(audio->musicSource->volume(), c.expected);
+    EXPECT_FLOAT_EQ(audio->sfxSource->volume(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, SavedVolumes,
                          ::testing::Values(VolumeCase{true, 100.0f, 1.0f}, VolumeCase{false, 0, 1.0f},
-                                           VolumeCase{true, 0.3f, 0.3f}, VolumeCase{true, -2.0f, 0.0f}));
+                                           VolumeCase{true, 0.3f, 0.3f}, VolumeCase{true, -2.0f, 0.0f},
+                                           VolumeCase{true, 0.0f, 0.0f}));  // muted stays muted
 
 TEST_F(AudioManagerTest, SaveAndCloseForPlayStoresAndAppliesTheEffectsVolume) {
     Slider* music = Object("MusicSlider")->AddComponent<Slider>();

@@ -257,6 +257,20 @@ TEST_F(TrafficCarTest, DistanceIsMeasuredBeforeTheWait) {
     EXPECT_FALSE(car->activeSelf());
 }
 
+TEST_F(TrafficCarTest, CopyShownThenMovedNearTheBikeIsJudgedWhereItWasMoved) {
+    MakeBike();
+    SceneObject* car = game.CreateObject("Car");
+    car->AddComponent<DestroyByDistance>();
+    Frames(1);
+    car->SetActive(false);
+    car->transform().SetPosition({0, 0, -400});  // hidden far behind, as pooled copies wait
+    Frames(1);
+    car->SetActive(true);  // handed out: shown first, then placed
+    car->transform().SetPosition({0, 0, 5});
+    Run(3);
+    EXPECT_TRUE(car->activeSelf());
+}
+
 TEST_F(TrafficCarTest, DistanceCheckRunsAgainWhenShownAgain) {
     MakeBike();
     SceneObject* car = game.CreateObject("Car");
