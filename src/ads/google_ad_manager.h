@@ -1,10 +1,18 @@
 #pragma once
-// Banner and full-screen ads.
-// Owned by the ads code, which fleshes it out around the ad SDK; the ride core calls only
-// ShowInterstitialAd() and ShowBanner() through `Instance`, the pause menu HideBanner().
+// Banner and full-screen ads: the one banner at the top of the screen and an interstitial kept
+// loaded ahead of time, shown behind a loading panel. Kept across scene loads as the single
+// instance; a copy in a later scene removes itself when it wakes. "RemoveAds" 1 turns all of
+// it off, and no interstitial is asked for while the device is offline.
+#include <memory>
+#include <string>
+
+#include "ads/banner_ad_service.h"
 #include "core/behaviour.h"
+#include "core/ref.h"
 
 namespace ls {
+
+class SceneObject;
 
 class GoogleAdManager : public Behaviour {
 public:
@@ -12,17 +20,41 @@ public:
 
     static inline GoogleAdManager* Instance = nullptr;
 
-    // Decides itself whether an ad is shown (network, "RemoveAds").
-    void ShowInterstitialAd();
+    // Designer-set. The loading panel is a child of the manager's object, so it is kept too.
+    Ref<SceneObject> AdLoadingPanel;
+    std::string bannerID;
+    std::string interstitialID;
+    std::string requestKeyword = "game";  // the one keyword of every request
+
+    std::shared_ptr<BannerView> _bannerView;
+    std::shared_ptr<InterstitialAd> interstitialAd;
+
+    // Decide themselves whether an ad is shown (network, "RemoveAds").
     void ShowBanner();
     void HideBanner();
+    void ShowInterstitialAd();
 
-    void Wake() override { Instance = this; }
+    void LoadBanner();
+    void CreateBannerView();
+    void LoadInterstitialAd();
+
+    void Wake() override;
+    void Start() override;
+    void VisitRefs(RefVisitor& v) override { v(AdLoadingPanel); }
+
+    // Seconds of real time the loading panel shows before the ad, and after it was shown.
+    static constexpr double kPanelBeforeAd = 2;
+    static constexpr double kPanelAfterAd = 1;
 
 protected:
-    void OnRemoved() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    void OnRemoved() override;
+
+private:
+    Routine ShowInterstitial();
+    AdRequest BuildRequest() const;
+    bool AdsRemoved() const;
+
+    std::shared_ptr<BannerAdService> sdk_;  // found on wake; none: no ad ever loads
 };
 
 }  // namespace ls

@@ -7,6 +7,7 @@
 #include "app/data_dir.h"
 #include "app/headless_ride.h"
 #include "app/store_command.h"
+#include "ads/test_ad_settings.h"
 #include "core/game.h"
 
 namespace ls::app {
@@ -36,7 +37,14 @@ constexpr const char* kUsage =
     "  --autopilot         ride with the autopilot on the on-screen controls\n"
     "  --report FILE|-     where the JSON report goes (default -: standard output)\n"
     "  Choices not given stay as saved. Without --data-dir the ride uses a fresh saved game\n"
-    "  in memory, so trial rides leave the player's save alone.\n";
+    "  in memory, so trial rides leave the player's save alone.\n"
+    "\n"
+    "both frontends:\n";
+
+std::string Usage() {
+    return std::string(kUsage) + kTestAdSettingsHelp +
+           "  --verbose           the game's debug log lines on standard error too (errors always)\n";
+}
 
 constexpr const char* kWindowUsage =
     "\n"
@@ -92,7 +100,7 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
     if (!args.empty() && args[0] == "store") return RunStoreCommand(args, dataDir, out, err);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
-            out << kUsage << (desktop ? kWindowUsage : "");
+            out << Usage() << (desktop ? kWindowUsage : "");
             return 0;
         }
         if (a == "--version") {
@@ -115,7 +123,7 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
                 err << "lanesplit: " << problem << "\n";
                 return 2;
             }
-            rideAsked = true;
+            rideAsked = rideAsked || (a != "--ads" && a != "--verbose");
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--frames") {
@@ -125,7 +133,7 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
             }
             ++i;
         } else {
-            err << "lanesplit: unknown option '" << a << "'\n" << kUsage;
+            err << "lanesplit: unknown option '" << a << "'\n" << Usage();
             return 2;
         }
     }

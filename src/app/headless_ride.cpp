@@ -1,5 +1,7 @@
 #include "app/headless_ride.h"
 
+#include "ads/test_ad_views.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +27,8 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
         game.dataDir = *options_.dataDir;
     }
     game_ = std::make_unique<Game>(std::move(game));
+    game_->log().AddSink(std::make_shared<StderrSink>(options_.verbose));
+    InstallTestAdServices(*game_, options_.ads);
     SetUpStore();
     scenes::RegisterGameScenes(*game_, content_);
     game_->LoadSceneNow(scenes::RideScene(start_.env));

@@ -92,6 +92,15 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
         else if (v) o.report = *v;
         return true;
     }
+    if (a == "--ads") {
+        const std::string* v = value("settings such as latency=0.5,fill=0.8");
+        if (v) ParseTestAdSettings(*v, o.ads, error);
+        return true;
+    }
+    if (a == "--verbose") {
+        o.verbose = true;
+        return true;
+    }
     if (a == "--autopilot") {
         o.autopilot = true;
         return true;

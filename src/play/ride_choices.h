@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/test_ad_settings.h"
 #include "scenes/scene_content.h"
 
 namespace ls {
@@ -25,6 +26,8 @@ struct RideOptions {
     uint64_t seed = 1;     // the game's random generator
     bool autopilot = false;
     std::string report = "-";  // file for the JSON report; "-": standard output
+    TestAdSettings ads;        // the test ad network's behaviour (--ads)
+    bool verbose = false;      // debug log lines too on standard error, not only errors
 };
 
 // Where a ride starts, as the store has it after the choices.

@@ -14,6 +14,7 @@
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
 #include "ride/sound_synth.h"
+#include "scenes/ads_builder.h"
 #include "scenes/build_util.h"
 #include "scenes/ride_ui.h"
 #include "scenes/road_builder.h"
@@ -133,6 +134,8 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     const RideDef& ride = content.ride;
     const RoadDef& road = ride.road;
     const float startZ = SegmentStart(env) + ride.bikeStartOffset;
+    // First, so the race manager finds it when it wakes and asks for an interstitial.
+    BuildBannerAdManager(game, content.ads);
 
     // The pause menu and the input system share an object; the screens bind to both.
     SceneObject* control = game.CreateObject("RideControl");

@@ -335,6 +335,33 @@ RideDef ReadRide(const Field& f) {
     return r;
 }
 
+// An ad unit or game id: plain text the SDKs take as is.
+std::string AdId(const Field& f) {
+    std::string id = f->String();
+    if (id.empty() || id.size() > 200) f.Fail("expected an id of 1 to 200 characters");
+    for (char ch : id)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) f.Fail("expected an id without control characters");
+    return id;
+}
+
+AdsDef ReadAds(const Field& root) {
+    root.Only({"banner", "rewarded"});
+    AdsDef a;
+    const Field banner = root["banner"];
+    banner.Only({"bannerID", "interstitialID", "keyword"});
+    a.bannerID = AdId(banner["bannerID"]);
+    a.interstitialID = AdId(banner["interstitialID"]);
+    a.requestKeyword = AdId(banner["keyword"]);
+    const Field rewarded = root["rewarded"];
+    rewarded.Only({"androidGameId", "iOSGameId", "androidAdUnitId", "iOSAdUnitId", "testMode"});
+    a.androidGameId = AdId(rewarded["androidGameId"]);
+    a.iOSGameId = AdId(rewarded["iOSGameId"]);
+    a.androidAdUnitId = AdId(rewarded["androidAdUnitId"]);
+    a.iOSAdUnitId = AdId(rewarded["iOSAdUnitId"]);
+    a.testMode = rewarded["testMode"]->Bool();
+    return a;
+}
+
 }  // namespace
 
 SceneContent LoadSceneContent(const std::filesystem::path& dir) {
@@ -353,6 +380,9 @@ SceneContent LoadSceneContent(const std::filesystem::path& dir) {
 
     const Document traffic = Open(dir, "traffic.json");
     c.traffic = ReadTraffic(traffic.Root());
+
+    const Document ads = Open(dir, "ads.json");
+    c.ads = ReadAds(ads.Root());
 
     const Document stages = Open(dir, "stages.json");
     const Field stageRoot = stages.Root();

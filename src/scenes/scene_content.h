@@ -127,6 +127,13 @@ struct MenuDef {
     int startingScore = 0;  // coins granted on the first start
 };
 
+// ads.json: the ad units of the banner network and of the rewarded-video service.
+struct AdsDef {
+    std::string bannerID, interstitialID, requestKeyword;
+    std::string androidGameId, iOSGameId, androidAdUnitId, iOSAdUnitId;
+    bool testMode = true;
+};
+
 struct SceneContent {
     BikeCatalog bikes;
     std::vector<EnvironmentDef> environments;
@@ -134,6 +141,7 @@ struct SceneContent {
     std::vector<StageDef> stages;
     RideDef ride;
     MenuDef menu;
+    AdsDef ads;
 };
 
 inline constexpr int kStageCount = 10;

@@ -28,7 +28,7 @@ class DesktopDevice : public DeviceServices {
     int screenHeight() const override;
     float dpi() const override;
     Platform platform() const override { return Platform::Desktop; }
-    Reachability reachability() const override { return Reachability::ViaLocalArea; }
+    Reachability reachability() const override { return offline ? Reachability::NotReachable : Reachability::ViaLocalArea; }
     void Vibrate() override;
     bool OpenURL(std::string_view url) override;
     void Quit() override { quitRequested_ = true; }
@@ -38,6 +38,7 @@ class DesktopDevice : public DeviceServices {
     // Replaces SDL's opener (tests record instead of launching a browser).
     std::function<bool(const std::string&)> urlOpener;
     std::vector<std::string> openedUrls;
+    bool offline = false;  // plays a device without network (--ads offline)
 
   private:
     SDL_Window* window_ = nullptr;

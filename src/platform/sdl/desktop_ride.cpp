@@ -3,9 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ads/test_ad_views.h"
 #include "core/content_file.h"
 #include "core/sqlite_store.h"
 #include "platform/sdl/desktop_app.h"
+#include "platform/sdl/desktop_device.h"
 #include "platform/sdl/ride_bindings.h"
 #include "play/autopilot.h"
 #include "play/ride_choices.h"
@@ -28,6 +30,7 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
         return 2;
     }
     ride.dataDir = dataDir;
+    desktop.verbose = desktop.verbose || ride.verbose;
 
     std::shared_ptr<const scenes::SceneContent> content;
     try {
@@ -50,6 +53,8 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
     auto setUp = [&](Game& game) {
         try {
             const play::RideStart start = play::ApplyRideChoices(game.store(), ride, *content);
+            InstallTestAdServices(game, ride.ads);
+            if (auto* device = dynamic_cast<DesktopDevice*>(&game.device())) device->offline = ride.ads.offline;
             scenes::RegisterGameScenes(game, content);
             game.LoadSceneNow(scenes::RideScene(start.env));
             if (ride.autopilot) autopilot = std::make_unique<play::Autopilot>(game);

@@ -1,0 +1,78 @@
+// Rides on a failing or absent ad network play as on a healthy one, writing only the ad
+// managers' own lines.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/headless_ride.h"
+#include "core/game.h"
+#include "core/log.h"
+#include "support/game_content.h"
+
+namespace ls::app {
+namespace {
+
+struct AdRide {
+    RideReport report;
+    std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
+};
+
+AdRide Ride(const std::string& ads) {
+    RideOptions options;
+    options.env = 0;
+    options.mode = 1;
+    options.seconds = 12;
+    options.autopilot = true;
+    std::string error;
+    EXPECT_TRUE(ParseTestAdSettings(ads, options.ads, error)) << error;
+    HeadlessRide ride(options, test::GameContent());
+    AdRide result;
+    ride.game().log().AddSink(result.log);
+    result.report = ride.Run();
+    return result;
+}
+
+TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
+    const AdRide healthy = Ride("");
+    EXPECT_EQ(healthy.log->Count("Interstitial ad loaded with response : "), 2);
+    EXPECT_EQ(healthy.log->Count("Loading banner ad."), 1);
+    struct Case {
+        const char* ads;
+        int loadErrors;  // "interstitial ad failed to load an ad with error : "
+        const char* because;
+    };
+    for (const Case& c : {Case{"offline", 1, "Code: 2"}, Case{"fail=load", 2, "Code: 0"},
+                          Case{"latency=0.2,fill=0", 2, "No fill"}, Case{"never-answer", 0, ""}}) {
+        SCOPED_TRACE(c.ads);
+        const AdRide run = Ride(c.ads);
+        EXPECT_EQ(run.report.distance, healthy.report.distance);
+        EXPECT_EQ(run.report.passes, healthy.report.passes);
+        EXPECT_EQ(run.log->Count("Interstitial ad loaded"), 0);
+        EXPECT_EQ(run.log->Count(LogLevel::Error, "interstitial ad failed to load an ad with error : "), c.loadErrors);
+        if (*c.because) {
+            EXPECT_EQ(run.log->Count(c.because), c.loadErrors);
+        }
+        // Every line is one of the managers' own.
+        for (const auto& line : run.log->lines) {
+            const bool known = line.text == "Interstitial ad is not ready yet." ||
+                               line.text == "Loading the interstitial ad." || line.text == "Creating banner view" ||
+                               line.text == "Loading banner ad." ||
+                               line.text.starts_with("interstitial ad failed to load an ad with error : ") ||
+                               line.text == "Counter reached 0";
+            EXPECT_TRUE(known) << line.text;
+        }
+    }
+}
+
+TEST(AdsRide, BadAdSettingsExitWithUsageStatusAndHelpNamesTheOption) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"--headless", "--ads", "fill=2"}, out, err), 2);
+    EXPECT_NE(err.str().find("fill=2"), std::string::npos);
+    std::ostringstream helpOut, helpErr;
+    EXPECT_EQ(RunCommandLine({"--help"}, helpOut, helpErr), 0);
+    EXPECT_NE(helpOut.str().find("--ads SETTINGS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ls::app
