@@ -1,12 +1,11 @@
 #include "app/headless_ride.h"
 
-#include "ads/test_ad_views.h"
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "ads/test_ad_views.h"
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/sqlite_store.h"
