@@ -5,14 +5,13 @@
 
 #include "core/keys.h"
 #include "core/store.h"
+#include "menus/main_menu.h"
+#include "menus/start_screen.h"
 #include "ride/bike_catalog.h"
 
 namespace ls::play {
 
 namespace {
-
-constexpr float kLaunchVolume = 100.0f;  // written by the start screen on every launch
-constexpr float kFirstRunSteerSpeed = 3.7f;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -21,21 +20,11 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-// The main menu's first start (and the start screen's launch) as the store sees them.
+// What a launch and the main menu's first start leave in the store: the start screen's
+// volumes and, for a fresh store, the menu's first-run defaults.
 void WriteFirstRunDefaults(Store& store, int startingScore) {
-    if (store.GetInt(keys::kFirstRun) != keys::kFlagOn) {
-        store.SetInt(keys::kFirstRun, keys::kFlagOn);
-        store.SetInt(keys::kAspect, 0);
-        store.SetInt(keys::LevelKey(0), keys::kFlagOn);
-        store.SetInt(keys::kDriveType0, keys::kFlagOn);
-        store.SetInt(keys::kThrottleMode, 1);
-        store.SetInt(keys::kVibrate, keys::kFlagOn);
-        store.SetFloat(keys::kSteerSpeed, kFirstRunSteerSpeed);
-        store.SetInt(keys::BikeKey(0), keys::kFlagOn);
-        store.SetInt(keys::kCoins, store.GetInt(keys::kCoins) + startingScore);
-    }
-    store.SetFloat(keys::kMusicVolume, kLaunchVolume);
-    store.SetFloat(keys::kSfxVolume, kLaunchVolume);
+    MainMenu::WriteFirstRunDefaults(store, startingScore);
+    StartScreen::WriteLaunchVolumes(store);
 }
 
 void Require(bool ok, const std::string& what) {
@@ -43,6 +32,12 @@ void Require(bool ok, const std::string& what) {
 }
 
 }  // namespace
+
+bool ChoosesRide(std::string_view option) {
+    for (std::string_view o : {"--env", "--mode", "--stage", "--bike", "--seconds", "--autopilot"})
+        if (option == o) return true;
+    return false;
+}
 
 bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOptions& o, std::string& error) {
     const std::string& a = args[i];

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/test_ad_settings.h"
@@ -40,6 +41,9 @@ struct RideStart {
 // Reads one ride option at args[i] (advancing past its value). Returns false when args[i] is not
 // a ride option; sets `error` when it is one with a bad value.
 bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOptions& options, std::string& error);
+// Whether an option chooses a ride (--env, --mode, --stage, --bike, --seconds, --autopilot);
+// without one the game starts at the start screen.
+bool ChoosesRide(std::string_view option);
 
 // Stores the ride's choices as the menus would (after the first-run defaults of a fresh
 // store) and returns the ride's starting point; throws std::invalid_argument for an

@@ -114,6 +114,14 @@ Model BuildModel(Game& game, SceneObject* body, const BikeDef& bike, SceneObject
 
 }  // namespace
 
+SceneObject* BuildBikeModelTemplate(Game& game, const BikeDef& bike) {
+    SceneObject* root = game.CreateTemplate(bike.name);
+    root->SetTag("Player");
+    SceneObject* body = Part(game, root, kBikeBodyName, {0, 0, 0});
+    BuildModel(game, body, bike, Part(game, body, kBikeHandlebarName, bike.handlebar));
+    return root;
+}
+
 SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     RegisterGameSounds(game.audio());
     SceneObject* root = game.CreateTemplate(bike.name);

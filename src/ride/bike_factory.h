@@ -18,5 +18,7 @@ inline constexpr const char* kBikeHandClip = "Throttle";
 
 // A template (outside the live scene) tagged "Player"; copy it with Game::Instantiate.
 SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike);
+// The model alone, for the garage's stand: tagged "Player", with no controller, body or sound.
+SceneObject* BuildBikeModelTemplate(Game& game, const BikeDef& bike);
 
 }  // namespace ls

@@ -1,10 +1,12 @@
 #include "ride/game_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/google_ad_manager.h"
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/saturating.h"
 #include "ride/audio_manager.h"
 #include "ride/bike_controller.h"
 #include "ride/steering_wheel_lean.h"
@@ -16,6 +18,7 @@ namespace ls {
 
 namespace {
 
+constexpr int kStagesDone = 10;   // "UnlockedStage" once the last of the ten stages is done
 constexpr double kPanelDelay = 1.4;  // seconds of game time from the ending to its panel
 
 void Show(const Ref<SceneObject>& o, bool shown) {
@@ -113,7 +116,7 @@ void GameManager::ShowReason(size_t index) {
 void GameManager::AddScore(int Score) {
     game().device().Vibrate();
     PlaySfx("Wind");
-    totalScore += Score;
+    totalScore = SaturatingAdd(totalScore, Score);  // a huge balance stops, it never wraps negative
     store().SetInt(keys::kCoins, totalScore);
     SetText(totalScoreText, std::to_string(totalScore));
 }
@@ -168,10 +171,13 @@ void GameManager::LevelComplete() {
 }
 
 void GameManager::UpdateLevel() {
+    // Both stop at the stage count: past the last stage there is nothing to unlock or select,
+    // and the complete panel's Next goes back to the menu at 10.
     const int selected = store().GetInt(keys::kSelectedStage);
     const int unlocked = store().GetInt(keys::kUnlockedStage);
-    if (unlocked == selected) store().SetInt(keys::kUnlockedStage, selected + 1);
-    store().SetInt(keys::kSelectedStage, selected + 1);
+    const int next = std::min(selected + 1, kStagesDone);
+    if (unlocked == selected) store().SetInt(keys::kUnlockedStage, next);
+    store().SetInt(keys::kSelectedStage, next);
 }
 
 void GameManager::CheckpointTime(int timeAdd) { checkpointTime = timeAdd; }

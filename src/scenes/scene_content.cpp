@@ -1,5 +1,9 @@
 #include "scenes/scene_content.h"
 
+#include "core/device.h"
+
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -362,6 +366,52 @@ AdsDef ReadAds(const Field& root) {
     return a;
 }
 
+// A store link prefix: a web or store address the id is appended to.
+std::string LinkPrefix(const Field& f) {
+    std::string link = f->String();
+    if (!IsOpenableUrl(link + "x")) f.Fail("expected an http, https or store address");
+    return link;
+}
+
+// A store id goes into an address unescaped, so it may hold only the characters ids use.
+std::string StoreId(const Field& f) {
+    std::string id = f->String();
+    const bool ok = !id.empty() && std::all_of(id.begin(), id.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_' || ch == '+' || ch == '-';
+    });
+    if (!ok) f.Fail("expected an id of letters, digits and . _ + -");
+    return id;
+}
+
+MenuDef ReadMenus(const Field& root, size_t environments) {
+    root.Only({"mainMenu", "environmentPrices", "startScreen"});
+    MenuDef m;
+    const Field main = root["mainMenu"];
+    main.Only({"startingScore", "storeLinks", "appId", "developerId"});
+    m.startingScore = main["startingScore"]->IntInRange(0, 100000000);
+    const Field links = main["storeLinks"];
+    links.Only({"androidApp", "androidDeveloper", "webApp", "webDeveloper"});
+    m.androidAppLink = LinkPrefix(links["androidApp"]);
+    m.androidDeveloperLink = LinkPrefix(links["androidDeveloper"]);
+    m.webAppLink = LinkPrefix(links["webApp"]);
+    m.webDeveloperLink = LinkPrefix(links["webDeveloper"]);
+    m.appId = StoreId(main["appId"]);
+    m.developerId = StoreId(main["developerId"]);
+
+    const Field prices = root["environmentPrices"];
+    if (!prices->isArray()) prices.Fail("expected a list of prices, one per environment");
+    if (prices.size() != environments)
+        prices.Fail("expected " + std::to_string(environments) + " prices, one per environment of "
+                    "environments.json, found " + std::to_string(prices.size()));
+    for (size_t i = 0; i < prices.size(); ++i) m.environmentPrices.push_back(prices[i]->IntInRange(0, 100000000));
+
+    const Field start = root["startScreen"];
+    start.Only({"privacyText"});
+    m.privacyText = start["privacyText"]->String();
+    if (m.privacyText.empty()) start["privacyText"].Fail("expected a non-empty text");
+    return m;
+}
+
 }  // namespace
 
 SceneContent LoadSceneContent(const std::filesystem::path& dir) {
@@ -392,11 +442,7 @@ SceneContent LoadSceneContent(const std::filesystem::path& dir) {
     for (size_t i = 0; i < kStageCount; ++i) c.stages.push_back(ReadStage(stageList[i]));
 
     const Document menus = Open(dir, "menus.json");
-    const Field menuRoot = menus.Root();
-    menuRoot.Only({"mainMenu"});
-    const Field main = menuRoot["mainMenu"];
-    main.Only({"startingScore"});
-    c.menu.startingScore = main["startingScore"]->IntInRange(0, 100000000);
+    c.menu = ReadMenus(menus.Root(), c.environments.size());
     return c;
 }
 

@@ -125,6 +125,11 @@ struct RideDef {
 
 struct MenuDef {
     int startingScore = 0;  // coins granted on the first start
+    // Store link prefixes: the store app's scheme on Android, its web pages elsewhere.
+    std::string androidAppLink, androidDeveloperLink, webAppLink, webDeveloperLink;
+    std::string appId, developerId;  // what the store links open
+    std::vector<int> environmentPrices;  // one per environment, shown on the environment list
+    std::string privacyText;             // the start screen's consent panel
 };
 
 // ads.json: the ad units of the banner network and of the rewarded-video service.

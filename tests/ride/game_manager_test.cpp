@@ -201,7 +201,19 @@ TEST_P(StageBookkeeping, UpdateLevelSelectsTheNextAndUnlocksOnlyFromTheTop) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageBookkeeping,
                          ::testing::Values(StageCase{2, 5, 3, 5}, StageCase{5, 5, 6, 6}, StageCase{0, 0, 1, 1},
-                                           StageCase{9, 9, 10, 10}));
+                                           StageCase{9, 9, 10, 10},
+                                           // A retry after the last stage stays at 10, never 11.
+                                           StageCase{10, 10, 10, 10}, StageCase{12, 12, 10, 10}));
+
+// A balance near the top of the store's integers stops there instead of turning negative.
+TEST_F(GameManagerTest, CloseAwardSaturatesAtTheLargestBalance) {
+    game.store().SetInt(keys::kCoins, 2147483600);
+    GameManager* manager = Ride(1);
+    Frames(1);
+    manager->AddScore(105);
+    EXPECT_EQ(game.store().GetInt(keys::kCoins), 2147483647);
+    EXPECT_EQ(hud.total->text, "2147483647");
+}
 
 // The first ending wins; the second of either kind changes nothing.
 struct EndingCase {

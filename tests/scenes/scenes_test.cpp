@@ -145,20 +145,29 @@ TEST_F(SceneTest, BikeRollsTheSceneCamera) {
     EXPECT_NE(lean->target->GetComponent<Camera>(), nullptr);
 }
 
-// The stand-in menus: the start screen leads to the main menu, the main menu into the ride of
-// "CurrentLevel", each through its loading panel.
-TEST_F(SceneTest, PlaceholderMenusLeadIntoTheChosenRide) {
-    game.store().SetInt(keys::kCurrentLevel, 2);
-    game.store().SetInt(keys::kCurrentMode, 1);
-    game.LoadSceneNow(kStartScreenScene);
-    for (const int next : {kMainMenuScene, RideScene(2)}) {
+// A player's way from launch to a ride: consent, the menu's PLAY, a mode, a road, START.
+TEST_F(SceneTest, MenusLeadFromLaunchIntoTheChosenRide) {
+    auto tap = [&](const char* path) {
+        SceneObject* o = game.FindByName(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->GetComponent<Button>()->Click()) << path;
         Frames(1);
-        SceneObject* go = game.FindByName("Go");
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(go->GetComponent<Button>()->Click());
-        Frames(static_cast<int>(LoadingScreen::kFillSeconds * 60) + 5);
-        EXPECT_EQ(game.activeSceneIndex(), next);
-    }
+    };
+    auto waitLoad = [&] { Frames(static_cast<int>(LoadingScreen::kFillSeconds * 60) + 5); };
+    game.LoadSceneNow(kStartScreenScene);
+    Frames(1);
+    tap("AcceptButton");
+    waitLoad();
+    ASSERT_EQ(game.activeSceneIndex(), kMainMenuScene);
+    tap("PlayButton");
+    tap("Mode1");
+    tap("NextButton");
+    tap("Environment2");
+    tap("StartButton");
+    waitLoad();
+    EXPECT_EQ(game.activeSceneIndex(), RideScene(2));
+    EXPECT_EQ(game.store().GetInt(keys::kCurrentMode), 1);
+    EXPECT_EQ(game.store().GetInt(keys::kCurrentLevel), 2);
 }
 
 // ---- bad content ----
@@ -235,6 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"ride.json", "/recycler/behind", "5", "ride.json: recycler.behind: expected more than camera.behind"},
         BadContent{"ride.json", "/road/lanes", "0", "ride.json: road.lanes: expected a whole number from 1 to 8"},
         BadContent{"menus.json", "/mainMenu/startingScore", "-1", "menus.json: mainMenu.startingScore"},
+        BadContent{"menus.json", "/mainMenu/storeLinks/webApp", "\"file:///etc/\"",
+                   "menus.json: mainMenu.storeLinks.webApp: expected an http, https or store address"},
+        BadContent{"menus.json", "/mainMenu/appId", "\"a&b=c\"", "menus.json: mainMenu.appId: expected an id"},
+        BadContent{"menus.json", "/environmentPrices/2", "null",
+                   "menus.json: environmentPrices: expected 3 prices, one per environment"},
+        BadContent{"menus.json", "/startScreen/privacyText", "\"\"", "menus.json: startScreen.privacyText"},
         BadContent{"bikes.json", "/bikes/0/moveSpeed", "0", "bikes.json: bikes[0].moveSpeed"}));
 
 TEST(ContentLoad, BrokenOrMissingFilesAreNamed) {

@@ -24,8 +24,13 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
         return 2;
     }
     play::RideOptions ride;
+    bool rideAsked = false;  // without ride options the game starts at the start screen
     for (size_t i = 0; i < args.size(); ++i) {
-        if (play::ParseRideOption(args, i, ride, error) && error.empty()) continue;
+        const std::string option = args[i];
+        if (play::ParseRideOption(args, i, ride, error) && error.empty()) {
+            rideAsked = rideAsked || play::ChoosesRide(option);
+            continue;
+        }
         err << "lanesplit: " << (error.empty() ? "unknown option '" + args[i] + "'" : error) << "\n";
         return 2;
     }
@@ -52,11 +57,15 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
     int status = 0;
     auto setUp = [&](Game& game) {
         try {
-            const play::RideStart start = play::ApplyRideChoices(game.store(), ride, *content);
             InstallTestAdServices(game, ride.ads);
             if (auto* device = dynamic_cast<DesktopDevice*>(&game.device())) device->offline = ride.ads.offline;
             scenes::RegisterGameScenes(game, content);
-            game.LoadSceneNow(scenes::RideScene(start.env));
+            if (rideAsked) {
+                const play::RideStart start = play::ApplyRideChoices(game.store(), ride, *content);
+                game.LoadSceneNow(scenes::RideScene(start.env));
+            } else {
+                game.LoadSceneNow(scenes::kStartScreenScene);
+            }
             if (ride.autopilot) autopilot = std::make_unique<play::Autopilot>(game);
         } catch (const std::invalid_argument& e) {
             err << "lanesplit: " << e.what() << "\n";

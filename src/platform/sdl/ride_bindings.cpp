@@ -3,6 +3,7 @@
 #include "core/scene_object.h"
 #include "platform/sdl/input_mapper.h"
 #include "ride/input_system.h"
+#include "scenes/back_key.h"
 #include "world/pause_menu.h"
 
 namespace ls::desktop {
@@ -35,15 +36,7 @@ RideBindings GameRideBindings() {
     b.pauseRide = [](Game& game) {
         if (PauseMenu* menu = game.FindObjectOfType<PauseMenu>()) menu->Pause();
     };
-    b.pauseKey = [](Game& game) {
-        PauseMenu* menu = game.FindObjectOfType<PauseMenu>();
-        if (!menu) return;
-        if (menu->pauseMenu && menu->pauseMenu->activeInHierarchy()) {
-            menu->Resume();
-        } else {
-            menu->Pause();
-        }
-    };
+    b.pauseKey = [](Game& game) { scenes::PressBackKey(game); };
     return b;
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// The garage: browse bikes 0 to 4 on the stand, buy one with coins or unlock it with
+// rewarded videos; an owned bike becomes the one to ride the moment it is shown.
+#include <vector>
+
+#include "core/behaviour.h"
+#include "core/ui.h"
+
+namespace ls {
+
+class MainMenu;
+class SceneObject;
+
+class BikeSelect : public Behaviour {
+public:
+    LS_COMPONENT(BikeSelect)
+
+    static constexpr int kLastBike = 4;  // the garage browses bikes 0 to 4
+
+    Ref<MainMenu> mainMenu;                // found on start
+    std::vector<Ref<SceneObject>> bikes;   // templates tagged "Player", index = bike number
+    Ref<SceneObject> spawnPoint;           // where the shown copy stands
+    Ref<SceneObject> buyButton, watchAdButton;
+    int currentID = 0;
+    std::vector<int> bikePrices;  // coins
+    std::vector<int> bikeVideos;  // completed videos that unlock each bike
+    Ref<Label> currentBikePrice;
+    Ref<Label> currentBikeVideosText;  // rich text
+    Ref<SceneObject> NextBTN, PrevBTN;  // each holds a button
+    int value = 0;
+
+    void VisitRefs(RefVisitor& v) override {
+        v(mainMenu, spawnPoint, buyButton, watchAdButton, currentBikePrice, currentBikeVideosText, NextBTN, PrevBTN,
+          bikes);
+    }
+
+    void Nextbtn();
+    void Previousbtn();
+    void BuyCurrentBike();
+    void WatchVideoAd();
+    void UnlockBikeOnWatchAD();
+
+    void Start() override;
+
+    // The copy on the stand (none before start).
+    SceneObject* shownBike() const;
+
+private:
+    int LastBike() const;
+    bool Owned(int n) const;
+    int Price(int n) const;
+    int VideosNeeded(int n) const;
+    void ShowBike(int n);
+    void SelectBike(int n);
+    void ShowButtons(bool shown);
+    void RefreshVideos(int n);
+};
+
+}  // namespace ls

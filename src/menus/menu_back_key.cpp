@@ -1,0 +1,16 @@
+#include "menus/menu_back_key.h"
+
+#include "core/scene_object.h"
+
+namespace ls {
+
+void MenuBackKey::Back() {
+    for (const Entry& e : panels) {
+        if (!e.panel || !e.panel->activeInHierarchy()) continue;
+        if (e.back) e.back->Click();
+        return;
+    }
+    if (quitQuestion) quitQuestion->SetActive(true);
+}
+
+}  // namespace ls

@@ -1,0 +1,486 @@
+#include "scenes/main_menu_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/render_components.h"
+#include "ride/audio_manager.h"
+#include "ride/bike_factory.h"
+#include "menus/bike_select.h"
+#include "menus/env_select.h"
+#include "menus/level_selection.h"
+#include "menus/main_menu.h"
+#include "menus/menu_back_key.h"
+#include "menus/mode_selection.h"
+#include "menus/rotation_script.h"
+#include "menus/setting_switch.h"
+#include "menus/settings.h"
+#include "menus/starting_help.h"
+#include "scenes/build_util.h"
+#include "scenes/game_scenes.h"
+#include "scenes/loading_panel.h"
+#include "scenes/menu_widgets.h"
+#include "scenes/orientation_layout.h"
+#include "scenes/scene_content.h"
+
+namespace ls::scenes {
+
+namespace {
+
+using namespace menu;
+
+constexpr float kStandHeight = 0.3f;
+const char* const kModeNames[] = {"CAREER", "ENDLESS", "TIME TRIAL", "FREE RIDE"};
+const char* const kModeHints[] = {"Ten stages, each with a mission", "Ride until you crash",
+                                  "Every checkpoint resets the clock", "Endless, the road to yourself"};
+
+// Everything the panels' buttons call, looked up through weak handles so a removed object
+// turns a tap into nothing.
+struct Wiring {
+    Ref<MainMenu> menu;
+    Ref<AudioManager> audio;
+};
+
+// A button that hides `from` and shows `to`, with the click sound.
+std::function<void()> Go(Wiring w, SceneObject* from, SceneObject* to) {
+    Ref<SceneObject> a(from), b(to);
+    return [w, a, b] {
+        if (!w.menu) return;
+        w.menu->ClickSound();
+        w.menu->SetFalse(a.get());
+        w.menu->SetTrue(b.get());
+    };
+}
+
+// The lit stand the garage's bike stands on, the menu camera circling it, and the scene's one
+// colour-grading effect.
+struct Showroom {
+    SceneObject* stand;
+    ScreenEffect* grading;
+};
+
+Showroom BuildShowroom(Game& game) {
+    SceneObject* look = game.CreateObject("Showroom");
+    look->AddComponent<SceneLook>([](SceneLook& l) {
+        l.skyTop = {0.04f, 0.05f, 0.09f, 1};
+        l.skyHorizon = {0.12f, 0.14f, 0.2f, 1};
+        l.skyGround = {0.05f, 0.05f, 0.06f, 1};
+        l.fogColor = {0.08f, 0.09f, 0.13f, 1};
+        l.fogStart = 14;
+        l.fogEnd = 60;
+        l.ambientSky = {0.35f, 0.38f, 0.48f, 1};
+        l.ambientGround = {0.12f, 0.11f, 0.1f, 1};
+        l.shadowDistance = 20;
+    });
+    Node(game, look, "KeyLight", {0, 0, 0}, {50, -30, 0})->AddComponent<Light>([](Light& l) {
+        l.kind = LightKind::Directional;
+        l.color = {1, 0.96f, 0.9f, 1};
+        l.intensity = 1.1f;
+    });
+    Node(game, look, "StandLight", {0, 3, 1.5f})->AddComponent<Light>([](Light& l) {
+        l.kind = LightKind::Point;
+        l.color = {0.55f, 0.75f, 1, 1};
+        l.intensity = 2.2f;
+        l.range = 8;
+    });
+    Mesh(game, look, "Floor", PrimitiveMesh::Plane, {0, 0, 0}, {60, 1, 60}, {0.11f, 0.12f, 0.14f, 1});
+    SceneObject* stand = Mesh(game, nullptr, "BikeStand", PrimitiveMesh::Cylinder, {0, kStandHeight / 2, 0},
+                              {3.4f, kStandHeight, 3.4f}, {0.2f, 0.22f, 0.26f, 1});
+    Glow(game, stand, "Rim", PrimitiveMesh::Cylinder, {0, -0.2f, 0}, {1.04f, 0.2f, 1.04f}, {0.15f, 0.4f, 0.9f, 1});
+
+    // The rig circles the stand looking at the bike; the camera on it turns a little away, so
+    // the bike stands beside the menu's column on a wide screen and above it on a tall one.
+    const Vec3 eye{-4.0f, 1.8f, 5.0f};
+    const float yaw = glm::degrees(std::atan2(-eye.x, -eye.z));
+    const float pitch = glm::degrees(std::atan2(eye.y - 0.7f, std::hypot(eye.x, eye.z)));
+    SceneObject* rig = Node(game, nullptr, "MenuCameraRig", eye, {pitch, yaw, 0});
+    rig->AddComponent<RotationScript>([&](RotationScript& r) { r.vehicleRoot = stand; });
+    SceneObject* camera = Node(game, rig, "MenuCamera");
+    camera->AddComponent<Camera>([](Camera& c) {
+        c.fieldOfView = 35;
+        c.background = {0.06f, 0.07f, 0.1f, 1};
+        c.farClip = 200;
+    });
+    camera->AddComponent<CameraFraming>([](CameraFraming& f) {
+        f.landscapeEuler = {0, -12, 0};
+        f.portraitPosition = {0, 0.4f, -4.5f};
+        f.portraitEuler = {7, 0, 0};
+    });
+    return {stand, game.CreateObject("ColourGrading")->AddComponent<ScreenEffect>()};
+}
+
+void BuildTopBar(Game& game, MainMenuScene& s, MainMenu& mainMenu, Wiring w) {
+    s.topBar = UiFill(game, s.canvas, "TopBar");
+    SceneObject* coinBox = UiBox(game, s.topBar, "CoinBox", {0, 1}, {150, -50}, {260, 72});
+    AddImage(coinBox, {0, 0, 0, 0.45f}, "rounded");
+    AddImage(UiBox(game, coinBox, "Coin", {0, 0.5f}, {36, 0}, {46, 46}), kWhite, "coin");
+    mainMenu.totalCoins = AddLabel(UiBox(game, coinBox, "Coins", {0.5f, 0.5f}, {26, 0}, {190, 60}), "0", 36, kGold,
+                                   TextAlign::Left, true);
+    MakeButton(game, s.topBar, "ShopButton", {0, 1}, {326, -50}, {76, 72}, "+", "", kGo, [w] {
+        if (!w.menu) return;
+        w.menu->ClickSound();
+        w.menu->SetTrue(w.menu->shopWindow.get());
+    });
+}
+
+void BuildMainPanel(Game& game, MainMenuScene& s, const SceneContent& content, Wiring w) {
+    s.mainPanel = UiFill(game, s.canvas, "MainPanel");
+    SceneObject* column = Cell(game, s.mainPanel, "Column", {0.03f, 0.06f}, {0.4f, 0.84f});
+    PlaceByOrientation(column, {0.03f, 0.06f}, {0.4f, 0.84f}, {0.05f, 0.03f}, {0.95f, 0.46f});
+    AddImage(column, kPanel, "rounded");
+    CellText(game, column, "Title", {0.04f, 0.84f}, {0.96f, 0.98f}, "LANESPLIT", 52, kWhite, TextAlign::Center, true);
+    CellButton(game, column, "PlayButton", {0.07f, 0.62f}, {0.93f, 0.81f}, "PLAY", 44, kGo, {});
+    CellButton(game, column, "GarageButton", {0.07f, 0.44f}, {0.93f, 0.59f}, "GARAGE", 34, kButton, {});
+    CellButton(game, column, "SettingsButton", {0.07f, 0.26f}, {0.49f, 0.41f}, "SETTINGS", 26, kQuiet, {});
+    CellButton(game, column, "QuitButton", {0.51f, 0.26f}, {0.93f, 0.41f}, "QUIT", 26, kStop, {});
+    const std::string appId = content.menu.appId, developerId = content.menu.developerId;
+    CellButton(game, column, "RateButton", {0.07f, 0.06f}, {0.49f, 0.22f}, "RATE US", 24, kQuiet, [w, appId] {
+        if (w.menu) w.menu->OpenAPP(appId);
+    });
+    CellButton(game, column, "MoreGamesButton", {0.51f, 0.06f}, {0.93f, 0.22f}, "MORE GAMES", 24, kQuiet,
+               [w, developerId] {
+                   if (w.menu) w.menu->OpenDeveloper(developerId);
+               });
+
+    // The promotion code's three banners, right of the column.
+    for (int i = 0; i < 3; ++i) {
+        const float y0 = 0.06f + 0.19f * static_cast<float>(i);
+        SceneObject* banner = Cell(game, s.mainPanel, "MainBanner" + std::to_string(i + 1), {0.78f, y0},
+                                   {0.97f, y0 + 0.17f});
+        AddImage(banner, kWhite);
+        banner->AddComponent<Button>();
+        banner->SetActive(false);
+        s.mainBanners[static_cast<size_t>(i)] = banner;
+    }
+    // The ad code's places: the daily chest's button and the banner strip along the bottom.
+    s.chestButton = UiBox(game, s.mainPanel, "ChestButton", {1, 1}, {-70, -150}, {110, 110});
+    AddImage(s.chestButton, kGold, "star");
+    s.chestButton->AddComponent<Button>();
+    s.chestButton->SetActive(false);
+    s.bannerStrip = Cell(game, s.canvas, "BannerStrip", {0.2f, 0}, {0.8f, 0.08f});
+    s.bannerStrip->SetActive(false);
+}
+
+void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioManager& audio, Wiring w,
+                        ScreenEffect* grading) {
+    SceneObject* box = nullptr;
+    s.settings = Dialog(game, s.canvas, "SettingsPanel", "SETTINGS", {0.8f, 0.86f}, &box);
+    s.settings->AddComponent<Settings>();
+    auto slider = [&](const char* name, const char* caption, float y, bool music) {
+        CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.34f, y + 0.1f}, caption, 28, kWhite,
+                 TextAlign::Left);
+        Slider* sl = Cell(game, box, name, {0.36f, y + 0.02f}, {0.94f, y + 0.08f})->AddComponent<Slider>();
+        Ref<AudioManager> a(&audio);
+        sl->onValueChanged = [a, music](float) {
+            if (!a) return;
+            if (music) a->MusicVolume();
+            else a->SFXVolume();
+        };
+        return sl;
+    };
+    audio.musicVolume = slider("MusicSlider", "MUSIC", 0.66f, true);
+    audio.sfxVolume = slider("SfxSlider", "EFFECTS", 0.54f, false);
+
+    CellText(game, box, "SteerCaption", {0.06f, 0.41f}, {0.34f, 0.51f}, "STEERING", 28, kWhite, TextAlign::Left);
+    auto steer = [&](const char* name, const char* caption, float x0, bool tilt) {
+        SceneObject* o = Cell(game, box, name, {x0, 0.41f}, {x0 + 0.28f, 0.51f});
+        AddImage(o, kQuiet, "rounded");
+        // The marker of the chosen control is the button's first child.
+        AddImage(UiBox(game, o, "Marker", {0, 0.5f}, {28, 0}, {34, 34}), kGo, "check");
+        AddLabel(UiFill(game, o, "Caption", 6), caption, 26, kWhite, TextAlign::Center, true);
+        o->AddComponent<Button>()->AddListener([w, tilt] {
+            if (!w.menu) return;
+            w.menu->ClickSound();
+            if (tilt) w.menu->TiltContol();
+            else w.menu->ArrowContol();
+        });
+        return o;
+    };
+    mainMenu.Tiltbtn = steer("TiltButton", "TILT", 0.36f, true);
+    mainMenu.Arrowbtn = steer("ArrowsButton", "ARROWS", 0.66f, false);
+
+    auto toggle = [&](const char* name, const char* caption, float y, std::string_view key, ScreenEffect* effect) {
+        CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.6f, y + 0.1f}, caption, 28, kWhite,
+                 TextAlign::Left);
+        Button* b = CellButton(game, box, name, {0.66f, y}, {0.94f, y + 0.1f}, "", 26, kButton, {});
+        Label* state = AddLabel(UiFill(game, &b->object(), "State", 6), "OFF", 26, kWhite, TextAlign::Center, true);
+        SettingSwitch* sw = b->object().AddComponent<SettingSwitch>([&](SettingSwitch& t) {
+            t.key = std::string(key);
+            t.state = state;
+            t.effect = effect;
+        });
+        Ref<SettingSwitch> swRef(sw);
+        b->AddListener([w, swRef] {
+            if (w.menu) w.menu->ClickSound();
+            if (swRef) swRef->Toggle();
+        });
+    };
+    toggle("CameraShakeSwitch", "CAMERA SHAKE", 0.29f, keys::kVibrate, nullptr);
+    toggle("ColourGradingSwitch", "COLOUR GRADING", 0.17f, keys::kEffect, grading);
+
+    Ref<SceneObject> panel(s.settings);
+    Ref<AudioManager> a(&audio);
+    CellButton(game, box, "CloseButton", {0.3f, 0.03f}, {0.7f, 0.14f}, "CLOSE", 30, kGo, [w, a, panel] {
+        if (a) a->SaveAndCloseForHome();
+        if (!w.menu) return;
+        w.menu->ClickSound();
+        w.menu->SetFalse(panel.get());
+    });
+}
+
+void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, SceneObject* stand, Wiring w) {
+    s.garage = UiFill(game, s.canvas, "GaragePanel");
+    CellText(game, s.garage, "Title", {0.3f, 0.76f}, {0.7f, 0.86f}, "GARAGE", 44, kWhite, TextAlign::Center, true);
+    SceneObject* info = Cell(game, s.garage, "InfoBox", {0.2f, 0.03f}, {0.8f, 0.3f});
+    PlaceByOrientation(info, {0.2f, 0.03f}, {0.8f, 0.3f}, {0.05f, 0.03f}, {0.95f, 0.24f});
+    AddImage(info, kPanel, "rounded");
+    Label* price = CellText(game, info, "Price", {0.04f, 0.56f}, {0.5f, 0.94f}, "", 34, kGold, TextAlign::Center, true);
+    Label* videos = CellText(game, info, "Videos", {0.5f, 0.56f}, {0.96f, 0.94f}, "", 34, kWhite);
+    videos->richText = true;
+
+    SceneObject* spawn = Node(game, stand, "SpawnPoint", {0, 0.5f, 0});
+    // Not on the panel: the bike stands on the stand from the menu's start, garage open or not.
+    BikeSelect* select = game.CreateObject("BikeSelect")->AddComponent<BikeSelect>([&](BikeSelect& b) {
+        for (const BikeDef& bike : content.bikes.bikes) {
+            b.bikes.emplace_back(BuildBikeModelTemplate(game, bike));
+            b.bikePrices.push_back(bike.price);
+            b.bikeVideos.push_back(bike.unlockVideos);
+        }
+        b.spawnPoint = spawn;
+        b.currentBikePrice = price;
+        b.currentBikeVideosText = videos;
+    });
+    Ref<BikeSelect> sel(select);
+    auto call = [w, sel](void (BikeSelect::*op)()) {
+        return [w, sel, op] {
+            if (w.menu) w.menu->ClickSound();
+            if (sel) (sel.get()->*op)();
+        };
+    };
+    select->buyButton = &CellButton(game, info, "BuyButton", {0.04f, 0.08f}, {0.48f, 0.5f}, "BUY", 32, kGo,
+                                    call(&BikeSelect::BuyCurrentBike))->object();
+    select->watchAdButton = &CellButton(game, info, "WatchAdButton", {0.52f, 0.08f}, {0.96f, 0.5f}, "WATCH VIDEO",
+                                        26, kButton, call(&BikeSelect::WatchVideoAd))->object();
+    select->PrevBTN = &MakeButton(game, s.garage, "Previousbtn", {0, 0.5f}, {90, 20}, {120, 140}, "", "arrow_left",
+                                  kQuiet, call(&BikeSelect::Previousbtn))->object();
+    select->NextBTN = &MakeButton(game, s.garage, "Nextbtn", {1, 0.5f}, {-90, 20}, {120, 140}, "", "arrow_right",
+                                  kQuiet, call(&BikeSelect::Nextbtn))->object();
+    MakeButton(game, s.garage, "BackButton", {0, 1}, {100, -150}, {160, 76}, "BACK", "", kQuiet,
+               Go(w, s.garage, s.mainPanel));
+    s.garage->SetActive(false);
+}
+
+void BuildModePanel(Game& game, MainMenuScene& s, Wiring w) {
+    s.modes = FullPanel(game, s.canvas, "ModePanel", "CHOOSE A MODE");
+    ModeSelection* modes = s.modes->AddComponent<ModeSelection>();
+    Ref<ModeSelection> ref(modes);
+    SceneObject* grid = Cell(game, s.modes, "Modes", {0.08f, 0.2f}, {0.92f, 0.84f});
+    for (int m = 0; m < 4; ++m) {
+        const float x0 = (m % 2) * 0.5f + 0.02f, y0 = (m < 2 ? 0.5f : 0.0f) + 0.03f;
+        Button* b = CellButton(game, grid, std::string("Mode") + std::to_string(m), {x0, y0}, {x0 + 0.46f, y0 + 0.44f},
+                               "", 30, kButton, [w, ref, m] {
+                                   if (w.menu) w.menu->ClickSound();
+                                   if (ref) ref->SelectItem(m);
+                               });
+        CellText(game, &b->object(), "Caption", {0.05f, 0.45f}, {0.95f, 0.9f}, kModeNames[m], 36, kWhite,
+                 TextAlign::Center, true);
+        CellText(game, &b->object(), "Hint", {0.05f, 0.1f}, {0.95f, 0.45f}, kModeHints[m], 22, kDim);
+        modes->selectionIcons.emplace_back(Highlight(game, &b->object()));
+    }
+    CellButton(game, s.modes, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
+               Go(w, s.modes, s.mainPanel));
+    CellButton(game, s.modes, "NextButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "NEXT", 30, kGo, [w, ref] {
+        if (w.menu) w.menu->ClickSound();
+        if (ref) ref->NextBTN();
+    });
+}
+
+void BuildStagePanel(Game& game, MainMenuScene& s, Wiring w) {
+    s.stages = FullPanel(game, s.canvas, "StagePanel", "CAREER STAGES");
+    levelSelection* list = s.stages->AddComponent<levelSelection>();
+    Ref<levelSelection> ref(list);
+    SceneObject* grid = Cell(game, s.stages, "Stages", {0.05f, 0.2f}, {0.95f, 0.84f});
+    for (int i = 0; i < kStageCount; ++i) {
+        const float x0 = static_cast<float>(i % 5) * 0.2f + 0.01f, y0 = (i < 5 ? 0.5f : 0.0f) + 0.03f;
+        Button* b = CellButton(game, grid, "Stage" + std::to_string(i + 1), {x0, y0}, {x0 + 0.18f, y0 + 0.44f},
+                               std::to_string(i + 1), 40, kButton, [w, ref, i] {
+                                   if (w.menu) w.menu->ClickSound();
+                                   if (ref) ref->SelectedLevel(i);
+                               });
+        list->Levels.emplace_back(&b->object());
+        list->selectionIcons.emplace_back(Highlight(game, &b->object()));
+        list->locks.emplace_back(LockMarker(game, &b->object()));
+    }
+    CellButton(game, s.stages, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
+               Go(w, s.stages, s.modes));
+    list->Next = CellButton(game, s.stages, "NextButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "NEXT", 30, kGo, [w, ref] {
+        if (w.menu) w.menu->ClickSound();
+        if (ref) ref->NextBTN();
+    });
+}
+
+void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& content, Wiring w) {
+    s.environments = FullPanel(game, s.canvas, "EnvironmentPanel", "CHOOSE A ROAD");
+    EnvSelect* env = s.environments->AddComponent<EnvSelect>([&](EnvSelect& e) {
+        e.levelPrices = content.menu.environmentPrices;
+        e.PreviousPNL = s.modes;
+        e.careerPNL = s.stages;
+        e.Loading = s.loading;
+    });
+    Ref<EnvSelect> ref(env);
+    SceneObject* row = Cell(game, s.environments, "Environments", {0.04f, 0.2f}, {0.96f, 0.84f});
+    const int n = static_cast<int>(content.environments.size());
+    const float width = 1.0f / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        const float x0 = width * static_cast<float>(i) + 0.01f;
+        Button* b = CellButton(game, row, "Environment" + std::to_string(i), {x0, 0.05f}, {x0 + width - 0.02f, 0.95f},
+                               "", 30, kButton, [w, ref, i] {
+                                   if (w.menu) w.menu->ClickSound();
+                                   if (ref) ref->SelectLevel(i);
+                               });
+        CellText(game, &b->object(), "Caption", {0.05f, 0.45f}, {0.95f, 0.85f},
+                 content.environments[static_cast<size_t>(i)].name, 32, kWhite, TextAlign::Center, true);
+        SceneObject* priceBox = Cell(game, &b->object(), "PriceBox", {0.1f, 0.08f}, {0.9f, 0.3f});
+        AddImage(UiBox(game, priceBox, "Coin", {0, 0.5f}, {24, 0}, {34, 34}), kWhite, "coin");
+        env->levelPriceTexts.emplace_back(CellText(game, priceBox, "Price", {0.25f, 0}, {1, 1}, "", 28, kGold,
+                                                   TextAlign::Center, true));
+        env->selectionIcons.emplace_back(Highlight(game, &b->object()));
+        env->locks.emplace_back(LockMarker(game, &b->object()));
+    }
+    Ref<SceneObject> panel(s.environments);
+    CellButton(game, s.environments, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
+               [w, ref, panel] {
+                   if (w.menu) w.menu->ClickSound();
+                   if (ref) ref->BackBTN();
+                   if (w.menu) w.menu->SetFalse(panel.get());
+               });
+    CellButton(game, s.environments, "StartButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "START", 30, kGo, [w, ref] {
+        if (w.menu) w.menu->ClickSound();
+        if (ref) ref->StartLevel();
+    });
+}
+
+void BuildShop(Game& game, MainMenuScene& s, MainMenu& mainMenu, Wiring w) {
+    SceneObject* box = nullptr;
+    s.shop = Dialog(game, s.canvas, "ShopPanel", "COIN SHOP", {0.6f, 0.6f}, &box);
+    mainMenu.shopWindow = s.shop;
+    CellText(game, box, "Text", {0.06f, 0.5f}, {0.94f, 0.78f}, "Watch a short video for 100 free coins.", 28, kDim);
+    CellButton(game, box, "FreeCoinsButton", {0.15f, 0.26f}, {0.85f, 0.46f}, "FREE COINS", 32, kGo, [w] {
+        if (!w.menu) return;
+        w.menu->ClickSound();
+        w.menu->WatchFreeCoinsVideo();
+    });
+    CellButton(game, box, "CloseButton", {0.3f, 0.05f}, {0.7f, 0.21f}, "CLOSE", 28, kQuiet, Go(w, s.shop, nullptr));
+}
+
+void BuildQuitQuestion(Game& game, MainMenuScene& s, Wiring w) {
+    SceneObject* box = nullptr;
+    s.quitQuestion = Dialog(game, s.canvas, "QuitPanel", "LEAVE THE GAME?", {0.7f, 0.7f}, &box);
+    // The promotion code's three banners of the quit question.
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = 0.05f + 0.31f * static_cast<float>(i);
+        SceneObject* banner = Cell(game, box, "BackBanner" + std::to_string(i + 1), {x0, 0.3f}, {x0 + 0.28f, 0.76f});
+        AddImage(banner, kWhite);
+        banner->AddComponent<Button>();
+        banner->SetActive(false);
+        s.backBanners[static_cast<size_t>(i)] = banner;
+    }
+    CellButton(game, box, "StayButton", {0.08f, 0.06f}, {0.46f, 0.24f}, "STAY", 30, kGo, Go(w, s.quitQuestion, nullptr));
+    CellButton(game, box, "ExitButton", {0.54f, 0.06f}, {0.92f, 0.24f}, "QUIT", 30, kStop, [w] {
+        if (w.menu) w.menu->Exit();
+    });
+}
+
+void BuildHelp(Game& game, MainMenuScene& s) {
+    s.help = Cell(game, s.canvas, "HelpOverlay", {0.42f, 0.86f}, {0.98f, 0.99f});
+    PlaceByOrientation(s.help, {0.42f, 0.88f}, {0.98f, 0.99f}, {0.05f, 0.83f}, {0.95f, 0.915f});
+    AddImage(s.help, {0, 0, 0, 0.55f}, "rounded");
+    CellText(game, s.help, "Text", {0.03f, 0.05f}, {0.97f, 0.95f},
+             "Tap PLAY to pick a mode and a road. Buy bikes in the GARAGE.", 24, kWhite);
+    s.help->AddComponent<StartingHelp>();
+}
+
+// The ad code's daily chest panel, hidden and empty.
+void BuildDailyRewardPlace(Game& game, MainMenuScene& s) {
+    s.dailyRewardPanel = UiFill(game, s.canvas, "DailyRewardPanel");
+    s.dailyRewardPanel->SetActive(false);
+}
+
+// Esc and the phone's back key: the topmost shown panel closes as its own Back would.
+void BuildBackKey(MainMenuScene& s, SceneObject* host) {
+    auto back = [](SceneObject* panel, const char* path) -> Ref<Button> {
+        SceneObject* o = panel->Find(path);
+        return o ? o->GetComponent<Button>() : nullptr;
+    };
+    host->AddComponent<MenuBackKey>([&](MenuBackKey& k) {
+        k.panels = {{s.loading, nullptr},
+                    {s.quitQuestion, back(s.quitQuestion, "Box/StayButton")},
+                    {s.shop, back(s.shop, "Box/CloseButton")},
+                    {s.settings, back(s.settings, "Box/CloseButton")},
+                    {s.dailyRewardPanel, nullptr},
+                    {s.environments, back(s.environments, "BackButton")},
+                    {s.stages, back(s.stages, "BackButton")},
+                    {s.modes, back(s.modes, "BackButton")},
+                    {s.garage, back(s.garage, "BackButton")}};
+        k.quitQuestion = s.quitQuestion;
+    });
+}
+
+// The main panel's buttons, once the panels they open exist.
+void WireMainPanel(MainMenuScene& s, Wiring w) {
+    auto bind = [&](const char* path, std::function<void()> fn) {
+        if (SceneObject* o = s.mainPanel->Find(path))
+            if (Button* b = o->GetComponent<Button>()) b->AddListener(std::move(fn));
+    };
+    bind("Column/PlayButton", Go(w, s.mainPanel, s.modes));
+    bind("Column/GarageButton", Go(w, s.mainPanel, s.garage));
+    bind("Column/SettingsButton", Go(w, nullptr, s.settings));
+    bind("Column/QuitButton", Go(w, nullptr, s.quitQuestion));
+}
+
+}  // namespace
+
+MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
+    MainMenuScene s;
+    AudioManager* audio = BuildAudioManager(game);
+    audio->object().AddComponent<MusicPlayer>();
+    const Showroom showroom = BuildShowroom(game);
+
+    SceneObject* hub = game.CreateObject("MainMenu");
+    s.mainMenu = hub->AddComponent<MainMenu>([&](MainMenu& m) {
+        m.startingScore = content.menu.startingScore;
+        m.storeLinks = {content.menu.androidAppLink, content.menu.androidDeveloperLink, content.menu.webAppLink,
+                        content.menu.webDeveloperLink};
+    });
+    hub->AddComponent<SettingsLoader>();
+    const Wiring w{s.mainMenu, audio};
+
+    s.canvas = Canvas(game, nullptr, "MenuCanvas", 0);
+    s.loading = BuildLoadingPanel(game, RideScene(0));
+    BuildTopBar(game, s, *s.mainMenu, w);
+    BuildMainPanel(game, s, content, w);
+    BuildGarage(game, s, content, showroom.stand, w);
+    BuildModePanel(game, s, w);
+    BuildStagePanel(game, s, w);
+    BuildEnvironmentPanel(game, s, content, w);
+    // Linked once both exist: the mode panel goes on to the stage list or the roads.
+    if (auto* modes = s.modes->GetComponent<ModeSelection>()) {
+        modes->careerPNL = s.stages;
+        modes->nextMenu = s.environments;
+    }
+    if (auto* stages = s.stages->GetComponent<levelSelection>()) stages->nextMenu = s.environments;
+    s.stages->SetActive(false);
+    s.environments->SetActive(false);
+    BuildSettingsPanel(game, s, *s.mainMenu, *audio, w, showroom.grading);
+    BuildShop(game, s, *s.mainMenu, w);
+    BuildDailyRewardPlace(game, s);
+    BuildQuitQuestion(game, s, w);
+    BuildHelp(game, s);
+    WireMainPanel(s, w);
+    BuildBackKey(s, hub);
+    return s;
+}
+
+}  // namespace ls::scenes

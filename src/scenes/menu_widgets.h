@@ -1,0 +1,46 @@
+#pragma once
+// Widgets of the menu screens, placed by fractions of their parent so every panel fits a
+// landscape and a portrait screen alike; sizes of text are in reference pixels.
+#include <functional>
+#include <string>
+
+#include "core/math.h"
+#include "core/ui.h"
+
+namespace ls {
+class Game;
+class SceneObject;
+}  // namespace ls
+
+namespace ls::scenes::menu {
+
+inline const Color kBackdrop{0.05f, 0.07f, 0.11f, 0.92f};
+inline const Color kPanel{0.09f, 0.12f, 0.18f, 0.94f};
+inline const Color kButton{0.16f, 0.45f, 0.85f, 0.96f};
+inline const Color kGo{0.18f, 0.62f, 0.3f, 0.96f};
+inline const Color kStop{0.78f, 0.2f, 0.18f, 0.96f};
+inline const Color kQuiet{0.28f, 0.32f, 0.4f, 0.96f};
+inline const Color kGold{1.0f, 0.82f, 0.25f, 1};
+inline const Color kWhite{1, 1, 1, 1};
+inline const Color kDim{0.75f, 0.8f, 0.88f, 1};
+
+// A rectangle spanning `min`..`max` of its parent (fractions, origin bottom-left).
+SceneObject* Cell(Game& game, SceneObject* parent, const std::string& name, Vec2 min, Vec2 max);
+Label* CellText(Game& game, SceneObject* parent, const std::string& name, Vec2 min, Vec2 max,
+                const std::string& text, float fontSize, Color color = kWhite, TextAlign align = TextAlign::Center,
+                bool bold = false);
+// A button with a rounded background and a caption child named "Caption".
+Button* CellButton(Game& game, SceneObject* parent, const std::string& name, Vec2 min, Vec2 max,
+                   const std::string& caption, float fontSize, Color tint, std::function<void()> onClick);
+// A full-screen panel with a backdrop and a title at the top; shown unless `hidden`.
+SceneObject* FullPanel(Game& game, SceneObject* parent, const std::string& name, const std::string& title,
+                       bool hidden = true);
+// A dialog box centred on a dimmed screen, `size` as fractions of the screen.
+SceneObject* Dialog(Game& game, SceneObject* parent, const std::string& name, const std::string& title,
+                    Vec2 size, SceneObject** box = nullptr);
+// The highlight of a list entry: a gold frame over it, hidden.
+SceneObject* Highlight(Game& game, SceneObject* entry);
+// A lock marker in an entry's corner, hidden.
+SceneObject* LockMarker(Game& game, SceneObject* entry);
+
+}  // namespace ls::scenes::menu

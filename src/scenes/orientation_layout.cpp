@@ -1,0 +1,38 @@
+#include "scenes/orientation_layout.h"
+
+#include "core/game.h"
+#include "core/ui.h"
+
+namespace ls::scenes {
+
+namespace {
+bool Portrait(const DeviceServices& device) { return device.screenHeight() > device.screenWidth(); }
+}  // namespace
+
+void CameraFraming::Apply() {
+    const bool portrait = Portrait(game().device());
+    Transform& t = object().transform();
+    t.SetLocalPosition(portrait ? portraitPosition : landscapePosition);
+    t.SetLocalEulerAngles(portrait ? portraitEuler : landscapeEuler);
+}
+
+void OrientationLayout::Apply() {
+    UiRect* rect = object().GetComponent<UiRect>();
+    if (!rect) return;
+    const bool portrait = Portrait(game().device());
+    rect->anchorMin = portrait ? portraitMin : landscapeMin;
+    rect->anchorMax = portrait ? portraitMax : landscapeMax;
+    rect->offsetMin = rect->offsetMax = {0, 0};
+}
+
+void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMax, Vec2 portraitMin,
+                        Vec2 portraitMax) {
+    object->AddComponent<OrientationLayout>([&](OrientationLayout& l) {
+        l.landscapeMin = landscapeMin;
+        l.landscapeMax = landscapeMax;
+        l.portraitMin = portraitMin;
+        l.portraitMax = portraitMax;
+    });
+}
+
+}  // namespace ls::scenes

@@ -1,0 +1,44 @@
+#pragma once
+// Moves its object's screen rectangle between a landscape and a portrait placement as the
+// screen turns, so a menu column sits beside the bike on a wide screen and below it on a tall
+// one.
+#include "core/behaviour.h"
+#include "core/math.h"
+
+namespace ls::scenes {
+
+class OrientationLayout : public Behaviour {
+public:
+    LS_COMPONENT(OrientationLayout)
+
+    Vec2 landscapeMin{0, 0}, landscapeMax{1, 1};  // anchors, fractions of the parent
+    Vec2 portraitMin{0, 0}, portraitMax{1, 1};
+
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+};
+
+// Frames a camera that a rig carries: its local placement differs on wide and tall screens, so
+// the bike stands beside the menu's column or above it.
+class CameraFraming : public Behaviour {
+public:
+    LS_COMPONENT(CameraFraming)
+
+    Vec3 landscapePosition{0, 0, 0}, landscapeEuler{0, 0, 0};  // local metres and degrees
+    Vec3 portraitPosition{0, 0, 0}, portraitEuler{0, 0, 0};
+
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+};
+
+// Gives `object` (which has a UiRect) the two placements.
+void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMax, Vec2 portraitMin,
+                        Vec2 portraitMax);
+
+}  // namespace ls::scenes
