@@ -8,6 +8,7 @@
 #include "core/physics/rigid_body.h"
 #include "ride/bike_controller.h"
 #include "ride/input_system.h"
+#include "ride/tyre_grip.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
 #include "world/vehicle_object_pooler.h"
@@ -23,14 +24,14 @@ constexpr float kEdgeMargin = 1.0f;     // metres kept from the barriers
 constexpr float kCandidateStep = 0.25f;
 constexpr float kSafeGap = 0.25f;       // metres between flanks below which a pass is a touch
 constexpr float kMoveCost = 1.5f;       // per metre of sideways ride
-constexpr float kCommitment = 4;        // bonus of staying with the last plan
+constexpr float kCommitment = 8;        // bonus of staying with the last plan
 constexpr float kPassReward = 30;       // a close pass on the way, discounted by how far off it is
 constexpr float kComfortGap = 0.6f;
 constexpr float kPassReach = 1.25f;     // gap at which a pass still enters the car's pass volume
 constexpr float kScoreSpeed = 44;       // a little over the speed that pays
-constexpr float kSidewaysSpeed = 8;     // m/s the autopilot lets the bike drift at
-constexpr float kPositionGain = 2.5f;   // wanted sideways speed per metre off the target
-constexpr float kSpeedGain = 6;         // wanted sideways acceleration per m/s off that speed
+constexpr float kSidewaysSpeed = 10;    // m/s the autopilot lets the bike drift at
+constexpr float kPositionGain = 6;      // wanted sideways speed per metre off the target
+constexpr float kSpeedGain = 30;        // wanted sideways acceleration per m/s off that speed
 constexpr float kModelStep = 1.0f / 30;  // seconds per step of the predicted path
 constexpr float kBarrierLook = 1.2f;     // seconds of path checked against the barriers at least
 constexpr uint64_t kPlanEvery = 2;       // frames between two looks at the traffic
@@ -119,7 +120,13 @@ float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger
             if (t < 1.0f) danger = true;
         }
         m.s = Choose(m, x, kModelStep).result;
-        m.vx += (lateralGain_ * m.s - drag_ * m.vx) * kModelStep;
+        // Exact over the step for a steady input, however strong the grip.
+        if (drag_ > 0) {
+            const float settled = lateralGain_ * m.s / drag_;
+            m.vx = settled + (m.vx - settled) * modelKeep_;
+        } else {
+            m.vx += lateralGain_ * m.s * kModelStep;
+        }
         m.x += m.vx * kModelStep;
     }
     auto pathAt = [&](float t) {
@@ -197,7 +204,20 @@ void Autopilot::BeforeFrame() {
     for (const Threat& th : threats_) until = std::max(until, th.tExit);
     pathSteps_ = std::min(path_.size(), static_cast<size_t>(until / kModelStep) + 2);
     steerSpeed_ = bike_->steerSpeed;
-    drag_ = body_->drag();
+    // The body's drag and the tyres' sideways grip both slow the slide, each step by its share;
+    // as a rate per second that is the log of what one step keeps. The grip takes its share
+    // before a step's push lands and the drag after it, so a held input settles at a higher
+    // sideways speed than the shares alone say: the gain carries the difference.
+    const float step = static_cast<float>(game_.clock().fixedDeltaTime);
+    const float dragKeep = std::max(1e-3f, 1 - body_->drag() * step);
+    float gripKeep = 1;
+    if (const auto* grip = bike_->object().GetComponent<TyreGrip>())
+        gripKeep = std::max(1e-3f, 1 - grip->sideGrip * step);
+    const float keep = gripKeep * dragKeep;
+    const float push = kSteerPush / body_->mass();
+    drag_ = -std::log(keep) / step;
+    lateralGain_ = keep < 1 - 1e-6f ? push * drag_ * step * dragKeep / (1 - keep) : push;
+    modelKeep_ = std::exp(-drag_ * kModelStep);
     const Lateral now{at.x, v.x, bike_->steerInput};
     float best = at.x, bestCost = 1e30f;
     bool bestDanger = false;

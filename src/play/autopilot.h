@@ -73,7 +73,8 @@ private:
     std::vector<float> path_;  // predicted x every kModelStep seconds
     size_t pathSteps_ = 1;     // of it needed this time
     float steerSpeed_ = 2;
-    float drag_ = 0;
+    float drag_ = 0;       // sideways slowing, per second
+    float modelKeep_ = 1;  // share of the sideways speed kept over one model step
 };
 
 }  // namespace ls::play

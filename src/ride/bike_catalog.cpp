@@ -33,7 +33,7 @@ Vec3 PositiveVector(const ContentNode& node) {
 }
 
 BikeDef ReadBike(const Json& raw, const ContentNode& n) {
-    OnlyFields(raw, n, {"name", "price", "unlockVideos", "moveSpeed", "rigidBody", "centerOfMass", "collider",
+    OnlyFields(raw, n, {"name", "price", "unlockVideos", "moveSpeed", "sideGrip", "rigidBody", "centerOfMass", "collider",
                         "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors"});
     constexpr int kMaxInt = std::numeric_limits<int>::max();
     BikeDef b;
@@ -42,6 +42,7 @@ BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     b.price = n["price"].IntInRange(0, kMaxInt);
     b.unlockVideos = n["unlockVideos"].IntInRange(0, kMaxInt);
     b.moveSpeed = n["moveSpeed"].Positive();
+    b.sideGrip = n["sideGrip"].NonNegative();
 
     const ContentNode body = n["rigidBody"];
     OnlyFields(raw["rigidBody"], body, {"mass", "drag", "freezePosition", "freezeRotation"});

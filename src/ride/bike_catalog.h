@@ -23,6 +23,7 @@ struct BikeDef {
     float moveSpeed = 0;   // base forward force
     float mass = 1;        // kilograms
     float drag = 0;        // per second
+    float sideGrip = 0;    // share of the sideways speed the tyres take away per second
     std::array<bool, 3> freezePosition{};  // x, y, z
     std::array<bool, 3> freezeRotation{};
     Vec3 centerOfMass{0, 0, 0};  // local position of the COM marker

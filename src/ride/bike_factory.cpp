@@ -12,6 +12,7 @@
 #include "ride/camera_lean.h"
 #include "ride/sound_synth.h"
 #include "ride/steering_wheel_lean.h"
+#include "ride/tyre_grip.h"
 #include "ride/vehicle_audio.h"
 #include "ride/wheel_rotator.h"
 #include "ride/wheelie.h"
@@ -159,6 +160,7 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
         b.SetDrag(bike.drag);
         b.SetConstraints(ConstraintsOf(bike));
     });
+    root->AddComponent<TyreGrip>([&](TyreGrip& g) { g.sideGrip = bike.sideGrip; });
     root->AddComponent<BoxCollider>([&](BoxCollider& c) {
         c.SetCenter(bike.colliderCenter);
         c.SetSize(bike.colliderSize);

@@ -33,7 +33,8 @@ RideOptions Endless(int bike = 0, int env = 0) {
 
 // A ride with traffic switched off, for measuring the bike alone.
 struct EmptyRoad {
-    explicit EmptyRoad(RideOptions options) : ride(options, GameContent()) {
+    explicit EmptyRoad(RideOptions options, std::shared_ptr<const scenes::SceneContent> content = GameContent())
+        : ride(options, std::move(content)) {
         // The store's drive-type switch: the spawner leaves, and with it the traffic.
         ride.game().store().SetInt(keys::kSelectedDriveType, 2);
         ride.game().LoadSceneNow(ride.game().activeSceneIndex());
@@ -53,10 +54,26 @@ struct EmptyRoad {
         const double end = Now() + seconds;
         while (Now() < end) Frame(thumbs);
     }
+    float X() { return Bike().transform().position().x; }
+    const RigidBody& Body() { return *Bike().object().GetComponent<RigidBody>(); }
+    // A crash switches the controller off and freezes the body.
+    bool Crashed() { return !Bike().enabled() || Body().isKinematic(); }
     HeadlessRide ride;
 };
 
 void HoldThrottle() { InputSystem::Instance->Throttle(true); }
+void SteerRight() {
+    InputSystem::Instance->Throttle(true);
+    InputSystem::Instance->Steer(1);
+}
+
+// A road so wide that no slide measured here can reach a barrier.
+std::shared_ptr<const scenes::SceneContent> WideRoad() {
+    auto content = std::make_shared<scenes::SceneContent>(*GameContent());
+    content->ride.road.lanes = 24;
+    content->ride.bikeX = 0;
+    return content;
+}
 
 // Throttle held from the countdown: every bike passes the close-pass speed within about six
 // seconds of "GO !" and tops out between 70 and 100 m/s.
@@ -113,22 +130,86 @@ TEST(RideTuning, ButtonSteeringCrossesALaneInAboutHalfASecond) {
     EXPECT_LE(took, 0.65);
 }
 
-// Letting go of a steering button, the bike stops sliding sideways within a second or so,
-// so a rider does not have to counter-steer after every lane change.
+// Letting go of a steering button, the sideways slide dies within about 0.3 s, so a rider
+// does not have to counter-steer after every lane change. Measured on a road so wide that the
+// bike never meets a barrier: a crash would freeze it and pass for a slide that died.
 TEST(RideTuning, SidewaysSlideDiesSoonAfterReleasingTheButton) {
-    EmptyRoad road(Endless());
+    EmptyRoad road(Endless(), WideRoad());
     road.UntilGo(HoldThrottle);
     road.For(12, HoldThrottle);
-    road.For(0.4, [] {
-        InputSystem::Instance->Throttle(true);
-        InputSystem::Instance->Steer(1);
-    });
+    road.For(0.4, SteerRight);
     InputSystem::Instance->SteerUp();
     const double released = road.Now();
-    const RigidBody& body = *road.Bike().object().GetComponent<RigidBody>();
-    EXPECT_GT(body.velocity().x, 2) << "the press moved the bike sideways";
-    while (std::abs(body.velocity().x) > 0.5f && road.Now() < released + 5) road.Frame(HoldThrottle);
-    EXPECT_LE(road.Now() - released, 1.5);
+    EXPECT_GT(road.Body().velocity().x, 2) << "the press moved the bike sideways";
+    while (std::abs(road.Body().velocity().x) > 0.5f && road.Now() < released + 5) road.Frame(HoldThrottle);
+    EXPECT_LE(road.Now() - released, 0.35);
+    road.For(1, HoldThrottle);
+    EXPECT_FALSE(road.Crashed());
+    EXPECT_GT(road.Bike().currentSpeed, 43);
+}
+
+// A short tap of a steering button nudges the bike within its lane: all of the movement it
+// causes, slide included, stays well under one 4 m lane.
+TEST(RideTuning, ShortTapMovesTheBikeWellUnderOneLane) {
+    EmptyRoad road(Endless(), WideRoad());
+    road.UntilGo(HoldThrottle);
+    road.For(12, HoldThrottle);
+    const float x0 = road.X();
+    road.For(0.1, SteerRight);
+    InputSystem::Instance->SteerUp();
+    road.For(2, HoldThrottle);
+    EXPECT_GT(road.X() - x0, 0.05f) << "the tap steered";
+    EXPECT_LT(road.X() - x0, 1.0f);
+    EXPECT_FALSE(road.Crashed());
+}
+
+// From cruise (throttle released for a while), holding the throttle reaches top speed within
+// about eight seconds.
+TEST(RideTuning, ThrottleFromCruiseReachesTopSpeedWithinEightSeconds) {
+    for (const int bike : {0, kBikeCount - 1}) {
+        SCOPED_TRACE("bike " + std::to_string(bike));
+        EmptyRoad road(Endless(bike));
+        road.UntilGo();
+        road.For(20, {});
+        const double pressed = road.Now();
+        std::vector<std::pair<double, float>> speeds;
+        while (road.Now() < pressed + 30) {
+            road.Frame(HoldThrottle);
+            speeds.emplace_back(road.Now() - pressed, road.Bike().currentSpeed);
+        }
+        const float top = speeds.back().second;
+        const auto reached = std::ranges::find_if(speeds, [&](const auto& s) { return s.second >= top - 1.5f; });
+        EXPECT_LE(reached->first, 8.0);
+    }
+}
+
+// Braking and then holding the throttle again: the bike stops losing speed within half a
+// second, whether the brake was a dab or a long squeeze.
+TEST(RideTuning, ThrottleAnswersWithinHalfASecondAfterBraking) {
+    for (const int bike : {0, kBikeCount - 1})
+        for (const double brake : {0.5, 1.0, 2.0}) {
+            SCOPED_TRACE("bike " + std::to_string(bike) + ", brake " + std::to_string(brake) + " s");
+            EmptyRoad road(Endless(bike));
+            road.UntilGo(HoldThrottle);
+            road.For(15, HoldThrottle);
+            road.For(brake, [] {
+                InputSystem::Instance->Throttle(false);
+                InputSystem::Instance->Brake(true);
+            });
+            InputSystem::Instance->Brake(false);
+            const double pressed = road.Now();
+            float slowest = road.Bike().currentSpeed;
+            double slowestAt = 0;
+            while (road.Now() < pressed + 3) {
+                road.Frame(HoldThrottle);
+                if (road.Bike().currentSpeed < slowest) {
+                    slowest = road.Bike().currentSpeed;
+                    slowestAt = road.Now() - pressed;
+                }
+            }
+            EXPECT_LE(slowestAt, 0.5);
+            EXPECT_GT(road.Bike().currentSpeed, slowest + 5) << "and then it climbs";
+        }
 }
 
 // Cars on a clear road cruise between 15 and 35 m/s.

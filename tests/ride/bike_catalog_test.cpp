@@ -45,6 +45,7 @@ TEST(BikeCatalog, ReadsEveryField) {
     b["price"] = 1234;
     b["unlockVideos"] = 7;
     b["moveSpeed"] = 5000;
+    b["sideGrip"] = 9.5;
     b["rigidBody"] = {{"mass", 200}, {"drag", 0.5}, {"freezePosition", {false, true, false}},
                       {"freezeRotation", {true, false, true}}};
     b["centerOfMass"] = {0.1, 0.2, 0.3};
@@ -62,6 +63,7 @@ TEST(BikeCatalog, ReadsEveryField) {
     EXPECT_FLOAT_EQ(s.moveSpeed, 5000);
     EXPECT_FLOAT_EQ(s.mass, 200);
     EXPECT_FLOAT_EQ(s.drag, 0.5f);
+    EXPECT_FLOAT_EQ(s.sideGrip, 9.5f);
     EXPECT_EQ(s.freezePosition, (std::array<bool, 3>{false, true, false}));
     EXPECT_EQ(s.freezeRotation, (std::array<bool, 3>{true, false, true}));
     EXPECT_EQ(s.centerOfMass, Vec3(0.1f, 0.2f, 0.3f));
