@@ -44,10 +44,19 @@ protected:
     }
 
     Motion Ride() {
-        static const BikeCatalog catalog = LoadBikeCatalog();
+        // Bike 0 with the mass, drag and push it had when the reference values were measured,
+        // so that retuning the catalog does not move them.
+        static const BikeDef reference = [] {
+            BikeDef b = LoadBikeCatalog().bikes[0];
+            b.moveSpeed = 130000;
+            b.mass = 12500;
+            b.drag = 0.3f;
+            b.sideGrip = 0;
+            return b;
+        }();
         game.store().SetInt("SteerMode", 1);  // tilt
         Object("Controls")->AddComponent<InputSystem>();
-        const SceneObject* tmpl = BuildBikeTemplate(game, catalog.bikes[0]);
+        const SceneObject* tmpl = BuildBikeTemplate(game, reference);
         SceneObject* root = game.Instantiate(*tmpl, {0, 0.43f, 100}, kIdentityQuat);
         auto* bike = root->GetComponent<BikeController>();
         Needle* needle = Object("Needle")->AddComponent<Needle>([](Needle& n) { n.rotationAxis = {0, 0, 1}; });
