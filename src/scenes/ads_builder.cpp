@@ -1,6 +1,7 @@
 #include "scenes/ads_builder.h"
 
 #include "ads/google_ad_manager.h"
+#include "ads/movo_ads_manager.h"
 #include "core/game.h"
 #include "scenes/build_util.h"
 
@@ -20,6 +21,16 @@ void BuildBannerAdManager(Game& game, const AdsDef& ads) {
         m.bannerID = ads.bannerID;
         m.interstitialID = ads.interstitialID;
         m.requestKeyword = ads.requestKeyword;
+    });
+}
+
+void BuildRewardedAdManager(Game& game, const AdsDef& ads) {
+    game.CreateObject("MovoAdsManager")->AddComponent<MovoAdsManager>([&](MovoAdsManager& m) {
+        m._androidGameId = ads.androidGameId;
+        m._iOSGameId = ads.iOSGameId;
+        m._androidAdUnitId = ads.androidAdUnitId;
+        m._iOSAdUnitId = ads.iOSAdUnitId;
+        m._testMode = ads.testMode;
     });
 }
 

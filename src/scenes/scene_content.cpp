@@ -1,6 +1,7 @@
 #include "scenes/scene_content.h"
 
 #include "core/device.h"
+#include "menus/daily_reward_sounds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -383,8 +384,34 @@ std::string StoreId(const Field& f) {
     return id;
 }
 
+void ReadDailyRewards(const Field& root, MenuDef& m) {
+    root.Only({"msToWait", "days"});
+    if (root.Has("msToWait")) {
+        const float wait = root["msToWait"]->NonNegative();
+        if (wait > 3.0e10f) root["msToWait"].Fail("expected at most a year of milliseconds");
+        m.chestWaitMs = wait;
+    }
+    const Field days = root["days"];
+    const size_t n = days.ListOf(1, 31);
+    for (size_t i = 0; i < n; ++i) {
+        const Field day = days[i];
+        day.Only({"title", "amount", "picture", "sound"});
+        DailyRewardDef d;
+        d.title = day["title"]->String();
+        if (d.title.empty() || d.title.size() > 40) day["title"].Fail("expected a title of 1 to 40 characters");
+        d.amount = day["amount"]->IntInRange(0, 1000000);
+        d.picture = day["picture"]->String();
+        if (d.picture.empty()) day["picture"].Fail("expected a picture name");
+        d.sound = day["sound"]->String();
+        bool known = false;
+        for (std::string_view name : kChestSoundNames) known = known || d.sound == name;
+        if (!known) day["sound"].Fail("expected one of the chest chimes ChestSmall, ChestMedium, ChestBig, ChestJackpot");
+        m.dailyRewards.push_back(std::move(d));
+    }
+}
+
 MenuDef ReadMenus(const Field& root, size_t environments) {
-    root.Only({"mainMenu", "environmentPrices", "startScreen"});
+    root.Only({"mainMenu", "environmentPrices", "startScreen", "dailyRewards"});
     MenuDef m;
     const Field main = root["mainMenu"];
     main.Only({"startingScore", "storeLinks", "appId", "developerId"});
@@ -409,6 +436,7 @@ MenuDef ReadMenus(const Field& root, size_t environments) {
     start.Only({"privacyText"});
     m.privacyText = start["privacyText"]->String();
     if (m.privacyText.empty()) start["privacyText"].Fail("expected a non-empty text");
+    ReadDailyRewards(root["dailyRewards"], m);
     return m;
 }
 

@@ -123,6 +123,14 @@ struct RideDef {
     int checkpointTime = 30;
 };
 
+// One day of the daily reward chest (menus.json "dailyRewards").
+struct DailyRewardDef {
+    std::string title;    // on the day's card
+    int amount = 100;     // coins
+    std::string picture;  // built-in picture on the card
+    std::string sound;    // claim chime
+};
+
 struct MenuDef {
     int startingScore = 0;  // coins granted on the first start
     // Store link prefixes: the store app's scheme on Android, its web pages elsewhere.
@@ -130,6 +138,8 @@ struct MenuDef {
     std::string appId, developerId;  // what the store links open
     std::vector<int> environmentPrices;  // one per environment, shown on the environment list
     std::string privacyText;             // the start screen's consent panel
+    std::vector<DailyRewardDef> dailyRewards;  // day 1 first
+    std::optional<float> chestWaitMs;          // milliseconds between claims; none: the chest's default
 };
 
 // ads.json: the ad units of the banner network and of the rewarded-video service.
