@@ -65,7 +65,7 @@ bool TakeDataDir(std::vector<std::string>& args, std::filesystem::path& dir, boo
     given = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--data-dir") continue;
-        if (i + 1 >= args.size()) {
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
             err << "lanesplit: --data-dir needs a folder\n";
             return false;
         }

@@ -16,13 +16,18 @@
 
 namespace ls::app {
 
-HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const scenes::SceneContent> content)
+HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const scenes::SceneContent> content,
+                           std::ostream* errors)
     : options_(options), content_(std::move(content)) {
     if (!content_) content_ = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
+    if (errors) storeLog_.AddSink(std::make_shared<StreamSink>(*errors, "lanesplit: "));
+    else storeLog_.AddSink(std::make_shared<StderrSink>(false));
     GameOptions game;
     game.seed = options_.seed;
     if (options_.dataDir) {
-        game.store = SqliteStore::Open(*options_.dataDir, storeLog_);
+        auto store = SqliteStore::Open(*options_.dataDir, storeLog_);
+        save_ = store.get();
+        game.store = std::move(store);
         game.dataDir = *options_.dataDir;
     }
     game_ = std::make_unique<Game>(std::move(game));
@@ -96,6 +101,7 @@ RideReport HeadlessRide::Report() const {
         for (size_t i = 0; i < gm->Reason.size(); ++i)
             if (gm->Reason[i] && gm->Reason[i]->activeSelf()) r.reasons.push_back(static_cast<int>(i));
     }
+    if (save_) r.saved = save_->Healthy();
     if (const BikeController* bike = BikeController::instance) {
         r.distance = bike->distanceTravelled;
         r.crashed = !bike->enabled();
@@ -107,21 +113,36 @@ RideReport HeadlessRide::Report() const {
     return r;
 }
 
+bool HeadlessRide::FlushSave() { return !save_ || save_->Flush(); }
+
+namespace {
+
+bool WriteReport(const RideReport& report, const std::string& where, std::ostream& out, std::ostream& err) {
+    if (where == "-") {
+        out << report.ToJson() << '\n' << std::flush;
+        if (out) return true;
+        err << "lanesplit: cannot write the report to standard output\n";
+        return false;
+    }
+    std::ofstream file(where);
+    file << report.ToJson() << '\n';
+    file.close();  // a full disk shows only when the buffer is written
+    if (file) return true;
+    err << "lanesplit: cannot write the report to " << where << '\n';
+    return false;
+}
+
+}  // namespace
+
 int RunHeadlessRide(const RideOptions& options, std::ostream& out, std::ostream& err) {
     try {
-        HeadlessRide ride(options);
-        const RideReport report = ride.Run(&err);
-        if (options.report == "-") {
-            out << report.ToJson() << '\n';
-        } else {
-            std::ofstream file(options.report);
-            file << report.ToJson() << '\n';
-            if (!file) {
-                err << "lanesplit: cannot write the report to " << options.report << '\n';
-                return 1;
-            }
-        }
-        return 0;
+        HeadlessRide ride(options, nullptr, &err);
+        ride.Run(&err);
+        const bool saved = ride.FlushSave();
+        const RideReport report = ride.Report();
+        if (!saved) err << "lanesplit: the ride's progress could not be saved\n";
+        const bool written = WriteReport(report, options.report, out, err);
+        return saved && written ? 0 : 1;
     } catch (const ContentError& e) {
         err << "lanesplit: " << e.what() << '\n';
         return 1;

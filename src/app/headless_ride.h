@@ -14,6 +14,7 @@
 
 namespace ls {
 class Game;
+class SqliteStore;
 }
 
 namespace ls::app {
@@ -26,8 +27,10 @@ class HeadlessRide {
 public:
     // Sets up the store and loads the ride scene; throws ContentError on bad content and
     // std::invalid_argument for an environment, mode, stage or bike that does not exist.
+    // The saved game's errors go to `errors` (standard error when none).
     explicit HeadlessRide(const RideOptions& options,
-                          std::shared_ptr<const scenes::SceneContent> content = nullptr);
+                          std::shared_ptr<const scenes::SceneContent> content = nullptr,
+                          std::ostream* errors = nullptr);
     ~HeadlessRide();
     HeadlessRide(const HeadlessRide&) = delete;
     HeadlessRide& operator=(const HeadlessRide&) = delete;
@@ -45,6 +48,8 @@ public:
     // Steps until finished, with a progress line every 10 s of game time when asked.
     RideReport Run(std::ostream* progress = nullptr);
     RideReport Report() const;
+    // Retries changes the saved game could not take yet; false when some are still not saved.
+    bool FlushSave();
 
 private:
     void SetUpStore();
@@ -52,6 +57,7 @@ private:
     RideOptions options_;
     std::shared_ptr<const scenes::SceneContent> content_;
     Log storeLog_;  // outlives the store that writes to it
+    SqliteStore* save_ = nullptr;  // the game's store, when the ride has a saved game
     std::unique_ptr<Game> game_;
     std::unique_ptr<Autopilot> autopilot_;
     RideReport start_;
@@ -60,8 +66,8 @@ private:
     uint64_t maxFrames_ = 0;
 };
 
-// The whole `--headless` ride: exit status 0 when it ran, 1 when content or the report file
-// failed.
+// The whole `--headless` ride: exit status 0 when it ran, 1 when content, the saved game or
+// the report file failed.
 int RunHeadlessRide(const RideOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace ls::app

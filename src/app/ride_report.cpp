@@ -29,6 +29,7 @@ std::string RideReport::ToJson() const {
     j["coins_start"] = coinsStart;
     j["coins_end"] = coinsEnd;
     j["crashed"] = crashed;
+    j["saved"] = saved ? nlohmann::ordered_json(*saved) : nlohmann::ordered_json(nullptr);
     return j.dump();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a headless ride reports at its end, as one JSON object.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct RideReport {
     int passes = 0, checkpoints = 0;
     int coinsStart = 0, coinsEnd = 0;
     bool crashed = false;
+    // Whether every change of the ride reached the saved game; none for a ride without one.
+    std::optional<bool> saved;
 
     std::string ToJson() const;
 };

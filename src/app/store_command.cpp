@@ -25,18 +25,6 @@ constexpr std::string_view kUsage =
     "       lanesplit store get KEY\n"
     "       lanesplit store set KEY int|float|string VALUE\n";
 
-// The store's error lines go to the command's error stream; its debug lines are noise here.
-class StreamSink : public LogSink {
-  public:
-    explicit StreamSink(std::ostream& err) : err_(err) {}
-    void Write(LogLevel level, std::string_view line) override {
-        if (level == LogLevel::Error) err_ << "error: " << line << '\n';
-    }
-
-  private:
-    std::ostream& err_;
-};
-
 std::string FormatFloat(float value) {
     // Shortest text that reads back as the same float.
     char text[64];
@@ -142,9 +130,14 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& dataD
     }
 
     Log log;
-    log.AddSink(std::make_shared<StreamSink>(err));
+    // The store's error lines go to the command's error stream; its debug lines are noise here.
+    log.AddSink(std::make_shared<StreamSink>(err, "error: "));
     auto store = SqliteStore::Open(dataDir, log);
 
+    if (!store->Loaded()) {
+        err << "lanesplit store: cannot read the save at " << store->Path().string() << '\n';
+        return kExitFailed;
+    }
     if (command == "list") {
         for (const auto& entry : store->List()) {
             out << EscapeField(entry.key) << '\t' << StoreTypeName(entry.value) << '\t'
@@ -170,7 +163,7 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& dataD
     } else {
         store->SetString(key, std::get<std::string>(newValue));
     }
-    if (!store->Healthy()) {
+    if (!store->Flush()) {
         err << "lanesplit store: \"" << key << "\" was not saved to " << store->Path().string()
             << '\n';
         return kExitFailed;

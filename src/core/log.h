@@ -2,6 +2,7 @@
 // Debug and error lines, fanned out to sinks (stderr, a file, a capture for tests).
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,20 @@ public:
 
 private:
     bool verbose_;
+};
+
+// Writes error lines to a stream after a prefix ("lanesplit: "), for command-line tools whose
+// errors go to the stream they were given.
+class StreamSink : public LogSink {
+public:
+    StreamSink(std::ostream& out, std::string prefix) : out_(out), prefix_(std::move(prefix)) {}
+    void Write(LogLevel level, std::string_view line) override {
+        if (level == LogLevel::Error) out_ << prefix_ << line << '\n';
+    }
+
+private:
+    std::ostream& out_;
+    std::string prefix_;
 };
 
 class FileSink : public LogSink {

@@ -36,7 +36,8 @@ float AngleBetween(Quat a, Quat b);
 // Linear interpolation of vectors with t clamped to 0..1.
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
 float Clamp01(float v);
-// Unity-style approximate float comparison (relative 1e-6, absolute 8 * the smallest positive float).
+// Whether two floats are equal but for rounding: they differ by less than a millionth of the
+// larger magnitude, or, near zero, by less than 8 of the smallest positive float.
 bool Approximately(float a, float b);
 
 }  // namespace ls

@@ -44,6 +44,13 @@ constexpr const char* kUpsert =
 
 constexpr const char* kSelectAll = "SELECT key, type, value FROM entries";
 
+// Our table as SQLite describes it: name, declared type, NOT NULL, position in the key.
+struct Column {
+    std::string_view name, type;
+    int notNull, primaryKey;
+};
+constexpr Column kColumns[] = {{"key", "TEXT", 1, 1}, {"type", "TEXT", 1, 0}, {"value", "", 0, 0}};
+
 struct Row {
     int rc = SQLITE_OK;  // SQLITE_OK when the statement ran
     std::optional<std::string> text;
@@ -70,11 +77,11 @@ Row QueryFirst(sqlite3* db, const char* sql) {
     return row;
 }
 
-// Errors that say the file itself is damaged, as opposed to busy, full or out of memory.
+// Errors that say the file itself is not a usable database. A full disk, an I/O error, a
+// read-only file or a busy lock say nothing about the file, which is kept.
 bool IsDamage(int rc) {
     const int code = rc & 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT ||
-           code == SQLITE_IOERR;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
 }
 
 std::string TimeStamp() {
@@ -144,7 +151,10 @@ std::optional<fs::path> MoveAside(const fs::path& db, std::string& error) {
 
 SqliteStore::SqliteStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {}
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+    if (!pending_.empty()) Flush();
+    Close();
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir, Log& log) {
     const fs::path saveDir = dataDir / "save";
@@ -155,13 +165,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir, Log& log
         fs::create_directories(saveDir, ec);
         if (ec) {
             log.Error("store: cannot create the save folder " + saveDir.string() + ": " +
-                      ec.message() + "; progress will not be kept");
+                      ec.message() + "; progress is kept for this run only");
+            store->reportedFailure_ = true;
             return store;
         }
-        Attempt attempt = store->TryOpen();
+        Attempt attempt = store->TryOpen(true);
         if (attempt.status == OpenStatus::Unavailable) {
-            log.Error("store: cannot open " + file + ": " + attempt.reason +
-                      "; progress will not be kept");
+            store->reportedFailure_ = true;
+            if (store->LoadWithoutWriting()) {
+                log.Error("store: cannot open " + file + " for writing: " + attempt.reason +
+                          "; the file is kept, and changes are saved once writing works again");
+            } else {
+                log.Error("store: cannot open " + file + ": " + attempt.reason +
+                          "; the file is kept, and progress is kept for this run only");
+            }
             return store;
         }
         if (attempt.status == OpenStatus::Corrupt) {
@@ -169,35 +186,42 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir, Log& log
             auto aside = MoveAside(store->path_, error);
             if (!aside) {
                 log.Error("store: " + file + " is unreadable (" + attempt.reason +
-                          ") and cannot be moved aside (" + error + "); progress will not be kept");
+                          ") and cannot be moved aside (" + error + "); progress is kept for this run only");
+                store->loaded_ = false;
+                store->reportedFailure_ = true;
                 return store;
             }
             log.Error("store: " + file + " is unreadable (" + attempt.reason + "); kept as " +
                       aside->string() + ", starting a fresh save");
-            attempt = store->TryOpen();
+            attempt = store->TryOpen(true);
             if (attempt.status != OpenStatus::Ok) {
                 log.Error("store: cannot create a fresh " + file + ": " + attempt.reason +
-                          "; progress will not be kept");
+                          "; changes are saved once writing works again");
+                store->reportedFailure_ = true;
                 return store;
             }
         }
         log.Debug("store: opened " + file + " with " + std::to_string(store->Size()) + " keys");
     } catch (const std::exception& e) {
         store->Close();
-        log.Error("store: cannot open " + file + ": " + e.what() + "; progress will not be kept");
+        store->loaded_ = false;
+        store->reportedFailure_ = true;
+        log.Error("store: cannot open " + file + ": " + e.what() + "; progress is kept for this run only");
     }
     return store;
 }
 
-SqliteStore::Attempt SqliteStore::TryOpen() {
+SqliteStore::Attempt SqliteStore::TryOpen(bool load) {
     const bool existed = PathExists(path_);
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(path_, ec);
     auto fail = [&](int rc, std::string reason) {
         Close();
-        // CANTOPEN on an existing path: something that is not a usable file is in the way.
-        const bool damaged = IsDamage(rc) || ((rc & 0xff) == SQLITE_CANTOPEN && existed);
-        return Attempt{damaged ? OpenStatus::Corrupt : OpenStatus::Unavailable, std::move(reason)};
+        return Attempt{IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, std::move(reason)};
     };
 
+    // A folder or a file of another kind in the save's place is not a save.
+    if (existed && !regular) return {OpenStatus::Corrupt, "not a file"};
     if (IsForeignFile(path_)) return {OpenStatus::Corrupt, "file is not a database"};
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_,
@@ -214,7 +238,7 @@ SqliteStore::Attempt SqliteStore::TryOpen() {
         return fail(SQLITE_CORRUPT, OneLine(row.text.value_or("integrity check failed")));
     }
     bool fresh = false;
-    if (Attempt mark = CheckMark(fresh); mark.status != OpenStatus::Ok) {
+    if (Attempt mark = CheckMark(db_, fresh); mark.status != OpenStatus::Ok) {
         Close();
         return mark;
     }
@@ -234,28 +258,31 @@ SqliteStore::Attempt SqliteStore::TryOpen() {
         if (rc != SQLITE_OK) {
             std::string reason = message ? message : sqlite3_errstr(rc);
             sqlite3_free(message);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return fail(rc, std::move(reason));
         }
     }
-    if (Attempt load = LoadAll(); load.status != OpenStatus::Ok) {
-        Close();
-        return load;
+    if (load) {
+        if (Attempt loaded = LoadAll(db_); loaded.status != OpenStatus::Ok) {
+            Close();
+            return loaded;
+        }
     }
     rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
     return {};
 }
 
-SqliteStore::Attempt SqliteStore::CheckMark(bool& fresh) {
+SqliteStore::Attempt SqliteStore::CheckMark(sqlite3* db, bool& fresh) {
     auto error = [&](const Row& row) {
         return Attempt{IsDamage(row.rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable,
-                       sqlite3_errmsg(db_)};
+                       sqlite3_errmsg(db)};
     };
-    const Row appId = QueryFirst(db_, "PRAGMA application_id");
+    const Row appId = QueryFirst(db, "PRAGMA application_id");
     if (appId.rc != SQLITE_OK) return error(appId);
-    const Row version = QueryFirst(db_, "PRAGMA user_version");
+    const Row version = QueryFirst(db, "PRAGMA user_version");
     if (version.rc != SQLITE_OK) return error(version);
-    const Row tables = QueryFirst(db_, "SELECT count(*) FROM sqlite_schema");
+    const Row tables = QueryFirst(db, "SELECT count(*) FROM sqlite_schema");
     if (tables.rc != SQLITE_OK) return error(tables);
 
     fresh = appId.number == 0 && version.number == 0 && tables.number == 0;
@@ -264,19 +291,42 @@ SqliteStore::Attempt SqliteStore::CheckMark(bool& fresh) {
     if (version.number != kSchemaVersion) {
         return {OpenStatus::Corrupt, "unknown save format " + std::to_string(version.number)};
     }
-    // Our mark but not our table: damaged. Preparing only reads the schema.
-    sqlite3_stmt* probe = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &probe, nullptr);
-    sqlite3_finalize(probe);
-    if (rc != SQLITE_OK) return {OpenStatus::Corrupt, sqlite3_errmsg(db_)};
+    return CheckTable(db);
+}
+
+// Our mark but another table, or something more in the schema (a trigger could refuse every
+// write): not our save.
+SqliteStore::Attempt SqliteStore::CheckTable(sqlite3* db) {
+    const Row others = QueryFirst(
+        db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'entries' AND name NOT LIKE 'sqlite_autoindex_entries_%'");
+    if (others.rc != SQLITE_OK) return {IsDamage(others.rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db)};
+    if (others.number != 0) return {OpenStatus::Corrupt, "schema is not a Lanesplit save's"};
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo('entries')",
+                                -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return {IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db)};
+    size_t count = 0;
+    bool ours = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const bool match = count < std::size(kColumns) && name && type && kColumns[count].name == name &&
+                           kColumns[count].type == type && kColumns[count].notNull == sqlite3_column_int(stmt, 2) &&
+                           kColumns[count].primaryKey == sqlite3_column_int(stmt, 3) && sqlite3_column_int(stmt, 4) == 0;
+        ours = ours && match;
+        ++count;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return {IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db)};
+    if (!ours || count != std::size(kColumns)) return {OpenStatus::Corrupt, "table \"entries\" is not a Lanesplit save's"};
     return {};
 }
 
-SqliteStore::Attempt SqliteStore::LoadAll() {
+SqliteStore::Attempt SqliteStore::LoadAll(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        return {IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db_)};
+        return {IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db)};
     }
     std::vector<std::pair<std::string, StoreValue>> rows;
     int skipped = 0;
@@ -314,7 +364,7 @@ SqliteStore::Attempt SqliteStore::LoadAll() {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        return {IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db_)};
+        return {IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, sqlite3_errmsg(db)};
     }
     for (auto& [key, value] : rows) Load(std::move(key), std::move(value));
     if (skipped > 0) {
@@ -325,8 +375,58 @@ SqliteStore::Attempt SqliteStore::LoadAll() {
     return {};
 }
 
+// Reading a WAL-mode file normally needs its -shm, which a full disk or a read-only folder
+// may refuse. Reading it as immutable needs nothing, and is right only while no committed
+// pages wait in its -wal; otherwise the values stay unknown and the file is left alone.
+bool SqliteStore::LoadWithoutWriting() {
+    std::error_code ec;
+    if (!PathExists(path_)) return true;
+    const fs::path wal = path_.string() + "-wal";
+    if (PathExists(wal) && (fs::file_size(wal, ec) != 0 || ec)) {
+        loaded_ = false;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + path_.string() + "?mode=ro&immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool ok = rc == SQLITE_OK;
+    bool fresh = false;
+    ok = ok && CheckMark(db, fresh).status == OpenStatus::Ok && !fresh && LoadAll(db).status == OpenStatus::Ok;
+    sqlite3_close_v2(db);
+    loaded_ = ok;
+    return ok;
+}
+
 void SqliteStore::OnWrite(std::string_view key, const StoreValue& value) {
-    if (!upsert_) return;
+    // Values never read from an existing save must not be written over it.
+    if (!loaded_) return;
+    if (db_ && pending_.empty() && WriteOne(key, value)) return;
+    if (pending_.find(key) == pending_.end()) pending_.emplace(key);
+    Flush();
+}
+
+bool SqliteStore::Flush() {
+    if (!loaded_) return false;
+    if (pending_.empty() && db_) return true;
+    if (!db_ && TryOpen(false).status != OpenStatus::Ok) {
+        Close();
+    } else if (WritePending()) {
+        pending_.clear();
+    }
+    const bool healthy = Healthy();
+    if (!healthy && !reportedFailure_) {
+        const std::string what = pending_.empty() ? std::string("progress") : "\"" + *pending_.begin() + "\"";
+        log_.Error("store: cannot save " + what + " to " + path_.string() + ": " +
+                   (db_ ? sqlite3_errmsg(db_) : "the file cannot be opened") + "; kept in memory and retried at the next change");
+        reportedFailure_ = true;
+    } else if (healthy && reportedFailure_) {
+        reportedFailure_ = false;
+        log_.Debug("store: saving to " + path_.string() + " works again");
+    }
+    return healthy;
+}
+
+bool SqliteStore::WriteOne(std::string_view key, const StoreValue& value) {
     // The key and value live in the map, which outlives the step.
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<int32_t>(&value)) {
@@ -342,17 +442,22 @@ void SqliteStore::OnWrite(std::string_view key, const StoreValue& value) {
     }
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
-    if (rc != SQLITE_DONE) {
-        // One line per outage, not one per close pass.
-        if (!writeFailing_) {
-            log_.Error("store: cannot save \"" + std::string(key) + "\" to " + path_.string() +
-                       ": " + sqlite3_errmsg(db_));
+    return rc == SQLITE_DONE;
+}
+
+// Every waiting key in one transaction: all of them reach the disk or none does.
+bool SqliteStore::WritePending() {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (const std::string& key : pending_) {
+        const auto value = Find(key);
+        if (value && !WriteOne(key, *value)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
         }
-        writeFailing_ = true;
-    } else if (writeFailing_) {
-        writeFailing_ = false;
-        log_.Debug("store: saving to " + path_.string() + " works again");
     }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void SqliteStore::Close() {

@@ -3,6 +3,7 @@
 // each write is committed before the setter returns, so a killed process loses nothing written.
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/log.h"
@@ -15,20 +16,28 @@ namespace ls {
 
 class SqliteStore : public MemoryStore {
   public:
-    // Keeps the file at <dataDir>/save/game.db, creating the folders. A corrupt or unreadable
-    // file is renamed aside (game.db.corrupt-<time>, with its -wal and -shm) and a fresh store
-    // started. If no file can be used at all the store keeps values in memory only. Never
-    // throws; every problem is an error line in `log`.
+    // Keeps the file at <dataDir>/save/game.db, creating the folders. Only a file that is not
+    // a database, is damaged inside, or holds another schema than ours is renamed aside
+    // (game.db.corrupt-<time>, with its -wal and -shm) for a fresh store. A file the disk will
+    // not let us open (full, read-only, I/O error) is kept: its values are read without
+    // writing when that can be done safely, and every change of the run waits in memory and is
+    // retried at the next write. Never throws; every problem is an error line in `log`.
     static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dataDir, Log& log);
 
-    ~SqliteStore() override;
+    ~SqliteStore() override;  // makes a last attempt at changes not yet saved
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    // False when the store fell back to memory only.
+    // The file is open for writing.
     bool IsPersistent() const { return db_ != nullptr; }
-    // False when the store is memory only or its last write could not be saved.
-    bool Healthy() const { return db_ != nullptr && !writeFailing_; }
+    // The saved values (if there were any) are in memory. False when a save exists but could
+    // not be read; then nothing of this run is written over it.
+    bool Loaded() const { return loaded_; }
+    // Every write so far is on disk.
+    bool Healthy() const { return db_ != nullptr && pending_.empty(); }
+    // Tries the writes that could not be saved yet, reopening the file if need be; returns
+    // Healthy().
+    bool Flush();
     const std::filesystem::path& Path() const { return path_; }
 
   protected:
@@ -42,17 +51,25 @@ class SqliteStore : public MemoryStore {
     };
 
     SqliteStore(std::filesystem::path path, Log& log);
-    Attempt TryOpen();
-    // Whether the file carries our mark; `fresh` for an empty database.
-    Attempt CheckMark(bool& fresh);
-    Attempt LoadAll();
+    // Opens the file for writing; with `load`, reads every value into memory.
+    Attempt TryOpen(bool load);
+    // Whether the file carries our mark and our table; `fresh` for an empty database.
+    static Attempt CheckMark(sqlite3* db, bool& fresh);
+    static Attempt CheckTable(sqlite3* db);
+    Attempt LoadAll(sqlite3* db);
+    // Reads the values of a file that cannot be opened for writing, without touching it.
+    bool LoadWithoutWriting();
+    bool WriteOne(std::string_view key, const StoreValue& value);
+    bool WritePending();
     void Close();
 
     std::filesystem::path path_;
     Log& log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    bool writeFailing_ = false;
+    bool loaded_ = true;
+    bool reportedFailure_ = false;     // one error line per outage, not one per close pass
+    std::set<std::string, std::less<>> pending_;  // keys whose value in memory is not on disk yet
 };
 
 }  // namespace ls

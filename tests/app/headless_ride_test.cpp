@@ -15,6 +15,8 @@
 #include "core/sqlite_store.h"
 #include "ride/bike_controller.h"
 #include "ride/input_system.h"
+#include "ride/game_manager.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "support/game_content.h"
 
@@ -98,8 +100,9 @@ TEST(HeadlessRide, ReportsTheRideToAFile) {
     for (const auto& [key, value] : r.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"result", "reasons", "mode", "stage", "env", "bike", "seed",
                                               "sim_seconds", "frames", "distance", "top_speed", "passes",
-                                              "checkpoints", "coins_start", "coins_end", "crashed"}));
+                                              "checkpoints", "coins_start", "coins_end", "crashed", "saved"}));
     EXPECT_EQ(r["result"], "running");
+    EXPECT_TRUE(r["saved"].is_null());  // a trial ride has no saved game
     EXPECT_EQ(r["mode"], 1);
     EXPECT_EQ(r["env"], 2);
     EXPECT_EQ(r["bike"], 3);
@@ -180,6 +183,80 @@ TEST(HeadlessRide, EveryModeRunsToItsEndPanel) {
         EXPECT_EQ(r.reasons, c.reasons);
         EXPECT_EQ(r.crashed, c.steerIntoBarrier);
         EXPECT_EQ(ride.game().clock().timeScale, 0);
+    }
+}
+
+// --- A ride's saved game on a failing disk ------------------------------------------------------
+
+// A ride on a full disk keeps its coins in memory, says on stderr and in its report that they
+// were not saved, and fails; once space is free again, the next change saves what the game showed.
+TEST(HeadlessRideSave, AFullDiskIsReportedAndTheCoinsShownAreSavedOnceSpaceIsFree) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+    const std::string dataDir = (disk.path() / "data").string();
+    const std::vector<std::string> ride = {"--headless", "--data-dir", dataDir, "--mode", "1",
+                                           "--autopilot", "--seconds", "40"};
+    const Outcome first = Lanesplit(ride);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.report()["saved"], true);
+    const int savedCoins = first.report()["coins_end"];
+
+    disk.Fill();
+    const Outcome full = Lanesplit(ride);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("store: cannot"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
+    EXPECT_EQ(full.report()["saved"], false);
+    EXPECT_GT(full.report()["coins_end"].get<int>(), savedCoins);
+    disk.Free();
+    Log quiet;
+    EXPECT_EQ(SqliteStore::Open(dataDir, quiet)->GetInt(keys::kCoins), savedCoins);
+
+    // The disk fills mid-ride and frees again before its end.
+    RideOptions options;
+    options.dataDir = dataDir;
+    options.mode = 1;
+    options.autopilot = true;
+    options.seconds = 60;
+    std::ostringstream errors;
+    HeadlessRide mid(options, GameContent(), &errors);
+    while (mid.game().clock().time < 5) mid.Step();
+    disk.Fill();
+    const int coinsBefore = GameManager::instance->totalScore;
+    while (GameManager::instance->totalScore == coinsBefore && !mid.Finished()) mid.Step();
+    ASSERT_GT(GameManager::instance->totalScore, coinsBefore) << "no close pass while the disk was full";
+    EXPECT_EQ(mid.Report().saved, false);
+    disk.Free();
+    const int shown = GameManager::instance->totalScore;
+    while (GameManager::instance->totalScore == shown && !mid.Finished()) mid.Step();
+    ASSERT_GT(GameManager::instance->totalScore, shown) << "no close pass after space was freed";
+    EXPECT_EQ(mid.Report().saved, true);
+    EXPECT_EQ(SqliteStore::Open(dataDir, quiet)->GetInt(keys::kCoins), GameManager::instance->totalScore);
+}
+
+TEST(HeadlessRideSave, AReportThatCannotBeWrittenIsAnError) {
+    const Outcome toFile = Lanesplit({"--headless", "--mode", "1", "--seconds", "1", "--report", "/dev/full"});
+    EXPECT_EQ(toFile.status, 1);
+    EXPECT_NE(toFile.err.find("cannot write the report to /dev/full"), std::string::npos) << toFile.err;
+
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    std::ostringstream err;
+    RideOptions options;
+    options.mode = 1;
+    options.seconds = 1;
+    EXPECT_EQ(RunHeadlessRide(options, full, err), 1);
+    EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
+}
+
+TEST(HeadlessRideSave, AnEmptyDataDirIsRefused) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--mode", "1", "--data-dir", ""},
+          std::vector<std::string>{"store", "list", "--data-dir", ""}}) {
+        const Outcome run = Lanesplit(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--data-dir needs a folder"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/keys.h"
 #include "core/log.h"
 #include "core/sqlite_store.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace ls {
@@ -159,6 +160,54 @@ TEST_F(StoreCommandTest, AnUnwritableSaveFailsTheSet) {
     const Result set = Run({"store", "set", "Coins", "int", "5"});
     EXPECT_EQ(set.code, 1);
     EXPECT_NE(set.err.find("not saved"), std::string::npos) << set.err;
+}
+
+// On a full disk the save is kept: a save that can be read lists and gets as ever, one that
+// cannot (its journal holds writes not yet in the file) says so instead of listing nothing.
+TEST(StoreCommandDiskTest, AFullDiskKeepsTheSaveAndASaveThatCannotBeReadSaysSo) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+    const fs::path settled = disk.path() / "settled", journal = disk.path() / "journal";
+    Log log;
+    SqliteStore::Open(settled, log)->SetInt("Coins", 5000);
+    {
+        auto open = SqliteStore::Open(disk.path() / "live", log);
+        open->SetInt("Coins", 7000);
+        // The files as a killed process leaves them: the write is in the -wal only.
+        fs::create_directories(journal / "save");
+        for (const char* suffix : {"", "-wal"}) {
+            const std::string name = std::string("game.db") + suffix;
+            fs::copy_file(disk.path() / "live" / "save" / name, journal / "save" / name);
+        }
+    }
+    disk.Fill();
+    auto run = [](const fs::path& dataDir, std::vector<std::string> args) {
+        std::ostringstream out, err;
+        const int code = RunStoreCommand(args, dataDir, out, err);
+        return Result{code, out.str(), err.str()};
+    };
+
+    const Result get = run(settled, {"store", "get", "Coins"});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "5000\n");
+    EXPECT_NE(get.err.find("error: "), std::string::npos);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"store", "list"}, std::vector<std::string>{"store", "get", "Coins"}}) {
+        const Result unread = run(journal, args);
+        EXPECT_EQ(unread.code, 1) << args[1];
+        EXPECT_EQ(unread.out, "") << args[1];
+        EXPECT_NE(unread.err.find("cannot read the save"), std::string::npos) << unread.err;
+    }
+    const Result set = run(settled, {"store", "set", "Coins", "int", "6000"});
+    EXPECT_EQ(set.code, 1);
+
+    disk.Free();
+    for (const fs::path& dataDir : {settled, journal}) {
+        for (const auto& entry : fs::directory_iterator(dataDir / "save"))
+            EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(run(settled, {"store", "get", "Coins"}).out, "5000\n");
+    EXPECT_EQ(run(journal, {"store", "list"}).out, "Coins\tint\t7000\n");
 }
 
 // Restores an environment variable when the test ends.

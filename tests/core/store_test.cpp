@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "core/memory_store.h"
 #include "core/sqlite_store.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace ls {
@@ -318,6 +319,26 @@ TEST(SqliteStoreTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarted) {
              std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xA5');
              WriteFile(db, bytes);
          }},
+        {"our mark on a table of the same name with other columns",
+         [](const fs::path&, const fs::path& db) {
+             RunSql(db,
+                    "PRAGMA application_id = 1280526166; PRAGMA user_version = 1;"
+                    "CREATE TABLE entries(key TEXT, value INTEGER);"
+                    "INSERT INTO entries VALUES('Coins', 5);");
+         }},
+        {"our columns without the key that makes a write replace a value",
+         [](const fs::path&, const fs::path& db) {
+             RunSql(db,
+                    "PRAGMA application_id = 1280526166; PRAGMA user_version = 1;"
+                    "CREATE TABLE entries(key TEXT NOT NULL, type TEXT NOT NULL, value);");
+         }},
+        {"our table with a trigger that refuses writes",
+         [](const fs::path& dataDir, const fs::path& db) {
+             MakeSave(dataDir);
+             RunSql(db,
+                    "CREATE TRIGGER no_writes BEFORE INSERT ON entries "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+         }},
         {"a folder in its place",
          [](const fs::path&, const fs::path& db) { fs::create_directories(db / "inside"); }},
     };
@@ -423,6 +444,155 @@ TEST(SqliteStoreTest, WithoutAUsableFolderValuesLastForTheRunOnly) {
     EXPECT_EQ(store->GetInt("Coins", -1), -1);
     EXPECT_EQ(store->GetString("Coins"), "retyped");
     EXPECT_EQ(ReadFile(dir.path() / "save"), "a file where the save folder should be");
+}
+
+// --- Failures of the disk are not damage -----------------------------------------------------
+
+struct Opened {
+    std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
+    Log log;
+    std::unique_ptr<SqliteStore> store;
+    explicit Opened(const fs::path& dataDir) {
+        log.AddSink(capture);
+        store = SqliteStore::Open(dataDir, log);
+    }
+};
+
+void ExpectNothingMovedAside(const fs::path& dataDir) {
+    EXPECT_TRUE(FilesStartingWith(dataDir / "save", "game.db.corrupt-").empty());
+}
+
+TEST(SqliteStoreDiskTest, AFullDiskKeepsTheSaveAndItsValuesAndSavesOnceSpaceIsFree) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+    const fs::path dataDir = disk.path() / "data";
+    {
+        Opened first(dataDir);
+        first.store->SetInt("Coins", 5000);
+        first.store->SetInt("Bike2", 3);
+    }
+    disk.Fill();
+
+    // Opened on a full disk: the values are there, the file stays where it is.
+    Opened full(dataDir);
+    EXPECT_EQ(full.store->GetInt("Coins"), 5000);
+    EXPECT_EQ(full.store->GetInt("Bike2"), 3);
+    EXPECT_TRUE(full.store->Loaded());
+    ExpectNothingMovedAside(dataDir);
+    EXPECT_EQ(full.capture->Count(LogLevel::Error, (dataDir / "save" / "game.db").string()), 1);
+
+    // The ride goes on: changes live in memory and the outage is one error line, not one per write.
+    full.store->SetInt("Coins", 5105);
+    full.store->SetString("LastChestOpen", "638400000000000000");
+    full.store->SetInt("Coins", 5210);
+    EXPECT_FALSE(full.store->Healthy());
+    EXPECT_EQ(full.store->GetInt("Coins"), 5210);
+    EXPECT_EQ(full.capture->Count(LogLevel::Error, ""), 1);
+
+    // Space comes back: the next change saves every waiting value with it.
+    disk.Free();
+    full.store->SetInt("SelectedStage", 1);
+    EXPECT_TRUE(full.store->Healthy());
+    full.store.reset();
+
+    Opened after(dataDir);
+    EXPECT_EQ(after.store->GetInt("Coins"), 5210);
+    EXPECT_EQ(after.store->GetString("LastChestOpen"), "638400000000000000");
+    EXPECT_EQ(after.store->GetInt("SelectedStage"), 1);
+    EXPECT_EQ(after.store->GetInt("Bike2"), 3);
+    EXPECT_EQ(after.capture->Count(LogLevel::Error, ""), 0);
+    ExpectNothingMovedAside(dataDir);
+}
+
+TEST(SqliteStoreDiskTest, ADiskThatFillsMidRunLosesNoChange) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+    const fs::path dataDir = disk.path() / "data";
+    Opened run(dataDir);
+    run.store->SetInt("Coins", 100);
+    ASSERT_TRUE(run.store->Healthy());
+
+    disk.Fill();
+    // Large enough to need new pages on a full disk.
+    for (int i = 0; i < 40; ++i) run.store->SetString("Note" + std::to_string(i), std::string(900, 'n'));
+    run.store->SetInt("Coins", 205);
+    EXPECT_FALSE(run.store->Healthy());
+    EXPECT_EQ(run.store->GetInt("Coins"), 205);
+
+    disk.Free();
+    EXPECT_TRUE(run.store->Flush());
+    run.store.reset();
+    Opened after(dataDir);
+    EXPECT_EQ(after.store->GetInt("Coins"), 205);
+    EXPECT_EQ(after.store->GetString("Note39").size(), 900u);
+    ExpectNothingMovedAside(dataDir);
+}
+
+// A save in a folder that cannot be written: read-only mount when root (root ignores file
+// modes), the folder's mode otherwise.
+TEST(SqliteStoreDiskTest, AReadOnlyFolderKeepsTheSaveAndItsValues) {
+    test::SmallDisk disk;
+    TempDir plain;
+    const bool root = geteuid() == 0;
+    if (root && !disk.mounted()) GTEST_SKIP() << disk.skipReason();
+    const fs::path dataDir = (root ? disk.path() : plain.path()) / "data";
+    {
+        Opened first(dataDir);
+        first.store->SetInt("Coins", 640);
+    }
+    const std::string bytes = ReadFile(dataDir / "save" / "game.db");
+    if (root) {
+        ASSERT_TRUE(disk.SetReadOnly(true));
+    } else {
+        fs::permissions(dataDir / "save", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    Opened readOnly(dataDir);
+    EXPECT_EQ(readOnly.store->GetInt("Coins"), 640);
+    EXPECT_EQ(readOnly.capture->Count(LogLevel::Error, "read-only"), 1);
+    readOnly.store->SetInt("Coins", 745);
+    EXPECT_FALSE(readOnly.store->Healthy());
+    EXPECT_EQ(readOnly.store->GetInt("Coins"), 745);
+    EXPECT_EQ(ReadFile(dataDir / "save" / "game.db"), bytes);
+    ExpectNothingMovedAside(dataDir);
+
+    if (root) {
+        ASSERT_TRUE(disk.SetReadOnly(false));
+    } else {
+        fs::permissions(dataDir / "save", fs::perms::owner_all);
+    }
+    readOnly.store->SetInt("SelectedStage", 2);
+    EXPECT_TRUE(readOnly.store->Healthy());
+    readOnly.store.reset();
+    EXPECT_EQ(Opened(dataDir).store->GetInt("Coins"), 745);
+}
+
+// A save whose journal holds committed writes cannot be read safely without its -shm: the
+// values stay unknown, and nothing of the run may be written over the file.
+TEST(SqliteStoreDiskTest, AnUnreadableSaveIsNeverWrittenOver) {
+    test::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+    const fs::path dataDir = disk.path() / "data";
+    const fs::path db = dataDir / "save" / "game.db";
+    Opened first(dataDir);
+    first.store->SetInt("Coins", 9000);
+    // A copy of the files as a killed process leaves them: the write is in the -wal only.
+    const fs::path copyDir = disk.path() / "copy";
+    fs::create_directories(copyDir / "save");
+    for (const char* suffix : {"", "-wal"})
+        fs::copy_file(db.string() + suffix, (copyDir / "save" / "game.db").string() + suffix);
+    first.store.reset();
+    disk.Fill();
+
+    Opened full(copyDir);
+    EXPECT_FALSE(full.store->Loaded());
+    EXPECT_EQ(full.capture->Count(LogLevel::Error, "run only"), 1);
+    full.store->SetInt("Coins", 1000);  // a fresh start's grant
+    disk.Free();
+    full.store->SetInt("Coins", 1105);
+    EXPECT_FALSE(full.store->Healthy());
+    full.store.reset();
+    EXPECT_EQ(Opened(copyDir).store->GetInt("Coins"), 9000);
 }
 
 }  // namespace
