@@ -8,6 +8,7 @@
 
 #include "app/headless_ride.h"
 #include "core/game.h"
+#include "core/physics/physics_world.h"
 #include "scenes/scene_content.h"
 #include "support/alloc_counter.h"
 #include "support/game_content.h"
@@ -67,6 +68,31 @@ void BM_RideFrameFullTraffic(benchmark::State& state) {
     state.counters["cars_on_road"] = static_cast<double>(cars.size());
 }
 BENCHMARK(BM_RideFrameFullTraffic)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same endless ride without the autopilot, a minute in: the whole frame against the part of
+// it spent inside Bullet's own step. Goal: Bullet's step at least 70% of the frame.
+void BM_RideFrameBulletShare(benchmark::State& state) {
+    RideOptions options = Endless(1e6);
+    options.autopilot = false;
+    HeadlessRide ride(options, GameContent());
+    while (ride.game().clock().time < 60) ride.Step();
+    PhysicsWorld& physics = ride.game().physics();
+    using Clock = std::chrono::steady_clock;
+    physics.MeasureBulletStep(true);
+    const auto start = Clock::now();
+    size_t frames = 0;
+    for (auto _ : state) {
+        ride.Step();
+        ++frames;
+    }
+    const double total = std::chrono::duration<double>(Clock::now() - start).count();
+    physics.MeasureBulletStep(false);
+    const double bullet = physics.bulletStepSeconds();
+    state.counters["frame_mean_us"] = total / double(frames) * 1e6;
+    state.counters["bullet_step_mean_us"] = bullet / double(frames) * 1e6;
+    state.counters["bullet_share"] = bullet / total;
+}
+BENCHMARK(BM_RideFrameBulletShare)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero.
 void BM_RideFrameAllocations(benchmark::State& state) {

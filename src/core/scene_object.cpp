@@ -45,6 +45,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
     }
+    if (transform_.physicsBelow_) {
+        transform_.physicsBelow_ = false;  // mark the new ancestors too
+        transform_.MarkCarriesPhysics();
+    }
     transform_.Touch();
     if (live_) UpdateActivation(parent_ ? parent_->activeInHierarchy_ : true);
 }

@@ -104,9 +104,15 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return Vec3(worldToLocal() * Vec4(world, 1.0f));
 }
 
+void Transform::MarkCarriesPhysics() {
+    for (Transform* t = this; t && !t->physicsBelow_; t = t->parent()) t->physicsBelow_ = true;
+    ++physicsStamp_;
+}
+
 uint64_t Transform::hierarchyVersion() const {
     const Transform* p = parent();
     return p ? std::max(version_, p->hierarchyVersion()) : version_;
 }
 
 }  // namespace ls
+

@@ -58,12 +58,21 @@ public:
     uint64_t version() const { return version_; }
     // The newest write stamp of any transform: unchanged means nothing moved.
     static uint64_t latestStamp() { return stamp_; }
+    // Counts the writes to transforms that carry physics or have physics below them: unchanged
+    // means no collider or body moved.
+    static uint64_t physicsStamp() { return physicsStamp_; }
+    // This transform carries a collider or body from now on (for physicsStamp; never cleared,
+    // so a hidden or removed one only costs a needless check).
+    void MarkCarriesPhysics();
 
 private:
     friend class SceneObject;
     friend class Game;
     Mat4 LocalMatrix() const;
-    void Touch() { version_ = ++stamp_; }
+    void Touch() {
+        version_ = ++stamp_;
+        if (physicsBelow_) ++physicsStamp_;
+    }
     struct Placement {
         Vec3 position;
         Quat rotation;
@@ -72,12 +81,14 @@ private:
     };
     Placement World() const;
     static inline uint64_t stamp_ = 1;  // write stamps, increasing across all transforms
+    static inline uint64_t physicsStamp_ = 1;
 
     SceneObject* owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = ++stamp_;
+    bool physicsBelow_ = false;  // this or a descendant carries physics; then so do all ancestors
 };
 
 }  // namespace ls

@@ -119,5 +119,38 @@ TEST(RaycastFollowTest, SeesBodiesWhereTheLastStepLeftThem) {
     EXPECT_NEAR(hit->distance, 20 - box->transform().position().z - 0.5f, 1e-4f);
 }
 
+TEST(RaycastFollowTest, SeesABodyTheStepPushedOutOfAnOverlap) {
+    // A box sunk 1.5 m into the ground is pushed up by the step, further than it was heading;
+    // a level ray that passes above where it began must meet its new top.
+    Game game;
+    test::MakeBox(game, "ground", {.position = {0, -1, 0}, .size = {20, 2, 20}});
+    SceneObject* box =
+        test::MakeBox(game, "box", {.position = {0, 0.5f, 0}, .size = {4, 4, 4}, .body = true});
+    game.Frame(test::kStep);
+    const float top = box->transform().position().y + 2;
+    ASSERT_GT(top, 2.5f + 0.15f);  // risen beyond Bullet's margins around the old box
+    const float height = 2.5f + 0.6f * (top - 2.5f);
+    auto hit = game.physics().Raycast({-5, height, 0}, {1, 0, 0}, kFar);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, box);
+    EXPECT_NEAR(hit->distance, 3, 1e-3f);
+}
+
+TEST(RaycastFollowTest, SeesAColliderMovedWithANewParent) {
+    // Moving the parent a collider was given later moves the collider for rays too.
+    Game game;
+    SceneObject* holder = game.CreateObject("holder");
+    SceneObject* wall = test::MakeBox(game, "wall", {.position = {6, 0, 0}});
+    game.Frame(test::kStep);
+    ASSERT_TRUE(game.physics().Raycast({0, 0, 0}, {1, 0, 0}, kFar).has_value());
+    wall->SetParent(holder);
+    game.Frame(test::kStep);
+    holder->transform().SetPosition({0, 0, 30});
+    EXPECT_FALSE(game.physics().Raycast({0, 0, 0}, {1, 0, 0}, kFar).has_value());
+    auto hit = game.physics().Raycast({0, 0, 30}, {1, 0, 0}, kFar);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, wall);
+}
+
 }  // namespace
 }  // namespace ls

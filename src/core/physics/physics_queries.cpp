@@ -113,7 +113,6 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
         return std::nullopt;
     Impl& w = *impl_;
     w.Sync();
-    w.RefreshAabbs();
     const Vec3 unit = direction / length;
     const physics::RayProbe probe =
         w.Cast(origin, unit, std::min(maxDistance, physics::kRayReach), nullptr);

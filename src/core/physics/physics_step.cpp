@@ -14,7 +14,6 @@ void PhysicsWorld::Impl::DriveWheel(BodyRecord& b, WheelCollider& wheel) {
     const Transform& t = wheel.transform();
     const Vec3 down = -(t.rotation() * kUp);
     const float radius = wheel.radius() * physics::MaxAbs(t.lossyScale());
-    RefreshAabbs();
     const physics::RayProbe probe =
         Cast(wheel.WorldCenter(), down, wheel.suspensionDistance() + radius, &b);
     wheel.grounded_ = probe.hit != nullptr;
@@ -73,6 +72,7 @@ void PhysicsWorld::Impl::WriteBack() {
         const Quat rot = physics::Ls(centre.getRotation());
         b->body->transform().SetPositionAndRotation(physics::Ls(centre.getOrigin()) - rot * b->com,
                                                     rot);
+        KeepBoxed(*b);
     }
     // Versions are taken once every body is back, so a body under another stays put.
     for (BodyRecord* b : bodies) {
@@ -82,7 +82,23 @@ void PhysicsWorld::Impl::WriteBack() {
         for (ColliderRecord* c : b->colliders)
             if (c->objectInWorld) c->object.setWorldTransform(centre * c->local);
     }
-    aabbsStale = true;
+    // The step's own moves leave the world in step with the scene.
+    syncedStamp = Transform::physicsStamp();
+}
+
+void PhysicsWorld::Impl::KeepBoxed(BodyRecord& b) {
+    // Bullet boxes a body at the start of its step, around where it was and where it was
+    // heading; rays until the next step look through those boxes. A body the solver pushed
+    // out of its box (a contact, a push out of an overlap) is boxed again where it ended.
+    const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), lo, hi);
+    const btVector3& boxLo = proxy->m_aabbMin;
+    const btVector3& boxHi = proxy->m_aabbMax;
+    if (lo.x() < boxLo.x() || lo.y() < boxLo.y() || lo.z() < boxLo.z() || hi.x() > boxHi.x() ||
+        hi.y() > boxHi.y() || hi.z() > boxHi.z())
+        world.updateSingleAabb(b.rb.get());
 }
 
 namespace {

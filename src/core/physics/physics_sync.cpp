@@ -10,6 +10,8 @@
 namespace ls {
 
 void PhysicsWorld::Impl::Sync() {
+    if (!pending && syncedStamp == Transform::physicsStamp()) return;
+    pending = false;
     if (structureDirty) ResolveOwners();
     for (ColliderRecord* c : colliders) {
         if (!c->shown || c->owner || c->isWheel()) continue;
@@ -45,6 +47,7 @@ void PhysicsWorld::Impl::Sync() {
         if (childMoved && MoveChildren(*b, version)) continue;
         if (b->massDirty) ApplyMassProps(*b);
     }
+    syncedStamp = Transform::physicsStamp();
 }
 
 BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderRecord& c) const {

@@ -1,11 +1,13 @@
 #include "core/physics/physics_world.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "core/physics/bullet_memory.h"
 #include "core/physics/collider.h"
 #include "core/physics/physics_world_impl.h"
 #include "core/physics/rigid_body.h"
+#include "core/scene_object.h"
 
 namespace ls {
 
@@ -62,7 +64,14 @@ void PhysicsWorld::Step(float dt) {
     w.FreeReleased();
     w.Sync();
     w.ApplyForces(dt, gravity_);
-    w.world.stepSimulation(dt, 0, dt);
+    if (measureBullet_) {
+        const auto start = std::chrono::steady_clock::now();
+        w.world.stepSimulation(dt, 0, dt);
+        bulletSeconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } else {
+        w.world.stepSimulation(dt, 0, dt);
+    }
     w.WriteBack();
     w.CollectEvents();
     w.Deliver();
@@ -81,6 +90,8 @@ void PhysicsWorld::ShowBody(RigidBody& body) {
     b->shown = true;
     b->shapeDirty = true;
     w.structureDirty = true;
+    w.pending = true;
+    body.transform().MarkCarriesPhysics();
 }
 
 void PhysicsWorld::HideBody(RigidBody& body) {
@@ -95,6 +106,7 @@ void PhysicsWorld::HideBody(RigidBody& body) {
     body.velocity_ = body.angularVelocity_ = Vec3(0);
     body.pending_ = {};
     w.structureDirty = true;
+    w.pending = true;
 }
 
 void PhysicsWorld::ReleaseBody(RigidBody& body) {
@@ -106,17 +118,22 @@ void PhysicsWorld::ReleaseBody(RigidBody& body) {
         c->owner = nullptr;  // static, or another body's, from the next sync
         c->inWorld = false;
     }
+    w.pending = true;
     std::erase(w.bodies, b);
     w.releasedBodies.push_back(b);  // events of this step may still name it
     body.record_ = nullptr;
 }
 
 void PhysicsWorld::BodyMassChanged(RigidBody& body) {
-    if (body.record_) body.record_->massDirty = true;
+    if (!body.record_) return;
+    body.record_->massDirty = true;
+    impl_->pending = true;
 }
 
 void PhysicsWorld::BodyShapeChanged(RigidBody& body) {
-    if (body.record_) body.record_->shapeDirty = true;
+    if (!body.record_) return;
+    body.record_->shapeDirty = true;
+    impl_->pending = true;
 }
 
 Vec3 PhysicsWorld::BodyVelocity(const RigidBody& body) const {
@@ -172,6 +189,8 @@ void PhysicsWorld::ShowCollider(Collider& collider) {
     c->shown = true;
     c->shapeDirty = true;
     w.structureDirty = true;
+    w.pending = true;
+    collider.transform().MarkCarriesPhysics();
 }
 
 void PhysicsWorld::HideCollider(Collider& collider) {
@@ -179,6 +198,7 @@ void PhysicsWorld::HideCollider(Collider& collider) {
     if (!c || !c->shown) return;
     Impl& w = *impl_;
     c->shown = false;
+    w.pending = true;
     w.Detach(*c);
     // No leave event now, and a fresh enter when shown again.
     w.PurgeTriggers(c->serial);
@@ -200,6 +220,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
     if (!c) return;
     c->shapeDirty = true;
     if (c->owner) c->owner->shapeDirty = true;
+    impl_->pending = true;
 }
 
 }  // namespace ls

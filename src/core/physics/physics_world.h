@@ -63,6 +63,11 @@ public:
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction,
                                       float maxDistance = std::numeric_limits<float>::infinity());
 
+    // Benchmarks: while on, the wall time spent inside Bullet's own integration and collision
+    // detection is added up, in seconds.
+    void MeasureBulletStep(bool on) { measureBullet_ = on; }
+    double bulletStepSeconds() const { return bulletSeconds_; }
+
     // Gravity in metres per second², world space (default 9.81 down).
     Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 metresPerSecondSquared) { gravity_ = metresPerSecondSquared; }
@@ -99,6 +104,8 @@ private:
     Game& game_;
     Vec3 gravity_{0, -9.81f, 0};
     uint64_t serial_ = 0;
+    bool measureBullet_ = false;
+    double bulletSeconds_ = 0;
     std::unique_ptr<Impl> impl_;
 };
 

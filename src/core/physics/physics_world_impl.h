@@ -135,17 +135,13 @@ struct PhysicsWorld::Impl {
     bool Teleport(BodyRecord& b, uint64_t version);
     bool MoveChildren(BodyRecord& b, uint64_t version);
     void RemoveBodyFromWorld(BodyRecord& b);
-    void RefreshAabbs() {
-        if (!aabbsStale) return;
-        world.updateAabbs();
-        aabbsStale = false;
-    }
 
     // ---- a step ----
 
     void ApplyForces(float dt, Vec3 gravity);
     void DriveWheel(BodyRecord& b, WheelCollider& wheel);
     void WriteBack();
+    void KeepBoxed(BodyRecord& b);
     void CollectEvents();
     void Deliver();
     void AddReceivers(SceneObject& o, Collider* other, bool first);
@@ -179,7 +175,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> bodies;         // every body that was ever shown, by serial
     std::vector<ColliderRecord*> colliders;  // likewise
     bool structureDirty = false;             // something shown or hidden: owners to resolve
-    bool aabbsStale = false;                 // bodies moved since Bullet last boxed them
+    // Sync has work: a component call since the last one. Moves are told by the transforms'
+    // physics stamp, which Sync and the step's write-back remember.
+    bool pending = true;
+    uint64_t syncedStamp = 0;
 
     // Pairs touching after the last step, and this step's, sorted by key.
     std::vector<TriggerPair> triggerPairs, triggerScratch;
