@@ -21,6 +21,7 @@
 #include "scenes/traffic_builder.h"
 #include "world/cleaning_volumes.h"
 #include "world/collision_controller.h"
+#include "world/early_traffic.h"
 #include "world/enviroment_pooling.h"
 #include "world/level_data.h"
 #include "world/level_manager.h"
@@ -240,6 +241,10 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         s.maxSpawnTime = content.traffic.maxSpawnTime;
         s.DistanceFromPlayer = content.traffic.distanceFromPlayer;
         s.isActive = true;
+    });
+    spawner->AddComponent<EarlyTraffic>([&](EarlyTraffic& e) {
+        e.from = content.traffic.earlyFrom;
+        e.closingSpeed = content.traffic.earlyClosingSpeed;
     });
 
     // The bike, created by the spawn point when the scene wakes.

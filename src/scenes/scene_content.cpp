@@ -212,7 +212,7 @@ CarTypeDef ReadCarType(const Field& f) {
 }
 
 TrafficDef ReadTraffic(const Field& f) {
-    f.Only({"poolSizePerTemplate", "spawner", "laneMarkers", "lookAhead", "laneChange", "sideSensor", "closePass",
+    f.Only({"poolSizePerTemplate", "spawner", "earlyTraffic", "laneMarkers", "lookAhead", "laneChange", "sideSensor", "closePass",
             "destroyDistance", "types"});
     TrafficDef t;
     t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
@@ -222,6 +222,10 @@ TrafficDef ReadTraffic(const Field& f) {
     t.minSpawnTime = spawner["minSpawnTime"]->Positive();
     t.maxSpawnTime = spawner["maxSpawnTime"]->Positive();
     if (t.maxSpawnTime < t.minSpawnTime) spawner["maxSpawnTime"].Fail("expected a number of minSpawnTime or more");
+    const Field early = f["earlyTraffic"];
+    early.Only({"from", "closingSpeed"});
+    t.earlyFrom = early["from"]->NonNegative();
+    t.earlyClosingSpeed = early["closingSpeed"]->Positive();
     const Field lanes = f["laneMarkers"];
     const size_t n = lanes.ListOf(2, 8);
     for (size_t i = 0; i < n; ++i) t.laneMarkers.push_back(lanes[i]->Number());

@@ -75,6 +75,8 @@ struct CarTypeDef {
 struct TrafficDef {
     int poolSizePerTemplate = 6;
     float distanceFromPlayer = 1000, minSpawnTime = 1, maxSpawnTime = 3;
+    // Traffic placed at scene start: the nearest car this far ahead, gaps from the spawn waits.
+    float earlyFrom = 80, earlyClosingSpeed = 40;
     std::vector<float> laneMarkers;  // x of each marker; the last is never used
     float raycastLength = 30, raycastUpdate = 0.2f;
     float sideMovingRandomize = 7, sideMoveAmount = 4;

@@ -18,6 +18,9 @@ const Color kTailLight{0.9f, 0.08f, 0.05f, 1};
 const Color kHeadLight{1.0f, 0.96f, 0.85f, 1};
 const Color kIndicator{1.0f, 0.55f, 0.05f, 1};
 constexpr float kWheelRadius = 0.38f;
+// Metres from a car's tail to where its pass strips begin: more than the bike travels in one
+// physics step at top speed, so a bike that hits the tail is stopped before it reaches a strip.
+constexpr float kClosePassTailGap = 2.5f;
 
 void Wheels(Game& game, SceneObject* car, const Vec3& s, int axles) {
     const float x = s.x / 2 - 0.12f;
@@ -124,12 +127,22 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
     TriggerBox(game, car, "SensorRight", {sensorX, s.y / 2, 0}, sensorSize)
         ->AddComponent<AIMoveTrigger>([](AIMoveTrigger& t) { t.isRight = true; });
 
-    // Riding through it means passing within the margin of the car's flank.
-    TriggerBox(game, car, "ClosePass", {0, s.y / 2, 0}, {s.x + 2 * traffic.closePassMargin, s.y + 1, s.z + 1})
-        ->AddComponent<ScoreTrigger>([&](ScoreTrigger& t) {
-            t.awardedScore = traffic.awardedScore;
-            t.scoreSpeed = traffic.scoreSpeed;
+    // Two strips along the flanks, out to the margin: riding through one is passing close beside
+    // the car. They start a little forward of the tail, so a bike that runs into the back of the
+    // car meets the car first, and one volume carries both so that a car pays once.
+    SceneObject* pass = Node(game, car, "ClosePass", {0, s.y / 2, 0});
+    const float stripX = s.x / 2 + traffic.closePassMargin / 2;
+    const float stripFrom = -s.z / 2 + kClosePassTailGap, stripTo = s.z / 2 + 0.5f;
+    for (const float side : {-1.0f, 1.0f})
+        pass->AddComponent<BoxCollider>([&](BoxCollider& c) {
+            c.SetTrigger(true);
+            c.SetCenter({side * stripX, 0, (stripFrom + stripTo) / 2});
+            c.SetSize({traffic.closePassMargin, s.y + 1, stripTo - stripFrom});
         });
+    pass->AddComponent<ScoreTrigger>([&](ScoreTrigger& t) {
+        t.awardedScore = traffic.awardedScore;
+        t.scoreSpeed = traffic.scoreSpeed;
+    });
 
     car->AddComponent<RigidBody>([&](RigidBody& b) {
         b.SetMass(type.mass);

@@ -50,20 +50,27 @@ Routine VehicleSpawner::SpawnTraffic() {
     }
 }
 
-void VehicleSpawner::SpawnOne() {
+void VehicleSpawner::SpawnOne() { SpawnNext(std::nullopt); }
+
+SceneObject* VehicleSpawner::SpawnNext(std::optional<float> z) {
     // The last marker is never used: lanes run 1, 2, ..., count - 2, 0, 1, ...
     const int lanes = static_cast<int>(Lines.size());
     if (++lineNumber >= lanes - 1) lineNumber = 0;
-    if (!objectPooler) return;
+    if (!objectPooler) return nullptr;
+    SceneObject* placed = nullptr;
     const SceneObject* lane = lineNumber < lanes ? Lines[static_cast<size_t>(lineNumber)].get() : nullptr;
     if (lane)
         if (SceneObject* car = objectPooler->GetPooledObject(vehicleNum)) {
-            car->transform().SetPosition(lane->transform().position());
+            Vec3 at = lane->transform().position();
+            if (z) at.z = *z;
+            car->transform().SetPosition(at);
             car->SetActive(true);
+            placed = car;
         }
     // Also when the pool had no free copy: that car type sits this turn out.
     const int types = static_cast<int>(objectPooler->templates.size());
     if (types > 0) vehicleNum = (vehicleNum + 1) % types;
+    return placed;
 }
 
 }  // namespace ls

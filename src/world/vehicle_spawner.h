@@ -1,6 +1,7 @@
 #pragma once
 // Travels far ahead of the bike and brings traffic cars into play one at a time, on its
 // lane markers in turn, at random intervals that shorten as the bike goes faster.
+#include <optional>
 #include <vector>
 
 #include "core/behaviour.h"
@@ -30,6 +31,9 @@ public:
 
     // The next wait between spawns, in seconds.
     float RandomizeTime();
+    // One spawn as the routine makes it (next lane, next car type), at world z when given
+    // instead of the lane marker's; the car placed, or none when the pool had no free copy.
+    SceneObject* SpawnNext(std::optional<float> z);
 
     void Start() override;
     void Update() override;
