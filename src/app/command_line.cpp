@@ -6,9 +6,13 @@
 
 #include "app/data_dir.h"
 #include "app/headless_ride.h"
+#include "app/headless_script.h"
 #include "app/store_command.h"
 #include "ads/test_ad_settings.h"
+#include "core/content_file.h"
 #include "core/game.h"
+#include "core/sqlite_store.h"
+#include "scenes/game_scenes.h"
 
 namespace ls::app {
 
@@ -24,7 +28,13 @@ constexpr const char* kUsage =
     "  --data-dir DIR      persistent data folder (default $XDG_DATA_HOME/lanesplit,\n"
     "                      else ~/.local/share/lanesplit)\n"
     "  --headless          run without a window\n"
-    "  --frames N          with --headless: run N frames of the start scene\n"
+    "  --frames N          with --headless: run N frames of the game from its start screen\n"
+    "  --script FILE       play the game from its start screen by the commands of FILE, one a\n"
+    "                      line: tap NAME, wait S, key NAME, hold NAME S, drag DX DY,\n"
+    "                      autopilot on|off, expect scene NAME|INDEX, expect store KEY VALUE,\n"
+    "                      expect text NAME TEXT, screenshot FILE (window only), quit.\n"
+    "                      A failed expect exits 1, a tap on no shown button 3; --report writes\n"
+    "                      the scene, the stored coins and the last ride's status\n"
     "\n"
     "headless ride (any of these with --headless rides instead of the start scene):\n"
     "  --env N             environment to ride (its scene is 2 + N)\n"
@@ -78,10 +88,23 @@ bool TakeDataDir(std::vector<std::string>& args, std::filesystem::path& dir, boo
     return true;
 }
 
-int RunEmptyScene(long long frames, std::ostream& out) {
-    Game game;
-    game.RegisterScene("Empty", [](Game&) {});
-    game.LoadSceneNow(0);
+// The game from its start screen for a number of frames, without a player.
+int RunStartScreen(long long frames, const std::optional<std::filesystem::path>& dataDir, std::ostream& out,
+                   std::ostream& err) {
+    Log storeLog;
+    GameOptions options;
+    if (dataDir) {
+        options.store = SqliteStore::Open(*dataDir, storeLog);
+        options.dataDir = *dataDir;
+    }
+    Game game(std::move(options));
+    try {
+        scenes::RegisterGameScenes(game);
+    } catch (const ContentError& e) {
+        err << "lanesplit: " << e.what() << "\n";
+        return 1;
+    }
+    game.LoadSceneNow(scenes::kStartScreenScene);
     for (long long i = 0; i < frames; ++i) game.Frame(1.0 / 60.0);
     out << "{\"scene\":\"" << game.activeSceneName() << "\",\"frames\":" << game.clock().frameCount
         << ",\"sim_seconds\":" << game.clock().time << "}\n";
@@ -113,6 +136,8 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
 
     bool headless = false;
     long long frames = -1;
+    std::optional<std::filesystem::path> script;
+    bool reportAsked = false;
     RideOptions ride;
     bool rideAsked = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -123,9 +148,16 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
                 err << "lanesplit: " << problem << "\n";
                 return 2;
             }
+            reportAsked = reportAsked || a == "--report";
             rideAsked = rideAsked || (a != "--ads" && a != "--verbose");
         } else if (a == "--headless") {
             headless = true;
+        } else if (a == "--script") {
+            if (i + 1 >= args.size()) {
+                err << "lanesplit: --script needs a file\n";
+                return 2;
+            }
+            script = args[++i];
         } else if (a == "--frames") {
             if (i + 1 >= args.size() || !ParseInt(args[i + 1], frames) || frames < 0) {
                 err << "lanesplit: --frames needs a whole number of frames\n";
@@ -141,15 +173,22 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
         err << "lanesplit: this build has no window; use --headless\n";
         return 2;
     }
+    if (dataDirGiven) ride.dataDir = dataDir;
+    if (script) {
+        if (frames >= 0 || ride.env || ride.mode || ride.stage || ride.bike) {
+            err << "lanesplit: --script plays from the start screen; choose the ride in the script\n";
+            return 2;
+        }
+        return RunHeadlessScript(*script, ride, reportAsked, out, err);
+    }
     if (rideAsked) {
         if (frames >= 0) {
             err << "lanesplit: --frames runs the start scene; a ride runs by --seconds\n";
             return 2;
         }
-        if (dataDirGiven) ride.dataDir = dataDir;
         return RunHeadlessRide(ride, out, err);
     }
-    return RunEmptyScene(frames < 0 ? 60 : frames, out);
+    return RunStartScreen(frames < 0 ? 60 : frames, ride.dataDir, out, err);
 }
 
 }  // namespace ls::app

@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/sqlite_store.h"
+#include "play/ride_status.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "scenes/game_scenes.h"
@@ -95,21 +96,14 @@ RideReport HeadlessRide::Report() const {
     r.frames = game_->clock().frameCount;
     r.topSpeed = topSpeed_;
     r.coinsEnd = game_->store().GetInt(keys::kCoins);
-    if (const GameManager* gm = GameManager::instance) {
-        if (gm->LevelCompletePNL && gm->LevelCompletePNL->activeInHierarchy()) r.result = "complete";
-        else if (gm->LevelFailedPNL && gm->LevelFailedPNL->activeInHierarchy()) r.result = "failed";
-        for (size_t i = 0; i < gm->Reason.size(); ++i)
-            if (gm->Reason[i] && gm->Reason[i]->activeSelf()) r.reasons.push_back(static_cast<int>(i));
-    }
+    const play::RideStatus status = play::ReadRideStatus();
+    r.result = status.result;
+    r.reasons = status.reasons;
+    r.distance = status.distance;
+    r.crashed = status.crashed;
+    r.passes = status.passes;
+    r.checkpoints = status.checkpoints;
     if (save_) r.saved = save_->Healthy();
-    if (const BikeController* bike = BikeController::instance) {
-        r.distance = bike->distanceTravelled;
-        r.crashed = !bike->enabled();
-        if (const auto* rules = bike->object().GetComponent<CollisionController>()) {
-            r.passes = rules->ScoreCounter;
-            r.checkpoints = rules->CheckPointCounterer;
-        }
-    }
     return r;
 }
 

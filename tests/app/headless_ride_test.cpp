@@ -54,10 +54,11 @@ TEST(HeadlessRide, BadOptionsExitWithUsageStatus) {
     }
 }
 
-TEST(HeadlessRide, FramesAloneStillRunTheEmptyScene) {
+TEST(HeadlessRide, WithoutRideOptionsTheGameStartsAtTheStartScreen) {
     const Outcome run = Lanesplit({"--headless", "--frames", "5"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.report()["frames"], 5);
+    EXPECT_EQ(run.report()["scene"], "StartScreen");
 }
 
 // Left alone in the time trial, the countdown of 30 from the scene's start runs out about 31 s

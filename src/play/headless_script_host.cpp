@@ -1,0 +1,53 @@
+#include "play/headless_script_host.h"
+
+#include "core/game.h"
+#include "ride/input_system.h"
+#include "scenes/back_key.h"
+
+namespace ls::play {
+
+void HeadlessScriptHost::Key(ls::Key key, bool down) {
+    const bool wasDown = game_.input().GetKey(key);
+    game_.input().SetKey(key, down);
+    if (down && !wasDown && (key == Key::Escape || key == Key::P)) scenes::PressBackKey(game_);
+}
+
+// The keyboard's ride controls, pressed on change like the desktop's.
+void HeadlessScriptHost::DriveRide() {
+    InputSystem* ride = InputSystem::Instance;
+    const InputState& in = game_.input();
+    if (!ride) {
+        steering_ = throttle_ = brake_ = false;
+        return;
+    }
+    const float steer = float(in.GetKey(Key::Right) || in.GetKey(Key::D)) - float(in.GetKey(Key::Left) || in.GetKey(Key::A));
+    if (steer != 0) {
+        ride->Steer(steer);
+        steering_ = true;
+    } else if (steering_) {
+        ride->SteerUp();
+        steering_ = false;
+    }
+    const bool throttle = in.GetKey(Key::Up) || in.GetKey(Key::W);
+    const bool brake = in.GetKey(Key::Down) || in.GetKey(Key::S);
+    if (throttle != throttle_) ride->Throttle(throttle_ = throttle);
+    if (brake != brake_) ride->Brake(brake_ = brake);
+}
+
+void HeadlessScriptHost::Frame(double dt, const std::function<void(Game&)>& input) {
+    DriveRide();
+    if (input) input(game_);
+    game_.Frame(dt);
+}
+
+bool HeadlessScriptHost::QuitRequested() {
+    const auto* device = dynamic_cast<const HeadlessDevice*>(&game_.device());
+    return device && device->quitRequested;
+}
+
+bool HeadlessScriptHost::Screenshot(const std::filesystem::path& file, std::string& error) {
+    error = "screenshot " + file.string() + ": there is no window to take it from (run without --headless)";
+    return false;
+}
+
+}  // namespace ls::play

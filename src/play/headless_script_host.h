@@ -1,0 +1,27 @@
+#pragma once
+// The script's frontend without a window: keys drive the ride as the desktop's keyboard does
+// (arrows or WASD steer, throttle and brake; Esc and P are the back key); no screenshots.
+#include <array>
+
+#include "play/script_player.h"
+
+namespace ls::play {
+
+class HeadlessScriptHost : public ScriptHost {
+public:
+    explicit HeadlessScriptHost(Game& game) : game_(game) {}
+
+    Game& game() override { return game_; }
+    void Frame(double dt, const std::function<void(Game&)>& input) override;
+    void Key(ls::Key key, bool down) override;
+    bool QuitRequested() override;
+    bool Screenshot(const std::filesystem::path& file, std::string& error) override;
+
+private:
+    void DriveRide();
+
+    Game& game_;
+    bool steering_ = false, throttle_ = false, brake_ = false;
+};
+
+}  // namespace ls::play

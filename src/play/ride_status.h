@@ -1,0 +1,20 @@
+#pragma once
+// Where the running ride stands: its end, the failure reasons shown, distance, passes and
+// checkpoints, read from the live race manager and bike.
+#include <string>
+#include <vector>
+
+namespace ls::play {
+
+struct RideStatus {
+    bool inRide = false;             // a race manager is live
+    std::string result = "running";  // "failed", "complete" or "running"
+    std::vector<int> reasons;        // 0 time up, 1 too far, 2 crashed
+    double distance = 0;             // metres
+    int passes = 0, checkpoints = 0;
+    bool crashed = false;
+};
+
+RideStatus ReadRideStatus();
+
+}  // namespace ls::play

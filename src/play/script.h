@@ -1,0 +1,36 @@
+#pragma once
+// A scripted player's commands, one a line: what a test or a bug report replays.
+//   tap NAME                 press the shown, clickable button named NAME or captioned NAME
+//   wait S                   let S seconds of game time pass
+//   key NAME / hold NAME S   press a key of the desktop map (hold it S game seconds)
+//   drag DX DY               a one-finger drag of DX, DY pixels
+//   autopilot on|off         let the autopilot ride the rides that follow
+//   expect scene NAME|INDEX, expect store KEY VALUE, expect text NAME TEXT
+//   screenshot FILE          (window only)
+//   quit
+// Blank lines and lines starting with '#' are skipped.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/input.h"
+
+namespace ls::play {
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;               // "tap", "wait", "expect", ...
+    std::vector<std::string> args;  // split as the verb needs; a free text is one argument
+    double seconds = 0;             // wait, hold
+    float dx = 0, dy = 0;           // drag
+    Key key = Key::Count;           // key, hold
+};
+
+// Parses a whole script; on a bad line, returns nullopt with `error` naming the line.
+std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
+
+// A key of the desktop map by name ("Left", "Up", "W", "Escape", ...); Key::Count if unknown.
+Key KeyFromName(std::string_view name);
+
+}  // namespace ls::play
