@@ -56,7 +56,8 @@ public:
     }
     // Remounts the disk read-only or writable again; false if the kernel refuses.
     bool SetReadOnly(bool readOnly) {
-        const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0UL);
+        unsigned long flags = MS_REMOUNT;
+        if (readOnly) flags |= MS_RDONLY;
         return mount("tmpfs", dir_.path().c_str(), "tmpfs", flags, nullptr) == 0;
     }
 
