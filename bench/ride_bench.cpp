@@ -44,7 +44,8 @@ double Median(std::vector<double>& v) {
 }
 
 // One game frame once the traffic is in full flow (a minute in), the autopilot's look at the
-// traffic timed apart; goal: under 250 µs for the frame, a small share of a 60 Hz frame.
+// traffic timed apart; goals: under 250 µs for the frame, and the autopilot's mean cost per
+// frame at most a third of the game frame's (autopilot_per_frame ≤ 0.33).
 void BM_RideFrameFullTraffic(benchmark::State& state) {
     HeadlessRide ride(Endless(1e6), GameContent());
     while (ride.game().clock().time < 60) ride.Step();
@@ -63,6 +64,14 @@ void BM_RideFrameFullTraffic(benchmark::State& state) {
     }
     std::vector<SceneObject*> cars;
     ride.game().FindAllWithTag("Traffic Car", cars);
+    auto mean = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v) sum += x;
+        return sum / double(v.size());
+    };
+    state.counters["frame_mean_us"] = mean(frame);
+    state.counters["autopilot_mean_us"] = mean(pilot);
+    state.counters["autopilot_per_frame"] = mean(pilot) / mean(frame);
     state.counters["frame_median_us"] = Median(frame);
     state.counters["autopilot_median_us"] = Median(pilot);
     state.counters["cars_on_road"] = static_cast<double>(cars.size());

@@ -44,7 +44,17 @@ constexpr float kSteerPush = 8.6e5f;
 Autopilot::Autopilot(Game& game) : game_(game) {
     cars_.reserve(64);
     threats_.reserve(64);
+    plans_.reserve(64);
+    byLastStep_.reserve(64);
+    penalty_.reserve(64);
+    bonus_.reserve(64);
+    cursor_.reserve(64);
+    worst_.reserve(64);
+    candidates_.reserve(256);
     path_.resize(static_cast<size_t>(kHorizon / kModelStep) + 1);
+    samples_.reserve(64 * path_.size());
+    fullRight_.reserve(path_.size());
+    fullLeft_.reserve(path_.size());
 }
 
 bool Autopilot::FindScene() {
@@ -87,10 +97,14 @@ bool Autopilot::FindScene() {
 Autopilot::Press Autopilot::Choose(const Lateral& now, float target, float frameTime) const {
     // Wanted sideways speed toward the target, and the steering input that gets there.
     const float vWanted = std::clamp(kPositionGain * (target - now.x), -kSidewaysSpeed, kSidewaysSpeed);
+    return ChooseFor(now, vWanted, ShareOver(kReferenceFrameTime * steerSpeed_, frameTime / kReferenceFrameTime));
+}
+
+Autopilot::Press Autopilot::ChooseFor(const Lateral& now, float vWanted, float share) const {
     const float accel = kSpeedGain * (vWanted - now.vx) + drag_ * now.vx;
     const float sWanted = lateralGain_ > 0 ? accel / lateralGain_ : 0;
     // A thumb can hold left, hold right, or let go (and press again at once).
-    const float f = ShareOver(kReferenceFrameTime * steerSpeed_, frameTime / kReferenceFrameTime);
+    const float f = share;
     const float s = now.s;
     const Press options[] = {{0, 0, true},
                              {s + (1 - s) * f, 1, false},
@@ -103,13 +117,97 @@ Autopilot::Press Autopilot::Choose(const Lateral& now, float target, float frame
     return *pick;
 }
 
-float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger) {
+Autopilot::Lateral Autopilot::ModelStep(const Lateral& from, float vWanted) const {
+    Lateral m = from;
+    // ChooseFor's pick, without building the presses: the first of the inputs nearest the wanted.
+    const float accel = kSpeedGain * (vWanted - m.vx) + drag_ * m.vx;
+    const float sWanted = lateralGain_ > 0 ? accel / lateralGain_ : 0;
+    const float f = modelShare_;
+    const float s = m.s;
+    float pick = 0, gap = std::abs(0 - sWanted);
+    for (const float option : {s + (1 - s) * f, s + (-1 - s) * f, f, -f}) {
+        const float d = std::abs(option - sWanted);
+        if (d < gap) {
+            gap = d;
+            pick = option;
+        }
+    }
+    m.s = pick;
+    // Exact over the step for a steady input, however strong the grip.
+    if (drag_ > 0) {
+        const float settled = lateralGain_ * m.s / drag_;
+        m.vx = settled + (m.vx - settled) * modelKeep_;
+    } else {
+        m.vx += lateralGain_ * m.s * kModelStep;
+    }
+    m.x += m.vx * kModelStep;
+    return m;
+}
+
+const Autopilot::Lateral& Autopilot::FullSpeedState(int side, size_t step) {
+    std::vector<Lateral>& path = side > 0 ? fullRight_ : fullLeft_;
+    while (path.size() <= step) path.push_back(ModelStep(path.back(), side * kSidewaysSpeed));
+    return path[step];
+}
+
+void Autopilot::PreparePlan(const Lateral& now, float bikeSpeed) {
+    modelShare_ = ShareOver(kReferenceFrameTime * steerSpeed_, kModelStep / kReferenceFrameTime);
+    // Each threat's check reads the path at the same times for every candidate.
+    samples_.clear();
+    plans_.clear();
+    byLastStep_.clear();
+    rewardsTotal_ = 0;
+    for (const Threat& th : threats_) {
+        ThreatPlan plan{samples_.size(), 0, 0, 0};
+        for (float t = th.tEnter; t <= th.tExit + 1e-4f; t += kModelStep) {
+            const float carX = th.sideSpeed > 0 ? std::min(th.x + th.sideSpeed * t, th.sideLimit)
+                               : th.sideSpeed < 0 ? std::max(th.x + th.sideSpeed * t, th.sideLimit)
+                                                  : th.x;
+            const size_t step = std::min(pathSteps_ - 1, static_cast<size_t>(std::max(t, 0.0f) / kModelStep));
+            samples_.push_back({step, carX});
+            plan.lastStep = std::max(plan.lastStep, step);
+        }
+        plan.endSample = samples_.size();
+        if (th.scorable && bikeSpeed >= kScoreSpeed) plan.reward = kPassReward / (1 + th.tEnter);
+        rewardsTotal_ += plan.reward;
+        byLastStep_.push_back(plans_.size());
+        plans_.push_back(plan);
+    }
+    // A few threats: an insertion sort, stable and without a buffer.
+    for (size_t i = 1; i < byLastStep_.size(); ++i)
+        for (size_t j = i; j > 0 && plans_[byLastStep_[j]].lastStep < plans_[byLastStep_[j - 1]].lastStep; --j)
+            std::swap(byLastStep_[j], byLastStep_[j - 1]);
+    penalty_.assign(threats_.size(), 0);
+    bonus_.assign(threats_.size(), 0);
+    // The paths at full sideways speed, made as far as candidates ride them.
+    fullRight_.assign(1, now);
+    fullLeft_.assign(1, now);
+    cursor_.assign(threats_.size(), 0);
+    worst_.assign(threats_.size(), 0);
+}
+
+float Autopilot::Cost(float x, const Lateral& now, float bound, bool& danger) {
     danger = false;
     float cost = kMoveCost * std::abs(x - now.x);
     // Keep to a plan: flipping between two half-ridden ones is how a gap closes on the bike.
     if (haveTarget_ && std::abs(x - targetX_) < 0.3f) cost -= kCommitment;
+    // The sure-to-lose test: the cost so far, the threats' shares as far as the path shows
+    // them, less every reward still possible. The shares are added to the cost at the end, in
+    // the threats' order.
+    float settledShares = 0;  // of the threats whose share is known
+    float open = rewardsTotal_;
+    auto lost = [&] { return cost + settledShares - open > bound + 1e-3f * (1 + std::abs(bound)); };
+    if (lost()) return bound + 1;
+    for (size_t k = 0; k < threats_.size(); ++k) {
+        cursor_[k] = plans_[k].firstSample;
+        worst_[k] = 1e9f;
+        penalty_[k] = bonus_[k] = 0;
+    }
+    size_t next = 0;  // in byLastStep_: the next threat whose check the path completes
 
-    // The path there, as the thumbs would ride it.
+    // The path there, as the thumbs would ride it: at full sideways speed (shared with every
+    // candidate on that side) until it comes near, then its own.
+    int full = 0;  // +1, -1: still on that full-speed path
     Lateral m = now;
     for (size_t i = 0; i < pathSteps_; ++i) {
         path_[i] = m.x;
@@ -119,39 +217,50 @@ float Autopilot::Cost(float x, const Lateral& now, float bikeSpeed, bool& danger
             cost += 400 / (t + 0.25f);
             if (t < 1.0f) danger = true;
         }
-        m.s = Choose(m, x, kModelStep).result;
-        // Exact over the step for a steady input, however strong the grip.
-        if (drag_ > 0) {
-            const float settled = lateralGain_ * m.s / drag_;
-            m.vx = settled + (m.vx - settled) * modelKeep_;
+        // Each threat's closest approach so far; a touch is final at once.
+        for (size_t k = 0; k < threats_.size(); ++k) {
+            const ThreatPlan& plan = plans_[k];
+            if (cursor_[k] == plan.endSample || worst_[k] < kSafeGap) continue;
+            for (; cursor_[k] < plan.endSample && samples_[cursor_[k]].step <= i; ++cursor_[k]) {
+                const Sample& sample = samples_[cursor_[k]];
+                worst_[k] = std::min(worst_[k], std::abs(path_[sample.step] - sample.carX) - threats_[k].halfWidth);
+            }
+            if (worst_[k] < kSafeGap) Settle(k, settledShares, open, danger);
+        }
+        for (; next < byLastStep_.size() && plans_[byLastStep_[next]].lastStep == i; ++next)
+            if (worst_[byLastStep_[next]] >= kSafeGap) Settle(byLastStep_[next], settledShares, open, danger);
+        if (lost()) return bound + 1;
+        if (i + 1 == pathSteps_) break;
+        const float vWanted = std::clamp(kPositionGain * (x - m.x), -kSidewaysSpeed, kSidewaysSpeed);
+        if (i == 0 && (vWanted == kSidewaysSpeed || vWanted == -kSidewaysSpeed)) full = vWanted > 0 ? 1 : -1;
+        if (full != 0 && vWanted == full * kSidewaysSpeed) {
+            m = FullSpeedState(full, i + 1);
         } else {
-            m.vx += lateralGain_ * m.s * kModelStep;
+            full = 0;
+            m = ModelStep(m, vWanted);
         }
-        m.x += m.vx * kModelStep;
     }
-    auto pathAt = [&](float t) {
-        const size_t i = std::min(pathSteps_ - 1, static_cast<size_t>(std::max(t, 0.0f) / kModelStep));
-        return path_[i];
-    };
-    for (const Threat& th : threats_) {
-        float worst = 1e9f;
-        for (float t = th.tEnter; t <= th.tExit + 1e-4f; t += kModelStep) {
-            const float carX = th.sideSpeed > 0 ? std::min(th.x + th.sideSpeed * t, th.sideLimit)
-                               : th.sideSpeed < 0 ? std::max(th.x + th.sideSpeed * t, th.sideLimit)
-                                                  : th.x;
-            worst = std::min(worst, std::abs(pathAt(t) - carX) - th.halfWidth);
-        }
-        const float urgency = 1.0f / (std::max(th.tEnter, 0.0f) + 0.25f);
-        if (worst < kSafeGap) {
-            cost += 400 * urgency;
-            if (th.tEnter < 1.0f) danger = true;
-        } else if (worst < kComfortGap) {
-            cost += 20 * (kComfortGap - worst) / (kComfortGap - kSafeGap) * urgency;
-        }
-        if (th.scorable && bikeSpeed >= kScoreSpeed && worst >= kSafeGap && worst < kPassReach)
-            cost -= kPassReward / (1 + th.tEnter);
+    for (size_t k = 0; k < threats_.size(); ++k) {
+        if (penalty_[k] > 0) cost += penalty_[k];
+        if (bonus_[k] > 0) cost -= bonus_[k];
     }
     return cost;
+}
+
+void Autopilot::Settle(size_t k, float& settledShares, float& open, bool& danger) {
+    const Threat& th = threats_[k];
+    const float worst = worst_[k];
+    const float urgency = 1.0f / (std::max(th.tEnter, 0.0f) + 0.25f);
+    if (worst < kSafeGap) {
+        penalty_[k] = 400 * urgency;
+        if (th.tEnter < 1.0f) danger = true;
+    } else if (worst < kComfortGap) {
+        penalty_[k] = 20 * (kComfortGap - worst) / (kComfortGap - kSafeGap) * urgency;
+    }
+    const float reward = plans_[k].reward;
+    bonus_[k] = reward > 0 && worst >= kSafeGap && worst < kPassReach ? reward : 0;
+    settledShares += penalty_[k] - bonus_[k];
+    open -= reward;
 }
 
 void Autopilot::BeforeFrame() {
@@ -219,18 +328,30 @@ void Autopilot::BeforeFrame() {
     lateralGain_ = keep < 1 - 1e-6f ? push * drag_ * step * dragKeep / (1 - keep) : push;
     modelKeep_ = std::exp(-drag_ * kModelStep);
     const Lateral now{at.x, v.x, bike_->steerInput};
+    PreparePlan(now, speed);
+    // The last plan's target first: it is likely still good, and a good bound early lets the
+    // others be given up sooner. Ties go to the leftmost candidate, as in a left-to-right scan.
     float best = at.x, bestCost = 1e30f;
     bool bestDanger = false;
     const float lo = leftEdge_ + kEdgeMargin, hi = rightEdge_ - kEdgeMargin;
-    for (float x = lo; x <= hi + 1e-3f; x += kCandidateStep) {
+    candidates_.clear();
+    for (float x = lo; x <= hi + 1e-3f; x += kCandidateStep) candidates_.push_back(x);
+    size_t first = 0;
+    if (haveTarget_)
+        for (size_t k = 1; k < candidates_.size(); ++k)
+            if (std::abs(candidates_[k] - targetX_) < std::abs(candidates_[first] - targetX_)) first = k;
+    auto consider = [&](float x) {
         bool danger = false;
-        const float c = Cost(x, now, speed, danger);
-        if (c < bestCost) {
+        const float c = Cost(x, now, bestCost, danger);
+        if (c < bestCost || (c == bestCost && x < best)) {
             bestCost = c;
             best = x;
             bestDanger = danger;
         }
-    }
+    };
+    if (!candidates_.empty()) consider(candidates_[first]);
+    for (size_t k = 0; k < candidates_.size(); ++k)
+        if (k != first) consider(candidates_[k]);
     targetX_ = best;
     haveTarget_ = true;
 

@@ -46,9 +46,22 @@ private:
         bool release;
     };
     Press Choose(const Lateral& now, float target, float frameTime) const;
+    // The same for a wanted sideways speed, with the share a held button gives over the frame.
+    Press ChooseFor(const Lateral& now, float vWanted, float share) const;
+    // One model step of the thumbs toward a wanted sideways speed.
+    Lateral ModelStep(const Lateral& m, float vWanted) const;
+    // Step `step` of the path at full sideways speed to the right (+1) or the left (-1).
+    const Lateral& FullSpeedState(int side, size_t step);
+    // Threat `k`'s share of a candidate's cost, now that its closest approach is known.
+    void Settle(size_t k, float& settledShares, float& open, bool& danger);
     // What riding toward `x` costs: danger of touching a car or the barrier, minus the coins
     // of close passes on the way. Follows the bike's predicted path there, momentum and all.
-    float Cost(float x, const Lateral& now, float bikeSpeed, bool& danger);
+    // A candidate whose cost is sure to exceed `bound` is given up early: then it returns more
+    // than `bound` (not its cost).
+    float Cost(float x, const Lateral& now, float bound, bool& danger);
+    // The per-plan picture the candidates share: each threat's samples, the paths at full
+    // sideways speed either way.
+    void PreparePlan(const Lateral& now, float bikeSpeed);
     bool FindScene();
     void Steer(float wanted);
 
@@ -72,6 +85,28 @@ private:
     std::vector<Threat> threats_;
     std::vector<float> path_;  // predicted x every kModelStep seconds
     size_t pathSteps_ = 1;     // of it needed this time
+    // Per threat, for this plan: where its check reads the path and where the car is then.
+    struct Sample {
+        size_t step;
+        float carX;
+    };
+    struct ThreatPlan {
+        size_t firstSample, endSample;
+        size_t lastStep;  // the last path step its check reads
+        float reward;     // the most a close pass of it can take off the cost
+    };
+    std::vector<Sample> samples_;
+    std::vector<ThreatPlan> plans_;
+    std::vector<size_t> byLastStep_;  // threats in the order their checks can be made
+    std::vector<float> penalty_, bonus_;  // per threat, this candidate's
+    std::vector<size_t> cursor_;          // per threat, its next sample to read
+    std::vector<float> worst_;            // per threat, the closest approach so far
+    float rewardsTotal_ = 0;
+    // The bike's path at full sideways speed to the right and to the left: every candidate
+    // far enough off rides them until it comes near.
+    std::vector<Lateral> fullRight_, fullLeft_;
+    float modelShare_ = 0;  // what a held button gives over one model step
+    std::vector<float> candidates_;  // the targets looked at, left to right
     float steerSpeed_ = 2;
     float drag_ = 0;       // sideways slowing, per second
     float modelKeep_ = 1;  // share of the sideways speed kept over one model step
