@@ -6,6 +6,8 @@
 
 namespace ls::play {
 
+HeadlessScriptHost::HeadlessScriptHost(Game& game) : game_(game), startTicks_(game.device().NowTicks()) {}
+
 void HeadlessScriptHost::Key(ls::Key key, bool down) {
     const bool wasDown = game_.input().GetKey(key);
     game_.input().SetKey(key, down);
@@ -37,6 +39,8 @@ void HeadlessScriptHost::DriveRide() {
 void HeadlessScriptHost::Frame(double dt, const std::function<void(Game&)>& input) {
     DriveRide();
     if (input) input(game_);
+    if (auto* device = dynamic_cast<HeadlessDevice*>(&game_.device()))
+        device->fixedTicks = startTicks_ + static_cast<int64_t>((game_.clock().realtime + dt) * kTicksPerSecond);
     game_.Frame(dt);
 }
 

@@ -2,6 +2,7 @@
 // The script's frontend without a window: keys drive the ride as the desktop's keyboard does
 // (arrows or WASD steer, throttle and brake; Esc and P are the back key); no screenshots.
 #include <array>
+#include <cstdint>
 
 #include "play/script_player.h"
 
@@ -9,7 +10,9 @@ namespace ls::play {
 
 class HeadlessScriptHost : public ScriptHost {
 public:
-    explicit HeadlessScriptHost(Game& game) : game_(game) {}
+    // The headless device's clock then runs with the game's real time from the wall-clock
+    // time now, so what waits on the date (the daily chest) passes as the script waits.
+    explicit HeadlessScriptHost(Game& game);
 
     Game& game() override { return game_; }
     void Frame(double dt, const std::function<void(Game&)>& input) override;
@@ -21,6 +24,7 @@ private:
     void DriveRide();
 
     Game& game_;
+    int64_t startTicks_ = 0;  // the device's date at the game's real time 0
     bool steering_ = false, throttle_ = false, brake_ = false;
 };
 

@@ -87,7 +87,7 @@ Daily_Reward_Manager* BuildDailyReward(Game& game, MainMenuScene& s, const Scene
     SceneObject* button = s.chestButton;
     CellText(game, button, "Caption", {-0.3f, 1.0f}, {1.3f, 1.28f}, "DAILY", 20, kGold, TextAlign::Center, true);
     manager->mainTimer =
-        CellText(game, button, "Timer", {-0.5f, -0.34f}, {1.5f, -0.04f}, "", 20, kWhite, TextAlign::Center, true);
+        CellText(game, button, "ChestTimer", {-0.5f, -0.34f}, {1.5f, -0.04f}, "", 20, kWhite, TextAlign::Center, true);
     if (Button* b = button->GetComponent<Button>())
         b->AddListener([chest] {
             if (chest) chest->OpenDailyReward();
