@@ -17,8 +17,8 @@ namespace ls {
 namespace {
 
 constexpr Color kBannerTint{0.98f, 0.84f, 0.25f, 1};
-constexpr Color kPageTint{0.06f, 0.07f, 0.1f, 0.97f};
-constexpr Color kVideoTint{0.1f, 0.16f, 0.3f, 0.98f};
+constexpr Color kPageTint{0.06f, 0.07f, 0.1f, 1};
+constexpr Color kVideoTint{0.1f, 0.16f, 0.3f, 1};
 constexpr Color kInk{0.08f, 0.08f, 0.1f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 

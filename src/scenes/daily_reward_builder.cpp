@@ -36,15 +36,17 @@ SceneObject* BuildCardTemplate(Game& game) {
     Image* picture = AddImage(pictureBox, kWhite, "coin");
     Label* amount = CellText(game, card, "Amount", {0.05f, 0.3f}, {0.95f, 0.44f}, "100", 28, kGold, TextAlign::Center, true);
     SceneObject* statusBox = Cell(game, card, "Status", {0.06f, 0.05f}, {0.94f, 0.26f});
-    AddImage(statusBox, kWhite);
+    const auto ready = Swatch({0.18f, 0.62f, 0.3f, 1});
+    const auto collected = Swatch({0.3f, 0.33f, 0.4f, 1});
+    AddImage(statusBox, kWhite)->picture = collected;
     Label* status = CellText(game, statusBox, "Text", {0, 0}, {1, 1}, "", 17, kWhite, TextAlign::Center, true);
     card->AddComponent<DailyRewardCard>([&](DailyRewardCard& c) {
         c.dayText = day;
         c.rewardAmountText = amount;
         c.claimStatus = status;
         c.rewardSprite = picture;
-        c.claimSprite = Swatch({0.18f, 0.62f, 0.3f, 1});
-        c.CollectedSprite = Swatch({0.3f, 0.33f, 0.4f, 1});
+        c.claimSprite = ready;
+        c.CollectedSprite = collected;
     });
     card->AddComponent<Button>();
     return card;
