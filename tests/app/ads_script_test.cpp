@@ -80,5 +80,43 @@ TEST(AdsScript, FreeCoinsBikeVideosAndTheDailyChest) {
     EXPECT_EQ(status, 0) << err.str();
 }
 
+// A menu visit on a network that is down or failing plays as usual and pays nothing.
+TEST(AdsScript, AMenuVisitOfflineOrOnAFailingNetworkPlaysNormally) {
+    for (const char* ads : {"offline", "fail=load", "fail=show", "never-answer"}) {
+        SCOPED_TRACE(ads);
+        test::TempDir dir;
+        const auto script = dir.path() / "visit.txt";
+        std::ofstream(script) << "tap ACCEPT\n"
+                                 "wait 4.1\n"
+                                 "expect scene MainMenu\n"
+                                 "wait 3\n"
+                                 "tap ShopButton\n"
+                                 "tap FREE COINS\n"
+                                 "wait 6\n"
+                                 "expect text Coins 1000\n"
+                                 "tap CLOSE\n"
+                                 "tap GARAGE\n"
+                                 "tap Nextbtn\n"
+                                 "tap WatchAdButton\n"
+                                 "wait 6\n"
+                                 "expect store BikeUnlockVideos1 0\n"
+                                 "tap BackButton\n"
+                                 "tap ChestButton\n"
+                                 "tap CLOSE\n"
+                                 "tap PLAY\n"
+                                 "tap Mode1\n"
+                                 "tap NEXT\n"
+                                 "tap Environment1\n"
+                                 "tap START\n"
+                                 "wait 4.1\n"
+                                 "expect scene 3\n";
+        std::ostringstream out, err;
+        const int status = RunCommandLine({"--headless", "--script", script.string(), "--data-dir",
+                                           (dir.path() / "data").string(), "--ads", ads},
+                                          out, err);
+        EXPECT_EQ(status, 0) << err.str();
+    }
+}
+
 }  // namespace
 }  // namespace ls::app
