@@ -250,7 +250,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"menus.json", "/environmentPrices/2", "null",
                    "menus.json: environmentPrices: expected 3 prices, one per environment"},
         BadContent{"menus.json", "/startScreen/privacyText", "\"\"", "menus.json: startScreen.privacyText"},
-        BadContent{"bikes.json", "/bikes/0/moveSpeed", "0", "bikes.json: bikes[0].moveSpeed"}));
+        BadContent{"bikes.json", "/bikes/0/moveSpeed", "0", "bikes.json: bikes[0].moveSpeed"},
+        BadContent{"ads.json", "/banner/bannerID", "\"\"", "ads.json: banner.bannerID: expected an id"},
+        BadContent{"ads.json", "/rewarded/androidGameId", "null", "ads.json: rewarded.androidGameId: missing"},
+        BadContent{"ads.json", "/rewarded/testMode", "\"yes\"", "ads.json: rewarded.testMode"},
+        BadContent{"ads.json", "/banner/sizes", "[320]", "ads.json: banner.sizes: unknown field"},
+        BadContent{"menus.json", "/dailyRewards/days", "[]", "menus.json: dailyRewards.days: expected 1 to 31 entries"},
+        BadContent{"menus.json", "/dailyRewards/days/2/amount", "-100", "menus.json: dailyRewards.days[2].amount"},
+        BadContent{"menus.json", "/dailyRewards/days/6/sound", "\"Fanfare\"",
+                   "menus.json: dailyRewards.days[6].sound: expected one of the chest chimes"},
+        BadContent{"menus.json", "/dailyRewards/msToWait", "-1", "menus.json: dailyRewards.msToWait"}));
 
 TEST(ContentLoad, BrokenOrMissingFilesAreNamed) {
     ContentFolder folder;
