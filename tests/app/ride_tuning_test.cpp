@@ -3,6 +3,8 @@
 // objects.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -245,28 +247,36 @@ TEST(RideTuning, TrafficCruisesBetween15And35) {
     EXPECT_GT(samples, 100);
 }
 
-// Twenty minutes of riding: recycling, removal and popups keep the live objects bounded.
+// Five minutes of riding: recycling, removal and popups keep the live objects bounded. The
+// fewest live objects of a late minute against those of an early one catch anything kept per
+// pass or per recycled segment (a ride makes about ten passes a minute), without the popups
+// that come and go in between.
 TEST(RideTuning, LiveObjectsStayBoundedOverALongRide) {
     // Contacts never crash here, so the ride goes on for the whole time.
     auto content = std::make_shared<scenes::SceneContent>(*GameContent());
     content->ride.deadVelocity = 1e9f;
     RideOptions options = Endless();
     options.autopilot = true;
-    options.seconds = 20 * 60;
+    options.seconds = 5 * 60;
     options.fps = 30;  // half the frames: the same ride for this purpose, in half the time
     HeadlessRide ride(options, content);
     size_t settled = 0, most = 0;
+    size_t earlyFewest = SIZE_MAX, lateFewest = SIZE_MAX;
     while (!ride.Finished()) {
         ride.Step();
         const double t = ride.game().clock().time;
-        if (ride.game().clock().frameCount % 60 != 0) continue;
+        if (ride.game().clock().frameCount % 15 != 0) continue;
         const size_t live = ride.game().liveObjectCount();
-        if (t < 120) settled = std::max(settled, live);
+        if (t < 60) settled = std::max(settled, live);
         else most = std::max(most, live);
+        if (t >= 60 && t < 120) earlyFewest = std::min(earlyFewest, live);
+        if (t >= 240) lateFewest = std::min(lateFewest, live);
     }
     const RideReport report = ride.Report();
-    EXPECT_GT(report.passes, 200);
+    EXPECT_GT(report.passes, 40);
     EXPECT_GT(settled, 0u);
+    ASSERT_NE(lateFewest, SIZE_MAX);
+    EXPECT_LE(lateFewest, earlyFewest + 3);
     // Popups come and go; nothing else is made while riding.
     EXPECT_LE(most, settled + 40);
 }
