@@ -1,9 +1,12 @@
 #include "core/content_file.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace ls {
 
@@ -12,18 +15,77 @@ std::filesystem::path ContentDir() {
     return std::filesystem::path(LANESPLIT_SOURCE_DIR) / "assets" / "content";
 }
 
+namespace {
+
+using Json = nlohmann::json;
+
+// Follows the parser through the document, so that a number it cannot hold can be named by
+// its field ("ride.json: road.lanes").
+class PathTracker {
+public:
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                stack_.push_back({event == Json::parse_event_t::array_start, {}, 0});
+                break;
+            case Json::parse_event_t::key:
+                if (!stack_.empty() && parsed.is_string()) stack_.back().key = parsed.get<std::string>();
+                break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                if (!stack_.empty()) stack_.pop_back();
+                Completed();
+                break;
+            case Json::parse_event_t::value:
+                Completed();
+                break;
+        }
+        return true;
+    }
+    std::string Path() const {
+        std::string path;
+        for (const Level& level : stack_) {
+            if (level.array) path += "[" + std::to_string(level.index) + "]";
+            else path += (path.empty() ? "" : ".") + level.key;
+        }
+        return path.empty() ? "(top level)" : path;
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::string key;
+        size_t index;
+    };
+    void Completed() {
+        if (!stack_.empty() && stack_.back().array) ++stack_.back().index;
+    }
+    std::vector<Level> stack_;
+};
+
+}  // namespace
+
+Json ParseContent(const std::string& file, std::string_view text) {
+    PathTracker tracker;
+    try {
+        return Json::parse(text, [&tracker](int depth, Json::parse_event_t event, Json& parsed) {
+            return tracker(depth, event, parsed);
+        });
+    } catch (const Json::parse_error& e) {
+        throw ContentError(file + ": not valid JSON: " + e.what());
+    } catch (const Json::out_of_range&) {
+        throw ContentError(file + ": " + tracker.Path() + ": number out of range");
+    }
+}
+
 ContentNode ContentNode::Load(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     std::ifstream in(file);
     if (!in) throw ContentError(name + ": cannot be read (" + file.string() + ")");
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = std::make_shared<nlohmann::json>();
-    try {
-        *doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(name + ": not valid JSON: " + e.what());
-    }
+    auto doc = std::make_shared<Json>(ParseContent(name, text.str()));
     ContentNode root(name, "", *doc);
     root.owned_ = doc;
     return root;
@@ -61,28 +123,42 @@ size_t ContentNode::size() const {
     return value_->size();
 }
 
-float ContentNode::Number() const {
+namespace {
+
+std::string Figure(float v) {
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
+}  // namespace
+
+float ContentNode::Number(float min, float max) const {
     if (!value_->is_number()) Fail("expected a number");
-    const float v = value_->get<float>();
-    if (!std::isfinite(v)) Fail("number out of range");
-    return v;
+    const double v = value_->get<double>();
+    if (!(v >= min && v <= max)) Fail("expected a number from " + Figure(min) + " to " + Figure(max));
+    return static_cast<float>(v);
 }
 
-float ContentNode::Positive() const {
-    const float v = Number();
-    if (!(v > 0)) Fail("expected a positive number");
-    return v;
+float ContentNode::Positive(float max) const {
+    if (value_->is_number() && !(value_->get<double>() > 0)) Fail("expected a positive number");
+    return Number(0, max);
 }
 
-float ContentNode::NonNegative() const {
-    const float v = Number();
-    if (!(v >= 0)) Fail("expected a number of 0 or more");
-    return v;
+float ContentNode::NonNegative(float max) const {
+    if (value_->is_number() && !(value_->get<double>() >= 0)) Fail("expected a number of 0 or more");
+    return Number(0, max);
 }
 
 int ContentNode::Int() const {
     if (!value_->is_number_integer()) Fail("expected a whole number");
-    return value_->get<int>();
+    // The parser keeps large whole numbers unsigned; either kind is checked before narrowing.
+    const bool fits = value_->is_number_unsigned()
+                          ? value_->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                          : value_->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                value_->get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) Fail("expected a whole number that fits in 32 bits");
+    return static_cast<int>(value_->get<int64_t>());
 }
 
 int ContentNode::IntInRange(int min, int max) const {
@@ -119,8 +195,8 @@ Color ContentNode::Colour() const {
         Fail("expected a colour \"#rrggbb\"");
     }
     if (value_->is_array() && (value_->size() == 3 || value_->size() == 4)) {
-        Color c{(*this)[0].Number(), (*this)[1].Number(), (*this)[2].Number(),
-                value_->size() == 4 ? (*this)[3].Number() : 1.0f};
+        Color c{(*this)[0].Number(0, 1), (*this)[1].Number(0, 1), (*this)[2].Number(0, 1),
+                value_->size() == 4 ? (*this)[3].Number(0, 1) : 1.0f};
         return c;
     }
     Fail("expected a colour \"#rrggbb\" or [r, g, b]");

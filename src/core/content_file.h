@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,14 @@ public:
 // The content folder: LANESPLIT_CONTENT_DIR if set, else the source tree's assets/content.
 std::filesystem::path ContentDir();
 
+// The largest magnitude a content number may have unless its reader gives a tighter bound:
+// beyond it a distance, a speed or a force means nothing in a ride and floats lose the metre.
+inline constexpr float kContentNumberLimit = 1e6f;
+
+// Parses the text of a content file; throws ContentError naming the file on a syntax error,
+// and the file and field on a number too large for a double (1e400).
+nlohmann::json ParseContent(const std::string& file, std::string_view text);
+
 // A JSON value with the path that leads to it ("bikes.json: bikes[2].moveSpeed").
 class ContentNode {
 public:
@@ -34,9 +43,11 @@ public:
     size_t size() const;                                    // of an array
     bool isArray() const { return value_->is_array(); }
 
-    float Number() const;
-    float Positive() const;  // > 0
-    float NonNegative() const;
+    // Numbers within [min, max], inclusive.
+    float Number(float min = -kContentNumberLimit, float max = kContentNumberLimit) const;
+    float Positive(float max = kContentNumberLimit) const;  // > 0
+    float NonNegative(float max = kContentNumberLimit) const;
+    // A whole number that fits an int; one that does not is refused, never wrapped.
     int Int() const;
     int IntInRange(int min, int max) const;  // inclusive
     bool Bool() const;

@@ -41,13 +41,13 @@ BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     if (b.name.empty()) n["name"].Fail("expected a non-empty text");
     b.price = n["price"].IntInRange(0, kMaxInt);
     b.unlockVideos = n["unlockVideos"].IntInRange(0, kMaxInt);
-    b.moveSpeed = n["moveSpeed"].Positive();
-    b.sideGrip = n["sideGrip"].NonNegative();
+    b.moveSpeed = n["moveSpeed"].Positive(100000);  // a few times the fastest bike's push
+    b.sideGrip = n["sideGrip"].NonNegative(1000);
 
     const ContentNode body = n["rigidBody"];
     OnlyFields(raw["rigidBody"], body, {"mass", "drag", "freezePosition", "freezeRotation"});
-    b.mass = body["mass"].Positive();
-    b.drag = body["drag"].NonNegative();
+    b.mass = body["mass"].Positive(10000);
+    b.drag = body["drag"].NonNegative(100);
     b.freezePosition = Flags(body["freezePosition"]);
     b.freezeRotation = Flags(body["freezeRotation"]);
     // The controller pushes the bike along x and z; a frozen axis there would stall it.
@@ -66,11 +66,11 @@ BikeDef ReadBike(const Json& raw, const ContentNode& n) {
 
     const ContentNode engine = n["engineSound"];
     OnlyFields(raw["engineSound"], engine, {"minSpeed", "maxSpeed", "minPitch", "maxPitch"});
-    b.engineMinSpeed = engine["minSpeed"].NonNegative();
-    b.engineMaxSpeed = engine["maxSpeed"].Positive();
+    b.engineMinSpeed = engine["minSpeed"].NonNegative(1000);
+    b.engineMaxSpeed = engine["maxSpeed"].Positive(1000);
     if (!(b.engineMaxSpeed > b.engineMinSpeed)) engine["maxSpeed"].Fail("expected a number above minSpeed");
-    b.engineMinPitch = engine["minPitch"].Positive();
-    b.engineMaxPitch = engine["maxPitch"].Positive();
+    b.engineMinPitch = engine["minPitch"].Positive(10);
+    b.engineMaxPitch = engine["maxPitch"].Positive(10);
     if (b.engineMaxPitch < b.engineMinPitch) engine["maxPitch"].Fail("expected a number of minPitch or more");
 
     const ContentNode colors = n["colors"];
@@ -86,12 +86,7 @@ std::filesystem::path DefaultBikeCatalogPath() { return ContentDir() / "bikes.js
 
 BikeCatalog ParseBikeCatalog(std::string_view text, std::string_view fileName) {
     const std::string file(fileName);
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file + ": not valid JSON: " + e.what());
-    }
+    const Json doc = ParseContent(file, text);
     const ContentNode root(file, "", doc);
     OnlyFields(doc, root, {"bikes"});
     const ContentNode list = root["bikes"];

@@ -69,13 +69,7 @@ Document Open(const std::filesystem::path& dir, const std::string& file) {
     if (!in) throw ContentError(file + ": cannot be read (" + (dir / file).string() + ")");
     std::ostringstream text;
     text << in.rdbuf();
-    Document doc{std::make_unique<Json>(), file};
-    try {
-        *doc.json = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file + ": not valid JSON: " + e.what());
-    }
-    return doc;
+    return Document{std::make_unique<Json>(ParseContent(file, text.str())), file};
 }
 
 Vec3 NonNegativeVector(const Field& f) {
@@ -119,9 +113,9 @@ PropRow ReadProp(const Field& f) {
                                           {"hill", PropKind::Hill}});
     p.side = Choice<PropSide>(f["side"], {{"left", PropSide::Left}, {"right", PropSide::Right}, {"both", PropSide::Both}});
     // Closer spacing would fill a segment with thousands of objects.
-    p.every = f["every"]->Positive();
+    p.every = f["every"]->Positive(1000);
     if (p.every < 2) f["every"].Fail("expected 2 metres or more");
-    p.distance = f["distance"]->NonNegative();
+    p.distance = f["distance"]->NonNegative(1000);
     p.size = PositiveVector(f["size"]);
     if (f.Has("jitter")) p.jitter = NonNegativeVector(f["jitter"]);
     const Field colors = f["colors"];
@@ -151,9 +145,9 @@ EnvironmentDef ReadEnvironment(const Field& f) {
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
-    e.segmentLength = f["segmentLength"]->Positive();
-    // Shorter segments would let the bike see past the end of the road.
-    if (e.segmentLength < 200) f["segmentLength"].Fail("expected 200 metres or more");
+    // Shorter segments would let the bike see past the end of the road; longer ones fill memory
+    // with props before the ride can start.
+    e.segmentLength = f["segmentLength"]->Number(200, 5000);
 
     const Field look = f["look"];
     look.Only({"skyTop", "skyHorizon", "skyGround", "fog", "fogStart", "fogEnd", "ambientSky", "ambientGround",
@@ -162,18 +156,18 @@ EnvironmentDef ReadEnvironment(const Field& f) {
     e.look.skyHorizon = look["skyHorizon"]->Colour();
     e.look.skyGround = look["skyGround"]->Colour();
     e.look.fog = look["fog"]->Colour();
-    e.look.fogStart = look["fogStart"]->NonNegative();
-    e.look.fogEnd = look["fogEnd"]->Positive();
+    e.look.fogStart = look["fogStart"]->NonNegative(20000);
+    e.look.fogEnd = look["fogEnd"]->Positive(20000);
     if (!(e.look.fogEnd > e.look.fogStart)) look["fogEnd"].Fail("expected a distance beyond fogStart");
     e.look.ambientSky = look["ambientSky"]->Colour();
     e.look.ambientGround = look["ambientGround"]->Colour();
     e.look.shadows = look->Bool("shadows", true);
-    e.look.shadowDistance = look->Number("shadowDistance", 70);
+    e.look.shadowDistance = look.Has("shadowDistance") ? look["shadowDistance"]->NonNegative(1000) : 70;
 
     const Field sun = f["sun"];
     sun.Only({"color", "intensity", "angles"});
     e.sun.color = sun["color"]->Colour();
-    e.sun.intensity = sun["intensity"]->NonNegative();
+    e.sun.intensity = sun["intensity"]->NonNegative(10);
     e.sun.angles = sun["angles"]->Vector3();
     e.lampLights = f->Bool("lampLights", false);
 
@@ -201,10 +195,10 @@ CarTypeDef ReadCarType(const Field& f) {
                                             {"truck", CarShape::Truck},
                                             {"bus", CarShape::Bus}});
     c.size = PositiveVector(f["size"]);
-    c.mass = f["mass"]->Positive();
-    c.drag = f["drag"]->NonNegative();
-    c.minForce = f["minForce"]->NonNegative();
-    c.maxForce = f["maxForce"]->NonNegative();
+    c.mass = f["mass"]->Positive(100000);
+    c.drag = f["drag"]->NonNegative(100);
+    c.minForce = f["minForce"]->NonNegative(200);
+    c.maxForce = f["maxForce"]->NonNegative(200);
     if (c.maxForce < c.minForce) f["maxForce"].Fail("expected a number of minForce or more");
     c.body = f["body"]->Colour();
     c.trim = f["trim"]->Colour();
@@ -218,35 +212,35 @@ TrafficDef ReadTraffic(const Field& f) {
     t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
     const Field spawner = f["spawner"];
     spawner.Only({"distanceFromPlayer", "minSpawnTime", "maxSpawnTime"});
-    t.distanceFromPlayer = spawner["distanceFromPlayer"]->Positive();
-    t.minSpawnTime = spawner["minSpawnTime"]->Positive();
-    t.maxSpawnTime = spawner["maxSpawnTime"]->Positive();
+    t.distanceFromPlayer = spawner["distanceFromPlayer"]->Positive(10000);
+    t.minSpawnTime = spawner["minSpawnTime"]->Positive(600);
+    t.maxSpawnTime = spawner["maxSpawnTime"]->Positive(600);
     if (t.maxSpawnTime < t.minSpawnTime) spawner["maxSpawnTime"].Fail("expected a number of minSpawnTime or more");
     const Field early = f["earlyTraffic"];
     early.Only({"from", "closingSpeed"});
-    t.earlyFrom = early["from"]->NonNegative();
-    t.earlyClosingSpeed = early["closingSpeed"]->Positive();
+    t.earlyFrom = early["from"]->NonNegative(10000);
+    t.earlyClosingSpeed = early["closingSpeed"]->Positive(200);
     const Field lanes = f["laneMarkers"];
     const size_t n = lanes.ListOf(2, 8);
-    for (size_t i = 0; i < n; ++i) t.laneMarkers.push_back(lanes[i]->Number());
+    for (size_t i = 0; i < n; ++i) t.laneMarkers.push_back(lanes[i]->Number(-100, 100));
     const Field look = f["lookAhead"];
     look.Only({"length", "interval"});
-    t.raycastLength = look["length"]->Positive();
-    t.raycastUpdate = look["interval"]->NonNegative();
+    t.raycastLength = look["length"]->Positive(1000);
+    t.raycastUpdate = look["interval"]->NonNegative(10);
     const Field change = f["laneChange"];
     change.Only({"after", "width"});
-    t.sideMovingRandomize = change["after"]->NonNegative();
-    t.sideMoveAmount = change["width"]->Positive();
+    t.sideMovingRandomize = change["after"]->NonNegative(3600);
+    t.sideMoveAmount = change["width"]->Positive(20);
     const Field sensor = f["sideSensor"];
     sensor.Only({"reach", "extraLength"});
-    t.sensorReach = sensor["reach"]->Positive();
-    t.sensorExtraLength = sensor["extraLength"]->NonNegative();
+    t.sensorReach = sensor["reach"]->Positive(50);
+    t.sensorExtraLength = sensor["extraLength"]->NonNegative(50);
     const Field pass = f["closePass"];
     pass.Only({"margin", "awardedScore", "scoreSpeed"});
-    t.closePassMargin = pass["margin"]->Positive();
+    t.closePassMargin = pass["margin"]->Positive(10);
     t.awardedScore = pass["awardedScore"]->IntInRange(0, 1000000);
-    t.scoreSpeed = pass["scoreSpeed"]->NonNegative();
-    t.destroyDistance = f["destroyDistance"]->Positive();
+    t.scoreSpeed = pass["scoreSpeed"]->NonNegative(1000);
+    t.destroyDistance = f["destroyDistance"]->Positive(20000);
     // Cars appear far ahead; a shorter removal distance would take them off as they appear.
     if (t.destroyDistance <= t.distanceFromPlayer)
         f["destroyDistance"].Fail("expected a distance beyond spawner.distanceFromPlayer");
@@ -269,7 +263,7 @@ StageDef ReadStage(const Field& f) {
     s.distanceLimited = f->Bool("distanceLimited", false);
     s.timeLimited = f->Bool("timeLimited", false);
     if (s.distanceLimited || f.Has("distance")) s.distance = f["distance"]->IntInRange(1, 1000000);
-    if (s.timeLimited || f.Has("time")) s.time = f["time"]->Positive();
+    if (s.timeLimited || f.Has("time")) s.time = f["time"]->Positive(3600);
     const bool passes = s.type == LevelType::PassINTime || s.type == LevelType::PassINDistance;
     if (passes || f.Has("fastPasses")) s.fastPasses = f["fastPasses"]->IntInRange(1, 10000);
     if (s.type == LevelType::PointsINTime || f.Has("checkPoints")) s.checkPoints = f["checkPoints"]->IntInRange(0, 10000);
@@ -288,55 +282,55 @@ RideDef ReadRide(const Field& f) {
     RideDef r;
     const Field road = f["road"];
     road.Only({"laneWidth", "lanes", "leftShoulder", "rightShoulder", "barrier", "laneDash", "triggerOffset"});
-    r.road.laneWidth = road["laneWidth"]->Positive();
+    r.road.laneWidth = road["laneWidth"]->Positive(20);
     r.road.lanes = road["lanes"]->IntInRange(1, 8);
-    r.road.leftShoulder = road["leftShoulder"]->NonNegative();
-    r.road.rightShoulder = road["rightShoulder"]->NonNegative();
+    r.road.leftShoulder = road["leftShoulder"]->NonNegative(50);
+    r.road.rightShoulder = road["rightShoulder"]->NonNegative(50);
     const Field barrier = road["barrier"];
     barrier.Only({"thickness", "height"});
-    r.road.barrierThickness = barrier["thickness"]->Positive();
-    r.road.barrierHeight = barrier["height"]->Positive();
+    r.road.barrierThickness = barrier["thickness"]->Positive(10);
+    r.road.barrierHeight = barrier["height"]->Positive(20);
     const Field dash = road["laneDash"];
     dash.Only({"length", "gap"});
-    r.road.dashLength = dash["length"]->Positive();
-    r.road.dashGap = dash["gap"]->Positive();
-    r.road.triggerOffset = road["triggerOffset"]->NonNegative();
+    r.road.dashLength = dash["length"]->Positive(100);
+    r.road.dashGap = dash["gap"]->Positive(100);
+    r.road.triggerOffset = road["triggerOffset"]->NonNegative(1000);
 
     const Field bike = f["bike"];
     bike.Only({"x", "startOffset", "steerSpeed"});
-    r.steerSpeed = bike["steerSpeed"]->Positive();
-    r.bikeX = bike["x"]->Number();
+    r.steerSpeed = bike["steerSpeed"]->Positive(100);
+    r.bikeX = bike["x"]->Number(-100, 100);
     r.bikeStartOffset = bike["startOffset"]->NonNegative();
     // The bike has to enter the first segment's trigger to bring the next segment.
     if (r.bikeStartOffset >= r.road.triggerOffset) bike["startOffset"].Fail("expected less than road.triggerOffset");
 
     const Field cam = f["camera"];
     cam.Only({"height", "behind", "pitch", "fieldOfView", "farClip", "shakeDivider"});
-    r.cameraHeight = cam["height"]->Positive();
-    r.cameraBehind = cam["behind"]->Positive();
-    r.cameraPitch = cam["pitch"]->Number();
-    r.fieldOfView = cam["fieldOfView"]->Positive();
-    r.farClip = cam["farClip"]->Positive();
+    r.cameraHeight = cam["height"]->Positive(100);
+    r.cameraBehind = cam["behind"]->Positive(100);
+    r.cameraPitch = cam["pitch"]->Number(-90, 90);
+    r.fieldOfView = cam["fieldOfView"]->Positive(170);
+    r.farClip = cam["farClip"]->Positive(100000);
     r.shakeDivider = cam["shakeDivider"]->Positive();
 
     const Field recycler = f["recycler"];
     recycler.Only({"behind", "depth"});
-    r.recyclerBehind = recycler["behind"]->Positive();
-    r.recyclerDepth = recycler["depth"]->Positive();
+    r.recyclerBehind = recycler["behind"]->Positive(1000);
+    r.recyclerDepth = recycler["depth"]->Positive(1000);
     // In front of the camera it would take cars away in plain view.
     if (r.recyclerBehind <= r.cameraBehind) recycler["behind"].Fail("expected more than camera.behind");
 
     const Field crash = f["crash"];
     crash.Only({"deadVelocity", "respawnTime"});
-    r.deadVelocity = crash["deadVelocity"]->NonNegative();
-    r.respawnTime = crash["respawnTime"]->NonNegative();
+    r.deadVelocity = crash["deadVelocity"]->NonNegative(1000);
+    r.respawnTime = crash["respawnTime"]->NonNegative(60);
 
     const Field popup = f["popup"];
     popup.Only({"lifeTime", "riseSpeed", "height", "ahead"});
-    r.popupLifeTime = popup["lifeTime"]->Positive();
-    r.popupRiseSpeed = popup["riseSpeed"]->Number();
-    r.popupHeight = popup["height"]->Number();
-    r.popupAhead = popup["ahead"]->Number();
+    r.popupLifeTime = popup["lifeTime"]->Positive(60);
+    r.popupRiseSpeed = popup["riseSpeed"]->Number(-100, 100);
+    r.popupHeight = popup["height"]->Number(-100, 100);
+    r.popupAhead = popup["ahead"]->Number(-1000, 1000);
 
     const Field trial = f["timeTrial"];
     trial.Only({"checkpointTime"});
@@ -391,9 +385,7 @@ std::string StoreId(const Field& f) {
 void ReadDailyRewards(const Field& root, MenuDef& m) {
     root.Only({"msToWait", "days"});
     if (root.Has("msToWait")) {
-        const float wait = root["msToWait"]->NonNegative();
-        if (wait > 3.0e10f) root["msToWait"].Fail("expected at most a year of milliseconds");
-        m.chestWaitMs = wait;
+        m.chestWaitMs = root["msToWait"]->NonNegative(3.0e10f);  // a year of milliseconds
     }
     const Field days = root["days"];
     const size_t n = days.ListOf(1, 31);

@@ -2,6 +2,12 @@
 // with a message naming the file and the field.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <cstring>
+
+#include <functional>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -259,7 +265,84 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"menus.json", "/dailyRewards/days/2/amount", "-100", "menus.json: dailyRewards.days[2].amount"},
         BadContent{"menus.json", "/dailyRewards/days/6/sound", "\"Fanfare\"",
                    "menus.json: dailyRewards.days[6].sound: expected one of the chest chimes"},
-        BadContent{"menus.json", "/dailyRewards/msToWait", "-1", "menus.json: dailyRewards.msToWait"}));
+        BadContent{"menus.json", "/dailyRewards/msToWait", "-1", "menus.json: dailyRewards.msToWait"},
+        // Numbers are bounded above too, and whole numbers that do not fit are refused, not wrapped.
+        BadContent{"bikes.json", "/bikes/0/moveSpeed", "1e38", "bikes.json: bikes[0].moveSpeed: expected a number from 0 to"},
+        BadContent{"environments.json", "/environments/0/segmentLength", "1e7",
+                   "environments.json: environments[0].segmentLength: expected a number from 200 to 5000"},
+        BadContent{"ride.json", "/road/lanes", "4294967300", "ride.json: road.lanes: expected a whole number that fits"},
+        BadContent{"menus.json", "/mainMenu/startingScore", "4294968296",
+                   "menus.json: mainMenu.startingScore: expected a whole number that fits"},
+        BadContent{"bikes.json", "/bikes/1/price", "-9223372036854775808", "bikes.json: bikes[1].price: expected a whole number that fits"},
+        BadContent{"environments.json", "/environments/1/palette/barrier", "[0.5, 2, 0.5]",
+                   "environments.json: environments[1].palette.barrier[1]: expected a number from 0 to 1"}));
+
+// Every number of the game's content has an upper bound: one far too large stops the load
+// with the file and the field, whatever field it is.
+TEST(ContentLoad, EveryNumberHasAnUpperBound) {
+    ContentFolder folder;
+    struct Leaf {
+        std::string file, pointer, path;
+        bool whole;
+    };
+    std::vector<Leaf> leaves;
+    std::function<void(const std::string&, const nlohmann::json&, const std::string&, const std::string&)> walk =
+        [&](const std::string& file, const nlohmann::json& v, const std::string& pointer, const std::string& path) {
+            if (v.is_object()) {
+                for (const auto& [key, child] : v.items()) walk(file, child, pointer + "/" + key, path + (path.empty() ? "" : ".") + key);
+            } else if (v.is_array()) {
+                for (size_t i = 0; i < v.size(); ++i)
+                    walk(file, v[i], pointer + "/" + std::to_string(i), path + "[" + std::to_string(i) + "]");
+            } else if (v.is_number()) {
+                leaves.push_back({file, pointer, path, v.is_number_integer()});
+            }
+        };
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        nlohmann::json doc;
+        std::ifstream(entry.path()) >> doc;
+        walk(entry.path().filename().string(), doc, "", "");
+    }
+    ASSERT_GT(leaves.size(), 100u);
+    for (const Leaf& leaf : leaves) {
+        ContentFolder changed;
+        changed.Change(leaf.file, leaf.pointer, leaf.whole ? nlohmann::json(int64_t{1} << 40) : nlohmann::json(1e30));
+        try {
+            LoadSceneContent(changed.path());
+            ADD_FAILURE() << leaf.file << " " << leaf.path << " loaded far too large";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(leaf.file + ": " + leaf.path + ":"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A number too large for the parser (1e400) is named like every other content error, in an
+// object and in a list.
+TEST(ContentLoad, ANumberBeyondDoubleNamesTheFileAndField) {
+    struct Case {
+        const char *file, *find, *replace, *message;
+    };
+    const Case cases[] = {
+        {"environments.json", "\"segmentLength\": 500", "\"segmentLength\": 1e400",
+         "environments.json: environments[0].segmentLength: number out of range"},
+        {"traffic.json", "\"laneMarkers\": [", "\"laneMarkers\": [1, 2, -1e400, ",
+         "traffic.json: laneMarkers[2]: number out of range"},
+    };
+    for (const Case& c : cases) {
+        ContentFolder folder;
+        std::ifstream in(folder.path() / c.file);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t at = text.find(c.find);
+        ASSERT_NE(at, std::string::npos) << c.find;
+        text.replace(at, std::strlen(c.find), c.replace);
+        folder.Write(c.file, text);
+        try {
+            LoadSceneContent(folder.path());
+            ADD_FAILURE() << c.replace << " loaded";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
 
 TEST(ContentLoad, BrokenOrMissingFilesAreNamed) {
     ContentFolder folder;
