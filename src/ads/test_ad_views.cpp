@@ -115,11 +115,15 @@ void TestAdViews::AfterUpdate() { Sync(); }
 void TestAdViews::Sync() {
     const TestBannerView* shown = banner ? banner->VisibleBanner() : nullptr;
     if (bannerStrip_) bannerStrip_->SetActive(shown != nullptr);
-    if (shown && bannerText_) bannerText_->text = "Banner  " + shown->unitId();
+    // Texts change only when what they show does, so a steady frame allocates nothing.
+    if (shown && bannerText_ && shown != shownBanner_) bannerText_->text = "Banner  " + shown->unitId();
+    shownBanner_ = shown;
     if (interstitialPage_) interstitialPage_->SetActive(banner && banner->screen().interstitialOpen);
     const bool playing = rewarded && rewarded->videoPlaying();
     if (videoPage_) videoPage_->SetActive(playing);
-    if (countdown_) countdown_->text = playing ? std::to_string(static_cast<int>(std::ceil(rewarded->videoSecondsLeft()))) : "";
+    const int secondsLeft = playing ? static_cast<int>(std::ceil(rewarded->videoSecondsLeft())) : -1;
+    if (countdown_ && secondsLeft != shownSeconds_) countdown_->text = secondsLeft >= 0 ? std::to_string(secondsLeft) : "";
+    shownSeconds_ = secondsLeft;
 }
 
 const std::string& TestAdViews::countdownText() const {

@@ -53,6 +53,8 @@ private:
 
     Ref<SceneObject> bannerStrip_, interstitialPage_, videoPage_;
     Ref<Label> bannerText_, countdown_;
+    const void* shownBanner_ = nullptr;  // what the texts show now
+    int shownSeconds_ = -1;
 };
 
 // Starts the test ad network with `settings` and puts its two services and their views on an
