@@ -20,6 +20,7 @@
 #include "menus/starting_help.h"
 #include "scenes/build_util.h"
 #include "scenes/game_scenes.h"
+#include "scenes/garage_bike_name.h"
 #include "scenes/loading_panel.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/orientation_layout.h"
@@ -232,12 +233,16 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
 
 void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, SceneObject* stand, Wiring w) {
     s.garage = UiFill(game, s.canvas, "GaragePanel");
-    CellText(game, s.garage, "Title", {0.3f, 0.76f}, {0.7f, 0.86f}, "GARAGE", 44, kWhite, TextAlign::Center, true);
-    SceneObject* info = Cell(game, s.garage, "InfoBox", {0.2f, 0.03f}, {0.8f, 0.3f});
-    PlaceByOrientation(info, {0.2f, 0.03f}, {0.8f, 0.3f}, {0.05f, 0.03f}, {0.95f, 0.24f});
+    Label* title = CellText(game, s.garage, "Title", {0.3f, 0.76f}, {0.7f, 0.86f}, "GARAGE", 44, kWhite,
+                            TextAlign::Center, true);
+    PlaceByOrientation(&title->object(), {0.3f, 0.76f}, {0.7f, 0.86f}, {0.2f, 0.84f}, {0.8f, 0.9f});
+    SceneObject* info = Cell(game, s.garage, "InfoBox", {0.2f, 0.03f}, {0.8f, 0.36f});
+    PlaceByOrientation(info, {0.2f, 0.03f}, {0.8f, 0.36f}, {0.05f, 0.03f}, {0.95f, 0.26f});
     AddImage(info, kPanel, "rounded");
-    Label* price = CellText(game, info, "Price", {0.04f, 0.56f}, {0.5f, 0.94f}, "", 34, kGold, TextAlign::Center, true);
-    Label* videos = CellText(game, info, "Videos", {0.5f, 0.56f}, {0.96f, 0.94f}, "", 34, kWhite);
+    Label* name = CellText(game, info, "BikeName", {0.04f, 0.7f}, {0.96f, 0.97f}, "", 34, kWhite, TextAlign::Center,
+                           true);
+    Label* price = CellText(game, info, "Price", {0.04f, 0.48f}, {0.5f, 0.72f}, "", 30, kGold, TextAlign::Center, true);
+    Label* videos = CellText(game, info, "Videos", {0.5f, 0.48f}, {0.96f, 0.72f}, "", 30, kWhite);
     videos->richText = true;
 
     SceneObject* spawn = Node(game, stand, "SpawnPoint", {0, 0.5f, 0});
@@ -259,9 +264,16 @@ void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, Scen
             if (sel) (sel.get()->*op)();
         };
     };
-    select->buyButton = &CellButton(game, info, "BuyButton", {0.04f, 0.08f}, {0.48f, 0.5f}, "BUY", 32, kGo,
+    std::vector<std::string> names;
+    for (const BikeDef& bike : content.bikes.bikes) names.push_back(bike.name);
+    s.garage->AddComponent<GarageBikeName>([&](GarageBikeName& g) {
+        g.garage = select;
+        g.label = name;
+        g.names = std::move(names);
+    });
+    select->buyButton = &CellButton(game, info, "BuyButton", {0.04f, 0.07f}, {0.48f, 0.44f}, "BUY", 32, kGo,
                                     call(&BikeSelect::BuyCurrentBike))->object();
-    select->watchAdButton = &CellButton(game, info, "WatchAdButton", {0.52f, 0.08f}, {0.96f, 0.5f}, "WATCH VIDEO",
+    select->watchAdButton = &CellButton(game, info, "WatchAdButton", {0.52f, 0.07f}, {0.96f, 0.44f}, "WATCH VIDEO",
                                         26, kButton, call(&BikeSelect::WatchVideoAd))->object();
     select->PrevBTN = &MakeButton(game, s.garage, "Previousbtn", {0, 0.5f}, {90, 20}, {120, 140}, "", "arrow_left",
                                   kQuiet, call(&BikeSelect::Previousbtn))->object();
@@ -276,9 +288,10 @@ void BuildModePanel(Game& game, MainMenuScene& s, Wiring w) {
     s.modes = FullPanel(game, s.canvas, "ModePanel", "CHOOSE A MODE");
     ModeSelection* modes = s.modes->AddComponent<ModeSelection>();
     Ref<ModeSelection> ref(modes);
-    SceneObject* grid = Cell(game, s.modes, "Modes", {0.08f, 0.2f}, {0.92f, 0.84f});
+    SceneObject* grid = Cell(game, s.modes, "Modes", {0.08f, 0.19f}, {0.92f, 0.74f});
     for (int m = 0; m < 4; ++m) {
         const float x0 = (m % 2) * 0.5f + 0.02f, y0 = (m < 2 ? 0.5f : 0.0f) + 0.03f;
+        modes->selectionIcons.emplace_back(Highlight(game, grid, {x0, y0}, {x0 + 0.46f, y0 + 0.44f}));
         Button* b = CellButton(game, grid, std::string("Mode") + std::to_string(m), {x0, y0}, {x0 + 0.46f, y0 + 0.44f},
                                "", 30, kButton, [w, ref, m] {
                                    if (w.menu) w.menu->ClickSound();
@@ -287,7 +300,6 @@ void BuildModePanel(Game& game, MainMenuScene& s, Wiring w) {
         CellText(game, &b->object(), "Caption", {0.05f, 0.45f}, {0.95f, 0.9f}, kModeNames[m], 36, kWhite,
                  TextAlign::Center, true);
         CellText(game, &b->object(), "Hint", {0.05f, 0.1f}, {0.95f, 0.45f}, kModeHints[m], 22, kDim);
-        modes->selectionIcons.emplace_back(Highlight(game, &b->object()));
     }
     CellButton(game, s.modes, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
                Go(w, s.modes, s.mainPanel));
@@ -301,16 +313,16 @@ void BuildStagePanel(Game& game, MainMenuScene& s, Wiring w) {
     s.stages = FullPanel(game, s.canvas, "StagePanel", "CAREER STAGES");
     levelSelection* list = s.stages->AddComponent<levelSelection>();
     Ref<levelSelection> ref(list);
-    SceneObject* grid = Cell(game, s.stages, "Stages", {0.05f, 0.2f}, {0.95f, 0.84f});
+    SceneObject* grid = Cell(game, s.stages, "Stages", {0.05f, 0.19f}, {0.95f, 0.74f});
     for (int i = 0; i < kStageCount; ++i) {
         const float x0 = static_cast<float>(i % 5) * 0.2f + 0.01f, y0 = (i < 5 ? 0.5f : 0.0f) + 0.03f;
+        list->selectionIcons.emplace_back(Highlight(game, grid, {x0, y0}, {x0 + 0.18f, y0 + 0.44f}));
         Button* b = CellButton(game, grid, "Stage" + std::to_string(i + 1), {x0, y0}, {x0 + 0.18f, y0 + 0.44f},
                                std::to_string(i + 1), 40, kButton, [w, ref, i] {
                                    if (w.menu) w.menu->ClickSound();
                                    if (ref) ref->SelectedLevel(i);
                                });
         list->Levels.emplace_back(&b->object());
-        list->selectionIcons.emplace_back(Highlight(game, &b->object()));
         list->locks.emplace_back(LockMarker(game, &b->object()));
     }
     CellButton(game, s.stages, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
@@ -330,11 +342,12 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
         e.Loading = s.loading;
     });
     Ref<EnvSelect> ref(env);
-    SceneObject* row = Cell(game, s.environments, "Environments", {0.04f, 0.2f}, {0.96f, 0.84f});
+    SceneObject* row = Cell(game, s.environments, "Environments", {0.04f, 0.19f}, {0.96f, 0.74f});
     const int n = static_cast<int>(content.environments.size());
     const float width = 1.0f / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         const float x0 = width * static_cast<float>(i) + 0.01f;
+        env->selectionIcons.emplace_back(Highlight(game, row, {x0, 0.05f}, {x0 + width - 0.02f, 0.95f}));
         Button* b = CellButton(game, row, "Environment" + std::to_string(i), {x0, 0.05f}, {x0 + width - 0.02f, 0.95f},
                                "", 30, kButton, [w, ref, i] {
                                    if (w.menu) w.menu->ClickSound();
@@ -346,7 +359,6 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
         AddImage(UiBox(game, priceBox, "Coin", {0, 0.5f}, {24, 0}, {34, 34}), kWhite, "coin");
         env->levelPriceTexts.emplace_back(CellText(game, priceBox, "Price", {0.25f, 0}, {1, 1}, "", 28, kGold,
                                                    TextAlign::Center, true));
-        env->selectionIcons.emplace_back(Highlight(game, &b->object()));
         env->locks.emplace_back(LockMarker(game, &b->object()));
     }
     Ref<SceneObject> panel(s.environments);
@@ -459,7 +471,6 @@ MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
 
     s.canvas = Canvas(game, nullptr, "MenuCanvas", 0);
     s.loading = BuildLoadingPanel(game, RideScene(0));
-    BuildTopBar(game, s, *s.mainMenu, w);
     BuildMainPanel(game, s, content, w);
     BuildGarage(game, s, content, showroom.stand, w);
     BuildModePanel(game, s, w);
@@ -473,6 +484,7 @@ MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
     if (auto* stages = s.stages->GetComponent<levelSelection>()) stages->nextMenu = s.environments;
     s.stages->SetActive(false);
     s.environments->SetActive(false);
+    BuildTopBar(game, s, *s.mainMenu, w);  // over the panels, under the dialogs
     BuildSettingsPanel(game, s, *s.mainMenu, *audio, w, showroom.grading);
     BuildShop(game, s, *s.mainMenu, w);
     BuildDailyRewardPlace(game, s);

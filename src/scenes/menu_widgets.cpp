@@ -34,7 +34,7 @@ SceneObject* FullPanel(Game& game, SceneObject* parent, const std::string& name,
                        bool hidden) {
     SceneObject* panel = UiFill(game, parent, name);
     AddImage(panel, kBackdrop);
-    CellText(game, panel, "Title", {0.2f, 0.86f}, {0.8f, 0.98f}, title, 46, kWhite, TextAlign::Center, true);
+    CellText(game, panel, "Title", {0.2f, 0.75f}, {0.8f, 0.86f}, title, 44, kWhite, TextAlign::Center, true);
     if (hidden) panel->SetActive(false);
     return panel;
 }
@@ -52,9 +52,11 @@ SceneObject* Dialog(Game& game, SceneObject* parent, const std::string& name, co
     return panel;
 }
 
-SceneObject* Highlight(Game& game, SceneObject* entry) {
-    SceneObject* frame = UiFill(game, entry, "Selected", -6);
-    AddImage(frame, {kGold.r, kGold.g, kGold.b, 0.35f}, "rounded");
+SceneObject* Highlight(Game& game, SceneObject* parent, Vec2 min, Vec2 max) {
+    SceneObject* frame = Cell(game, parent, "Selected", min, max);
+    frame->GetComponent<UiRect>()->offsetMin = {-7, -7};
+    frame->GetComponent<UiRect>()->offsetMax = {7, 7};
+    AddImage(frame, kGold, "rounded");
     frame->SetActive(false);
     return frame;
 }

@@ -38,8 +38,9 @@ SceneObject* FullPanel(Game& game, SceneObject* parent, const std::string& name,
 // A dialog box centred on a dimmed screen, `size` as fractions of the screen.
 SceneObject* Dialog(Game& game, SceneObject* parent, const std::string& name, const std::string& title,
                     Vec2 size, SceneObject** box = nullptr);
-// The highlight of a list entry: a gold frame over it, hidden.
-SceneObject* Highlight(Game& game, SceneObject* entry);
+// The highlight of a list entry spanning `min`..`max` of `parent`: a gold frame just around
+// it, made before the entry so the entry draws over it; hidden.
+SceneObject* Highlight(Game& game, SceneObject* parent, Vec2 min, Vec2 max);
 // A lock marker in an entry's corner, hidden.
 SceneObject* LockMarker(Game& game, SceneObject* entry);
 

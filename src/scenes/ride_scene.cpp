@@ -4,6 +4,7 @@
 
 #include "core/animation.h"
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/physics/collider.h"
 #include "ride/audio_manager.h"
 #include "ride/bike_controller.h"
@@ -86,6 +87,10 @@ void BuildLook(Game& game, const EnvironmentDef& env) {
         l.kind = LightKind::Directional;
         l.color = env.sun.color;
         l.intensity = env.sun.intensity;
+    });
+    // The colour grading the menu's settings switch, on for the ride too.
+    Node(game, look, "ColourGrading")->AddComponent<ScreenEffect>([&](ScreenEffect& e) {
+        e.enabled = keys::ReadFlag(game.store(), keys::kEffect);
     });
 }
 

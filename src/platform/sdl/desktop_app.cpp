@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/log.h"
+#include "platform/sdl/colour_grading.h"
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/font_atlas.h"
 #include "platform/sdl/input_mapper.h"
@@ -96,6 +97,7 @@ DesktopApp::~DesktopApp() {
     // GL objects go while the context lives; the game goes before the window it draws to.
     if (game_) game_->onRender = nullptr;
     ui_.reset();
+    grading_.reset();
     scene_.reset();
     target_.reset();
     if (mixer_) mixer_->Close();
@@ -114,7 +116,7 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
-    scripted_ = !options_.screenshotPath.empty() || options_.benchSeconds > 0;
+    scripted_ = !options_.screenshotPath.empty() || options_.benchSeconds > 0 || options_.scripted;
     // Without a display SDL falls back to drawing off screen: fine for a screenshot or a
     // benchmark, but nobody could see or play an interactive game.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -155,7 +157,8 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
     target_ = std::make_unique<RenderTarget>();
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
-    if (!scene_->Init(log, options_.shadowMapSize) || !ui_->Init(*font_, log)) {
+    grading_ = std::make_unique<ColourGrading>();
+    if (!scene_->Init(log, options_.shadowMapSize) || !ui_->Init(*font_, log) || !grading_->Init(log)) {
         error = "the renderer's shaders do not build on this driver";
         return false;
     }
@@ -176,6 +179,8 @@ void DesktopApp::Render() {
     target_->Prepare(int(size.x), int(size.y), options_.msaa);
     scene_->Render(*game_, target_->framebuffer(), size, float(realDelta_), ui_->batch(), *font_,
                    stats_);
+    // Under the UI, so widgets and text keep the colours they were drawn in.
+    grading_->Apply(*game_, target_->framebuffer(), size, stats_);
     ui_->Render(*game_, size, stats_);
     target_->Present();
 }
@@ -330,7 +335,8 @@ int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
 }
 
 int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
-               const std::function<void(Game&)>& setUp, RideBindings bindings) {
+               const std::function<void(Game&)>& setUp, RideBindings bindings,
+               const std::function<int(DesktopApp&)>& run) {
     DesktopApp app(options);
     std::string error;
     if (!app.Open(std::move(gameOptions), error)) {
@@ -339,7 +345,7 @@ int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
     }
     app.bindings = std::move(bindings);
     if (setUp) setUp(app.game());
-    return app.Run();
+    return run ? run(app) : app.Run();
 }
 
 }  // namespace ls::desktop

@@ -14,6 +14,7 @@
 
 namespace ls::desktop {
 
+class ColourGrading;
 class DesktopDevice;
 class FontAtlas;
 class InputMapper;
@@ -30,6 +31,7 @@ struct DesktopOptions {
     std::filesystem::path screenshotPath;  // set: render, write this PNG and stop
     double screenshotAfter = 0;            // game seconds rendered first, at 60 frames a second
     double benchSeconds = 0;               // > 0: run unthrottled this long, print fps as JSON
+    bool scripted = false;  // a script plays: no pausing on focus changes, no waiting for vsync
     std::filesystem::path assetDir;        // holds fonts/; empty: the build's, then the system's
     bool vsync = true;
     int msaa = 4;
@@ -124,6 +126,7 @@ class DesktopApp {
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<ColourGrading> grading_;
     std::unique_ptr<Game> game_;
     DesktopDevice* device_ = nullptr;  // owned by the game
     DrawStats stats_;
@@ -137,8 +140,9 @@ class DesktopApp {
 // game's ride bindings. Returns the process exit code (0 fine, 1 failure).
 int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
                const std::function<void(Game&)>& setUp);
-// The same with other bindings.
+// The same with other bindings, and with `run` in place of the interactive loop when given.
 int RunDesktop(const DesktopOptions& options, GameOptions gameOptions,
-               const std::function<void(Game&)>& setUp, RideBindings bindings);
+               const std::function<void(Game&)>& setUp, RideBindings bindings,
+               const std::function<int(DesktopApp&)>& run = {});
 
 }  // namespace ls::desktop

@@ -1,6 +1,7 @@
 #include "platform/sdl/desktop_ride.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "ads/test_ad_views.h"
@@ -8,9 +9,12 @@
 #include "core/sqlite_store.h"
 #include "platform/sdl/desktop_app.h"
 #include "platform/sdl/desktop_device.h"
+#include "platform/sdl/desktop_script_host.h"
 #include "platform/sdl/ride_bindings.h"
 #include "play/autopilot.h"
 #include "play/ride_choices.h"
+#include "play/script_file.h"
+#include "play/script_player.h"
 #include "scenes/game_scenes.h"
 
 namespace ls::desktop {
@@ -25,8 +29,25 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
     }
     play::RideOptions ride;
     bool rideAsked = false;  // without ride options the game starts at the start screen
+    bool reportAsked = false;
+    std::optional<std::vector<play::ScriptCommand>> script;
+    std::string scriptName;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string option = args[i];
+        reportAsked = reportAsked || option == "--report";
+        if (option == "--script") {
+            if (i + 1 >= args.size()) {
+                err << "lanesplit: --script needs a file\n";
+                return 2;
+            }
+            scriptName = args[++i];
+            script = play::LoadScript(scriptName, error);
+            if (!script) {
+                err << "lanesplit: " << error << "\n";
+                return play::kScriptBad;
+            }
+            continue;
+        }
         if (play::ParseRideOption(args, i, ride, error) && error.empty()) {
             rideAsked = rideAsked || play::ChoosesRide(option);
             continue;
@@ -34,6 +55,11 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
         err << "lanesplit: " << (error.empty() ? "unknown option '" + args[i] + "'" : error) << "\n";
         return 2;
     }
+    if (script && (ride.env || ride.mode || ride.stage || ride.bike)) {
+        err << "lanesplit: --script plays from the start screen; choose the ride in the script\n";
+        return 2;
+    }
+    desktop.scripted = desktop.scripted || script.has_value();
     ride.dataDir = dataDir;
     desktop.verbose = desktop.verbose || ride.verbose;
 
@@ -60,25 +86,44 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
             InstallTestAdServices(game, ride.ads);
             if (auto* device = dynamic_cast<DesktopDevice*>(&game.device())) device->offline = ride.ads.offline;
             scenes::RegisterGameScenes(game, content);
-            if (rideAsked) {
+            if (rideAsked && !script) {
                 const play::RideStart start = play::ApplyRideChoices(game.store(), ride, *content);
                 game.LoadSceneNow(scenes::RideScene(start.env));
             } else {
                 game.LoadSceneNow(scenes::kStartScreenScene);
             }
-            if (ride.autopilot) autopilot = std::make_unique<play::Autopilot>(game);
+            if (ride.autopilot && !script) autopilot = std::make_unique<play::Autopilot>(game);
         } catch (const std::invalid_argument& e) {
             err << "lanesplit: " << e.what() << "\n";
             status = 2;
             game.device().Quit();
         }
     };
+    DesktopScriptHost* scriptHost = nullptr;
     RideBindings bindings = GameRideBindings();
-    bindings.beforeFrame = [&](Game&) {
+    bindings.beforeFrame = [&](Game& game) {
         if (autopilot) autopilot->BeforeFrame();
+        if (scriptHost) scriptHost->BeforeFrame(game);
     };
-    (void)out;
-    const int code = RunDesktop(desktop, std::move(gameOptions), setUp, std::move(bindings));
+    std::function<int(DesktopApp&)> run;
+    if (script) {
+        run = [&](DesktopApp& app) {
+            DesktopScriptHost host(app);
+            scriptHost = &host;
+            play::ScriptPlayer player(host, std::move(*script), ride.fps);
+            player.SetAutopilot(ride.autopilot);
+            const play::ScriptOutcome outcome = player.Run();
+            scriptHost = nullptr;
+            if (outcome.code != play::kScriptDone) err << "lanesplit: " << scriptName << ": " << outcome.message << "\n";
+            std::string problem;
+            if (reportAsked && !play::WriteReport(player.ReportJson(), ride.report, out, problem)) {
+                err << "lanesplit: " << problem << "\n";
+                return outcome.code != play::kScriptDone ? outcome.code : 1;
+            }
+            return outcome.code;
+        };
+    }
+    const int code = RunDesktop(desktop, std::move(gameOptions), setUp, std::move(bindings), run);
     return status != 0 ? status : code;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The script's frontend in the window: keys go through SDL's event queue as a keyboard's
+// would, frames are drawn, and screenshots come from the drawn frame.
+#include <functional>
+
+#include "play/script_player.h"
+
+namespace ls::desktop {
+
+class DesktopApp;
+
+class DesktopScriptHost : public play::ScriptHost {
+  public:
+    explicit DesktopScriptHost(DesktopApp& app) : app_(app) {}
+
+    Game& game() override;
+    void Frame(double dt, const std::function<void(Game&)>& input) override;
+    void Key(ls::Key key, bool down) override;
+    bool QuitRequested() override;
+    bool Screenshot(const std::filesystem::path& file, std::string& error) override;
+
+    // For the app's before-frame binding: the script's input of the frame being stepped.
+    void BeforeFrame(Game& game);
+
+  private:
+    DesktopApp& app_;
+    std::function<void(Game&)> input_;
+};
+
+}  // namespace ls::desktop
