@@ -6,6 +6,7 @@
 
 #include "core/behaviour.h"
 #include "core/game.h"
+#include "core/routine.h"
 
 namespace ls {
 namespace {
@@ -30,6 +31,10 @@ public:
         if (onUpdate) onUpdate(*this);
     }
     void AfterUpdate() override { Note("AfterUpdate"); }
+    bool tracePhysics = false;  // physics steps only where a test asks for them
+    void PhysicsStep() override {
+        if (tracePhysics) Note("PhysicsStep");
+    }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -54,6 +59,35 @@ TEST_F(LifecycleTest, HooksRunInFrameOrderAndCreationOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
                                                "a.AfterUpdate", "b.AfterUpdate", "a.Update",
                                                "b.Update", "a.AfterUpdate", "b.AfterUpdate"}));
+}
+
+Routine TraceSteps(std::vector<std::string>& trace) {
+    co_await NextFrame{};
+    trace.push_back("routine");
+    co_await EndOfFrame{};
+    trace.push_back("end of frame");
+}
+
+// One frame, every pass in its place: Start, the physics steps, Update, routines, calls
+// (with work posted from other threads), tweens, AfterUpdate, rendering, the end of the
+// frame, removals and a pending scene load last.
+TEST_F(LifecycleTest, AFrameRunsEveryPassInItsFixedOrder) {
+    game.RegisterScene("First", [&](Game&) { Add("a"); });
+    game.RegisterScene("Second", [&](Game&) { trace.push_back("load Second"); });
+    game.LoadSceneNow(0);
+    Tracer* a = game.FindObjectOfType<Tracer>();
+    a->tracePhysics = true;
+    a->onUpdate = [&](Tracer&) { game.LoadScene(1); };
+    a->StartRoutine(TraceSteps(trace));
+    a->Invoke("call", 0, [&] { trace.push_back("call"); });
+    game.mainThread().Post([&] { trace.push_back("posted"); });
+    game.tweens().Value(a->object(), 0, 1, 1, [&](float) { trace.push_back("tween"); });
+    game.onRender = [&] { trace.push_back("render"); };
+    trace.clear();
+    game.Frame(0.05);  // two whole physics steps of 0.02 s
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "a.PhysicsStep", "a.PhysicsStep", "a.Update", "routine",
+                                               "call", "posted", "tween", "a.AfterUpdate", "render", "end of frame",
+                                               "a.OnDisable", "load Second"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsBeforeTheFrameEndsAndUpdatesNextFrame) {

@@ -1,6 +1,7 @@
 // Routines, delayed and repeating calls, tweens and the clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,31 @@ TEST_F(RoutineTest, FirstStepRunsAtOnceNextFrameAndEndOfFrameComeInOrder) {
     game.Frame(kDt);  // started before frame 1, so frame 1 is its next frame
     // The end-of-frame wait resumes after the after-update hooks.
     EXPECT_EQ(host->events, (std::vector<std::string>{"first", "next", "AfterUpdate", "end"}));
+}
+
+// Started from an Update hook, where the frame's routine pass is still to come.
+class Starter : public Behaviour {
+public:
+    LS_COMPONENT(Starter)
+    uint64_t startedIn = 0, resumedIn = 0;
+    void Update() override {
+        if (startedIn != 0) return;
+        startedIn = game().clock().frameCount;
+        StartRoutine(Resume(*this));
+    }
+    static Routine Resume(Starter& self) {
+        co_await NextFrame{};
+        self.resumedIn = self.game().clock().frameCount;
+    }
+};
+
+TEST_F(RoutineTest, ANextFrameWaitStartedDuringUpdateResumesInTheFollowingFrame) {
+    Starter* starter = game.CreateObject("starter")->AddComponent<Starter>();
+    game.Frame(kDt);
+    ASSERT_EQ(starter->startedIn, 1u);
+    EXPECT_EQ(starter->resumedIn, 0u) << "resumed in the frame that started it";
+    game.Frame(kDt);
+    EXPECT_EQ(starter->resumedIn, 2u);
 }
 
 Routine Child(int& steps) {

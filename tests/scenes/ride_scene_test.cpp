@@ -1,0 +1,119 @@
+// The ride scene as a player meets it: Retry reloads the ride's own scene, the end panels
+// wait their 1.4 s, and a held control that is hidden mid-press lets go exactly once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/ui.h"
+#include "ride/bike_controller.h"
+#include "ride/game_manager.h"
+#include "ride/input_system.h"
+#include "scenes/game_scenes.h"
+#include "scenes/hold_button.h"
+#include "world/pause_menu.h"
+
+namespace ls::scenes {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class RideSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { content = RegisterGameScenes(game); }
+    void RunFor(double seconds) {
+        for (long i = 0, n = std::lround(seconds / kFrame); i < n; ++i) game.Frame(kFrame);
+    }
+    // The ride of `env` in the endless mode, past its start countdown.
+    void Ride(int env) {
+        game.SetTimeScale(1);  // a previous ride may have ended at time scale 0
+        game.store().SetInt(keys::kCurrentMode, 1);
+        game.store().SetInt(keys::kCurrentLevel, env);
+        game.LoadSceneNow(RideScene(env));
+        RunFor(5);
+        ASSERT_NE(BikeController::instance, nullptr);
+        ASSERT_TRUE(BikeController::instance->timer) << "the ride has not begun";
+    }
+    Game game;
+    std::shared_ptr<const SceneContent> content;
+};
+
+TEST_F(RideSceneTest, RetryAfterTheFillReloadsTheRidesOwnScene) {
+    for (int env = 0; env < static_cast<int>(content->environments.size()); ++env) {
+        SCOPED_TRACE("environment " + std::to_string(env));
+        Ride(env);
+        Ref<PauseMenu> before(game.FindObjectOfType<PauseMenu>());
+        ASSERT_TRUE(before);
+        before->Pause();
+        before->Retry();
+        RunFor(3.9);
+        EXPECT_TRUE(before) << "loaded before the bar was full";
+        RunFor(0.3);
+        EXPECT_FALSE(before) << "the ride was not loaded again";
+        EXPECT_EQ(game.activeSceneIndex(), RideScene(env));
+        EXPECT_NE(game.FindObjectOfType<PauseMenu>(), nullptr);
+    }
+}
+
+TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "failed");
+        Ride(0);
+        GameManager* manager = GameManager::instance;
+        ASSERT_NE(manager, nullptr);
+        complete ? manager->BeforeComplete() : manager->beForeFailed();
+        SceneObject* panel = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        ASSERT_NE(panel, nullptr);
+        RunFor(1.35);
+        EXPECT_FALSE(panel->activeInHierarchy());
+        RunFor(0.1);
+        EXPECT_TRUE(panel->activeInHierarchy());
+    }
+}
+
+// The thumb holds the throttle while the steering changes to tilt (the throttle button moves):
+// the hidden button lets go once, the lifted thumb adds nothing, and showing the button again
+// presses nothing.
+TEST_F(RideSceneTest, AHeldControlHiddenWhilePressedReleasesExactlyOnce) {
+    game.store().SetInt(keys::kSteerMode, 0);
+    Ride(0);
+    BikeController* bike = BikeController::instance;
+    ASSERT_NE(InputSystem::Instance, nullptr);
+    SceneObject* throttle = InputSystem::Instance->throttleRight.get();
+    ASSERT_NE(throttle, nullptr);
+    Button* button = throttle->GetComponent<Button>();
+    HoldButton* hold = throttle->GetComponent<HoldButton>();
+    ASSERT_TRUE(button && hold);
+    int releases = 0;
+    hold->onRelease = [release = hold->onRelease, &releases] {
+        ++releases;
+        release();
+    };
+    PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+
+    button->pressed = true;  // as the frontend marks the button under a thumb
+    RunFor(0.1);
+    ASSERT_TRUE(bike->isThrottle);
+    // The other thumb opens the pause panel and picks tilt steering.
+    pause->Pause();
+    RunFor(0.1);
+    pause->SteerMode(1);
+    RunFor(0.1);
+    pause->Resume();
+    RunFor(0.1);
+    EXPECT_FALSE(throttle->activeInHierarchy());
+    EXPECT_FALSE(bike->isThrottle);
+    EXPECT_EQ(releases, 1);
+
+    button->pressed = false;  // the thumb lifts from where the button was
+    RunFor(0.1);
+    pause->SteerMode(0);
+    RunFor(0.1);
+    EXPECT_TRUE(throttle->activeInHierarchy());
+    EXPECT_FALSE(bike->isThrottle);
+    EXPECT_EQ(releases, 1);
+}
+
+}  // namespace
+}  // namespace ls::scenes
