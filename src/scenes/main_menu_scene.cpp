@@ -189,7 +189,7 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
         SceneObject* o = Cell(game, box, name, {x0, 0.41f}, {x0 + 0.28f, 0.51f});
         AddImage(o, kQuiet, "rounded");
         // The marker of the chosen control is the button's first child.
-        AddImage(UiBox(game, o, "Marker", {0, 0.5f}, {28, 0}, {34, 34}), kGo, "check");
+        AddImage(UiBox(game, o, "Marker", {1, 1}, {-20, -20}, {28, 28}), kGo, "check");
         AddLabel(UiFill(game, o, "Caption", 6), caption, 26, kWhite, TextAlign::Center, true);
         o->AddComponent<Button>()->AddListener([w, tilt] {
             if (!w.menu) return;
@@ -484,12 +484,12 @@ MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
     if (auto* stages = s.stages->GetComponent<levelSelection>()) stages->nextMenu = s.environments;
     s.stages->SetActive(false);
     s.environments->SetActive(false);
+    BuildHelp(game, s);
     BuildTopBar(game, s, *s.mainMenu, w);  // over the panels, under the dialogs
     BuildSettingsPanel(game, s, *s.mainMenu, *audio, w, showroom.grading);
     BuildShop(game, s, *s.mainMenu, w);
     BuildDailyRewardPlace(game, s);
     BuildQuitQuestion(game, s, w);
-    BuildHelp(game, s);
     WireMainPanel(s, w);
     BuildBackKey(s, hub);
     return s;

@@ -45,7 +45,7 @@ SceneObject* Dialog(Game& game, SceneObject* parent, const std::string& name, co
     AddImage(panel, {0, 0, 0, 0.6f});
     const Vec2 min = (Vec2{1, 1} - size) * 0.5f;
     SceneObject* box = Cell(game, panel, "Box", min, min + size);
-    AddImage(box, kPanel, "rounded");
+    AddImage(box, {kPanel.r, kPanel.g, kPanel.b, 1}, "rounded");
     CellText(game, box, "Title", {0.05f, 0.8f}, {0.95f, 0.97f}, title, 40, kWhite, TextAlign::Center, true);
     if (boxOut) *boxOut = box;
     panel->SetActive(false);
