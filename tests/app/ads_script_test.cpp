@@ -30,6 +30,8 @@ TEST(AdsScript, FreeCoinsBikeVideosAndTheDailyChest) {
     test::TempDir dir;
     const auto content = dir.path() / "content";
     ShortChestContent(content);
+    const char* previous = std::getenv("LANESPLIT_CONTENT_DIR");
+    const std::string restore = previous ? previous : "";
     ::setenv("LANESPLIT_CONTENT_DIR", content.c_str(), 1);
     const auto script = dir.path() / "ads.txt";
     std::ofstream(script) << "tap ACCEPT\n"
@@ -76,7 +78,8 @@ TEST(AdsScript, FreeCoinsBikeVideosAndTheDailyChest) {
     std::ostringstream out, err;
     const int status =
         RunCommandLine({"--headless", "--script", script.string(), "--data-dir", (dir.path() / "data").string()}, out, err);
-    ::unsetenv("LANESPLIT_CONTENT_DIR");
+    if (previous) ::setenv("LANESPLIT_CONTENT_DIR", restore.c_str(), 1);
+    else ::unsetenv("LANESPLIT_CONTENT_DIR");
     EXPECT_EQ(status, 0) << err.str();
 }
 

@@ -68,6 +68,8 @@ TEST_F(DailyRewardTest, TheTableBuildsOneCardPerDayWithRisingAmounts) {
         EXPECT_EQ(card->rewardAmountText->text, std::to_string(days[size_t(i)].amount));
         EXPECT_EQ(card->rewardSprite->pictureName, days[size_t(i)].picture);
         EXPECT_EQ(card->object().transform().localScale(), Vec3(1, 1, 1));
+        // One cell each, left to right in day order.
+        EXPECT_FLOAT_EQ(card->object().GetComponent<UiRect>()->anchorMin.x, static_cast<float>(i) / 7);
         if (i > 0) {
             EXPECT_GT(Amount(i), Amount(i - 1));
         }
