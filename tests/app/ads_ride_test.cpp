@@ -8,7 +8,12 @@
 #include "app/headless_ride.h"
 #include "core/game.h"
 #include "core/log.h"
+#include "ads/google_ad_manager.h"
+#include "ads/test_ad_views.h"
+#include "ads/test_banner_ad_service.h"
+#include "core/ui.h"
 #include "support/game_content.h"
+#include "world/pause_menu.h"
 
 namespace ls::app {
 namespace {
@@ -63,6 +68,41 @@ TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
             EXPECT_TRUE(known) << line.text;
         }
     }
+}
+
+// Around a ride: the banner from the start, hidden by the pause and shown again on resume, which
+// also brings the interstitial behind its loading panel.
+TEST(AdsRide, PauseHidesTheBannerAndResumeShowsAnInterstitialThenTheBanner) {
+    RideOptions options;
+    options.env = 0;
+    options.mode = 1;
+    options.autopilot = true;
+    HeadlessRide ride(options, test::GameContent());
+    Game& game = ride.game();
+    auto seconds = [&](double s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i) ride.Step();
+    };
+    seconds(3);  // the banner loaded 1 s after the start, the interstitial 2 s
+    SceneObject* strip = game.FindByName(TestAdViews::kBannerName);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->activeSelf());
+    ASSERT_NE(GoogleAdManager::Instance->interstitialAd, nullptr);
+
+    PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+    pause->Pause();
+    seconds(0.1);
+    EXPECT_FALSE(strip->activeSelf());
+    EXPECT_EQ(game.clock().timeScale, 0);
+    pause->Resume();
+    EXPECT_TRUE(GoogleAdManager::Instance->AdLoadingPanel->activeSelf());
+    seconds(0.1);
+    EXPECT_TRUE(strip->activeSelf());
+    seconds(2);
+    EXPECT_TRUE(game.FindByName(TestAdViews::kInterstitialName) != nullptr);
+    ASSERT_TRUE(game.FindByName(TestAdViews::kInterstitialCloseName)->GetComponent<Button>()->Click());
+    seconds(1);
+    EXPECT_FALSE(GoogleAdManager::Instance->AdLoadingPanel->activeSelf());
+    EXPECT_EQ(game.FindByName(TestAdViews::kInterstitialName), nullptr);  // closed (hidden)
 }
 
 TEST(AdsRide, BadAdSettingsExitWithUsageStatusAndHelpNamesTheOption) {
