@@ -14,6 +14,7 @@
 #include "ride/game_manager.h"
 #include "scenes/game_scenes.h"
 #include "world/collision_controller.h"
+#include "world/vehicle_spawner.h"
 
 namespace ls::app {
 
@@ -37,6 +38,8 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
     SetUpStore();
     scenes::RegisterGameScenes(*game_, content_);
     game_->LoadSceneNow(scenes::RideScene(start_.env));
+    if (options_.noTraffic)
+        if (VehicleSpawner* spawner = game_->FindObjectOfType<VehicleSpawner>()) spawner->isActive = false;
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*game_);
     // Paused or stuck rides still end: at most a few times the frames the game time needs.
     maxFrames_ = static_cast<uint64_t>(options_.seconds * options_.fps) * 4 + 600;
@@ -100,6 +103,7 @@ RideReport HeadlessRide::Report() const {
     r.result = status.result;
     r.reasons = status.reasons;
     r.distance = status.distance;
+    r.speed = status.speed;
     r.crashed = status.crashed;
     r.passes = status.passes;
     r.checkpoints = status.checkpoints;

@@ -24,6 +24,7 @@ std::string RideReport::ToJson() const {
     j["frames"] = frames;
     j["distance"] = Rounded(distance);
     j["top_speed"] = Rounded(topSpeed);
+    j["speed"] = Rounded(speed);
     j["passes"] = passes;
     j["checkpoints"] = checkpoints;
     j["coins_start"] = coinsStart;

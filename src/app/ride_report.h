@@ -15,6 +15,7 @@ struct RideReport {
     double simSeconds = 0;
     uint64_t frames = 0;
     double distance = 0, topSpeed = 0;
+    double speed = 0;  // the bike's at the end, metres per second
     int passes = 0, checkpoints = 0;
     int coinsStart = 0, coinsEnd = 0;
     bool crashed = false;

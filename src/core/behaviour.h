@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/component.h"
+#include "core/math.h"
 #include "core/routine.h"
 
 namespace ls {
@@ -41,6 +42,9 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerLeave(Collider& /*other*/) {}
     virtual void OnContact(const Contact& /*contact*/) {}
+    // The floating origin moved the whole world by `offset` metres (objects are already moved):
+    // world positions the behaviour keeps itself move by the same. Called hidden or not.
+    virtual void OriginShifted(Vec3 /*offset*/) {}
 
     // Starts a routine owned by this behaviour; it runs until its first wait at once.
     // Routines end when the object is hidden or removed.

@@ -383,6 +383,7 @@ void Game::RunPhysics() {
         clock_.inPhysicsStep = true;
         WalkBehaviours([](Behaviour& b) { b.PhysicsStep(); });
         physics_->Step(static_cast<float>(clock_.fixedDeltaTime));
+        origin_.AfterPhysicsStep();
         clock_.inPhysicsStep = false;
     }
     // Past the per-frame cap the simulation falls behind instead of spiralling.

@@ -12,6 +12,7 @@
 #include "core/call_scheduler.h"
 #include "core/clock.h"
 #include "core/device.h"
+#include "core/floating_origin.h"
 #include "core/input.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
@@ -58,6 +59,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     CallScheduler& calls() { return calls_; }
     TweenSystem& tweens() { return tweens_; }
+    // Re-centres an endless ride at the end of a physics step.
+    FloatingOrigin& origin() { return origin_; }
     // Thread-safe hand-over to the main thread; drained in the frame's call pass.
     MainThreadQueue& mainThread() { return mainThread_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -125,6 +128,7 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Behaviour;
+    friend class FloatingOrigin;
 
     struct SceneEntry {
         std::string name;
@@ -148,6 +152,8 @@ private:
     template <class F>
     void WalkBehaviours(F&& hook);
     void FlushRemovals();
+    // Moves every object of the world by `offset` metres (floating_origin.cpp).
+    void MoveWorld(Vec3 offset);
     void UnloadScene();
     void DoLoad(int index);
 
@@ -162,6 +168,7 @@ private:
     CallScheduler calls_;
     TweenSystem tweens_;
     MainThreadQueue mainThread_;
+    FloatingOrigin origin_{*this};
     std::filesystem::path dataDir_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too

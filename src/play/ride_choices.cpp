@@ -100,6 +100,10 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
         o.autopilot = true;
         return true;
     }
+    if (a == "--no-traffic") {
+        o.noTraffic = true;
+        return true;
+    }
     return false;
 }
 

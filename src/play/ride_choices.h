@@ -26,6 +26,7 @@ struct RideOptions {
     int fps = 60;          // fixed frame rate
     uint64_t seed = 1;     // the game's random generator
     bool autopilot = false;
+    bool noTraffic = false;    // the spawner stays idle (long rides that test the road and the bike)
     std::string report = "-";  // file for the JSON report; "-": standard output
     TestAdSettings ads;        // the test ad network's behaviour (--ads)
     bool verbose = false;      // debug log lines too on standard error, not only errors

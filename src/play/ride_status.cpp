@@ -18,6 +18,7 @@ RideStatus ReadRideStatus() {
     }
     if (const BikeController* bike = BikeController::instance) {
         r.distance = bike->distanceTravelled;
+        r.speed = bike->currentSpeed;
         r.crashed = !bike->enabled();
         if (const auto* rules = bike->object().GetComponent<CollisionController>()) {
             r.passes = rules->ScoreCounter;

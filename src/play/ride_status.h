@@ -11,6 +11,7 @@ struct RideStatus {
     std::string result = "running";  // "failed", "complete" or "running"
     std::vector<int> reasons;        // 0 time up, 1 too far, 2 crashed
     double distance = 0;             // metres
+    double speed = 0;                // the bike's, metres per second
     int passes = 0, checkpoints = 0;
     bool crashed = false;
 };

@@ -44,7 +44,7 @@ std::string SpeedReadout(float speed) {
     return buf;
 }
 
-std::string DistanceReadout(float distance) {
+std::string DistanceReadout(double distance) {
     const double d = distance;
     char buf[48];
     // From a whole kilometre on (1000 itself included, which would otherwise read 0.1000).
@@ -63,6 +63,13 @@ void BikeController::Wake() {
     if (auto* body = object().GetComponent<RigidBody>()) body->SetKinematic(false);
     // Measured from where the bike was placed, not from the origin, so the first step reads no leap.
     previous = transform().position();
+    // The world is kept near the origin around the bike.
+    game().origin().SetFocus(&object());
+}
+
+void BikeController::OriginShifted(Vec3 offset) {
+    previous += offset;
+    lastPosition += offset;
 }
 
 void BikeController::OnRemoved() {
@@ -137,7 +144,7 @@ void BikeController::Update() {
 
     // 1. Distance.
     const Vec3 position = car.position();
-    distanceTravelled += glm::length(position - lastPosition);
+    distanceTravelled += static_cast<double>(glm::length(position - lastPosition));
     lastPosition = position;
 
     // 2. Height hold.
@@ -201,7 +208,7 @@ void BikeController::PhysicsStep() {
 void BikeController::Distance(int Value) {
     LevelData* data = LevelData::Instance;
     GameManager* manager = GameManager::instance;
-    if (!data || !manager || !data->isDistanceLimited || distanceTravelled < static_cast<float>(Value)) return;
+    if (!data || !manager || !data->isDistanceLimited || distanceTravelled < static_cast<double>(Value)) return;
     if (data->SelectedType != LevelType::PassINDistance) {
         manager->BeforeComplete();
     } else {

@@ -44,7 +44,7 @@ public:
     bool timer = false;
     bool isThrottle = false, isBrake = false;
     Ref<SceneObject> parentCar;
-    float distanceTravelled = 0;
+    double distanceTravelled = 0;  // metres; a double so it counts on for hours of riding
     Vec3 lastPosition{0, 0, 0};
     Ref<SceneObject> carTransform;
     float moveForce = 0, leanAmount = 0, steerForce = 0;
@@ -66,6 +66,7 @@ public:
     void Start() override;
     void Update() override;
     void PhysicsStep() override;
+    void OriginShifted(Vec3 offset) override;
 
 protected:
     void OnRemoved() override;
@@ -81,6 +82,6 @@ private:
 
 // Read-outs, as the heads-up display shows them.
 std::string SpeedReadout(float speed);        // 43.9 -> "43 KM "
-std::string DistanceReadout(float distance);  // 1234.5 -> "1.23 KM"
+std::string DistanceReadout(double distance);  // 1234.5 -> "1.23 KM"
 
 }  // namespace ls

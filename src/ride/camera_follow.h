@@ -19,6 +19,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OriginShifted(Vec3 offset) override { newPositionZ += offset.z; }
 
 private:
     Routine FindTarget();

@@ -15,6 +15,10 @@ void CameraShake::Wake() {
 
 void CameraShake::OnEnable() { originalPos = transform().localPosition(); }
 
+void CameraShake::OriginShifted(Vec3 offset) {
+    if (!transform().parent()) originalPos += offset;
+}
+
 void CameraShake::Start() { StartRoutine(FindBike()); }
 
 Routine CameraShake::FindBike() {

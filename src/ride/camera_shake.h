@@ -27,6 +27,8 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    // originalPos is local; on a root object that is a world position.
+    void OriginShifted(Vec3 offset) override;
 
 private:
     Routine FindBike();

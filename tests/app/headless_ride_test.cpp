@@ -87,6 +87,21 @@ TEST(HeadlessRide, SameOptionsAndSeedGiveTheSameReport) {
 }
 
 // The report's fields, in order, with the choices as stored and the progress on stderr.
+TEST(HeadlessRide, NoTrafficLeavesTheRoadEmpty) {
+    play::RideOptions options;
+    options.mode = 1;
+    options.seconds = 30;
+    options.autopilot = true;
+    options.noTraffic = true;
+    HeadlessRide ride(options, GameContent());
+    const RideReport report = ride.Run();
+    std::vector<SceneObject*> cars;
+    ride.game().FindAllWithTag("Traffic Car", cars);
+    EXPECT_TRUE(cars.empty());
+    EXPECT_EQ(report.passes, 0);
+    EXPECT_GT(report.speed, 40);  // the bike rides on, the autopilot holding the throttle
+}
+
 TEST(HeadlessRide, ReportsTheRideToAFile) {
     test::TempDir dir;
     const std::string file = (dir.path() / "report.json").string();
@@ -100,8 +115,9 @@ TEST(HeadlessRide, ReportsTheRideToAFile) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : r.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"result", "reasons", "mode", "stage", "env", "bike", "seed",
-                                              "sim_seconds", "frames", "distance", "top_speed", "passes",
-                                              "checkpoints", "coins_start", "coins_end", "crashed", "saved"}));
+                                              "sim_seconds", "frames", "distance", "top_speed", "speed",
+                                              "passes", "checkpoints", "coins_start", "coins_end", "crashed",
+                                              "saved"}));
     EXPECT_EQ(r["result"], "running");
     EXPECT_TRUE(r["saved"].is_null());  // a trial ride has no saved game
     EXPECT_EQ(r["mode"], 1);

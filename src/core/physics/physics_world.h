@@ -68,6 +68,10 @@ public:
     void MeasureBulletStep(bool on) { measureBullet_ = on; }
     double bulletStepSeconds() const { return bulletSeconds_; }
 
+    // Brings the world up to date with the scene at once: after the floating origin moved every
+    // object, so that rays before the next step find them where they now are.
+    void TakeMovedScene();
+
     // Gravity in metres per second², world space (default 9.81 down).
     Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 metresPerSecondSquared) { gravity_ = metresPerSecondSquared; }
