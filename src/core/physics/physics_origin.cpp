@@ -6,7 +6,6 @@ namespace ls {
 
 void PhysicsWorld::TakeMovedScene() {
     impl_->Sync();
-    impl_->RefreshAabbs();
 }
 
 }  // namespace ls
