@@ -72,47 +72,54 @@ TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
     }
 }
 
-// The thumb holds the throttle while the steering changes to tilt (the throttle button moves):
-// the hidden button lets go once, the lifted thumb adds nothing, and showing the button again
-// presses nothing.
+// The thumb holds the throttle while the steering changes (the throttle button moves), in
+// either direction and either throttle mode: the hidden button lets go once, the lifted thumb
+// adds nothing, and showing the button again presses nothing.
 TEST_F(RideSceneTest, AHeldControlHiddenWhilePressedReleasesExactlyOnce) {
-    game.store().SetInt(keys::kSteerMode, 0);
-    Ride(0);
-    BikeController* bike = BikeController::instance;
-    ASSERT_NE(InputSystem::Instance, nullptr);
-    SceneObject* throttle = InputSystem::Instance->throttleRight.get();
-    ASSERT_NE(throttle, nullptr);
-    Button* button = throttle->GetComponent<Button>();
-    HoldButton* hold = throttle->GetComponent<HoldButton>();
-    ASSERT_TRUE(button && hold);
-    int releases = 0;
-    hold->onRelease = [release = hold->onRelease, &releases] {
-        ++releases;
-        release();
-    };
-    PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+    for (const int from : {0, 1})
+        for (const int throttleMode : {0, 1}) {
+            SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " + std::to_string(throttleMode));
+            game.store().SetInt(keys::kSteerMode, from);
+            game.store().SetInt(keys::kThrottleMode, throttleMode);
+            Ride(0);
+            BikeController* bike = BikeController::instance;
+            ASSERT_NE(InputSystem::Instance, nullptr);
+            SceneObject* throttle =
+                (from == 0 ? InputSystem::Instance->throttleRight : InputSystem::Instance->throttleSide).get();
+            ASSERT_NE(throttle, nullptr);
+            ASSERT_TRUE(throttle->activeInHierarchy());
+            Button* button = throttle->GetComponent<Button>();
+            HoldButton* hold = throttle->GetComponent<HoldButton>();
+            ASSERT_TRUE(button && hold);
+            int releases = 0;
+            hold->onRelease = [release = hold->onRelease, &releases] {
+                ++releases;
+                release();
+            };
+            PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
 
-    button->pressed = true;  // as the frontend marks the button under a thumb
-    RunFor(0.1);
-    ASSERT_TRUE(bike->isThrottle);
-    // The other thumb opens the pause panel and picks tilt steering.
-    pause->Pause();
-    RunFor(0.1);
-    pause->SteerMode(1);
-    RunFor(0.1);
-    pause->Resume();
-    RunFor(0.1);
-    EXPECT_FALSE(throttle->activeInHierarchy());
-    EXPECT_FALSE(bike->isThrottle);
-    EXPECT_EQ(releases, 1);
+            button->pressed = true;  // as the frontend marks the button under a thumb
+            RunFor(0.1);
+            ASSERT_TRUE(bike->isThrottle);
+            // The other thumb opens the pause panel and picks the other steering.
+            pause->Pause();
+            RunFor(0.1);
+            pause->SteerMode(1 - from);
+            RunFor(0.1);
+            pause->Resume();
+            RunFor(0.1);
+            EXPECT_FALSE(throttle->activeInHierarchy());
+            EXPECT_FALSE(bike->isThrottle);
+            EXPECT_EQ(releases, 1);
 
-    button->pressed = false;  // the thumb lifts from where the button was
-    RunFor(0.1);
-    pause->SteerMode(0);
-    RunFor(0.1);
-    EXPECT_TRUE(throttle->activeInHierarchy());
-    EXPECT_FALSE(bike->isThrottle);
-    EXPECT_EQ(releases, 1);
+            button->pressed = false;  // the thumb lifts from where the button was
+            RunFor(0.1);
+            pause->SteerMode(from);
+            RunFor(0.1);
+            EXPECT_TRUE(throttle->activeInHierarchy());
+            EXPECT_FALSE(bike->isThrottle);
+            EXPECT_EQ(releases, 1);
+        }
 }
 
 }  // namespace
