@@ -15,10 +15,7 @@ void Behaviour::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (IsRemoved() || !awake_ || !object().activeInHierarchy()) return;
     if (enabled) {
-        if (!started_ && !startQueued_) {
-            startQueued_ = true;
-            game().startQueue_.push_back(this);
-        }
+        game().QueueStart(*this);
         OnEnable();
     } else {
         OnDisable();

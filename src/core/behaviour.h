@@ -72,6 +72,7 @@ private:
     bool awake_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    uint64_t startOrder_ = 0;  // when first queued for Start; 0: never
 };
 
 }  // namespace ls

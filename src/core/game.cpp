@@ -181,10 +181,7 @@ void Game::ActivateComponent(Component& c, bool active) {
             if (b->IsRemoved() || !b->object().activeInHierarchy()) return;
         }
         if (b->enabled_) {
-            if (!b->started_ && !b->startQueued_) {
-                b->startQueued_ = true;
-                startQueue_.push_back(b);
-            }
+            QueueStart(*b);
             b->OnEnable();
         }
     } else {
@@ -358,6 +355,20 @@ void Game::WalkBehaviours(F&& hook) {
     }
 }
 
+void Game::QueueStart(Behaviour& b) {
+    if (b.started_ || b.startQueued_) return;
+    b.startQueued_ = true;
+    if (b.startOrder_ == 0) {
+        b.startOrder_ = ++startOrders_;
+        startQueue_.push_back(&b);
+        return;
+    }
+    // Shown again after it left the queue hidden: back in its first place.
+    const auto at = std::upper_bound(startQueue_.begin(), startQueue_.end(), b.startOrder_,
+                                     [](uint64_t order, const Behaviour* x) { return order < x->startOrder_; });
+    startQueue_.insert(at, &b);
+}
+
 void Game::RunStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
@@ -365,10 +376,12 @@ void Game::RunStarts() {
         b->started_ = true;
         b->Start();
     }
+    // Started, removed or hidden ones leave: a hidden one (a pooled copy put away before it
+    // ever ran) is queued again when it is shown or enabled, so no pass checks it meanwhile.
     std::erase_if(startQueue_, [](Behaviour* b) {
-        const bool done = b->IsRemoved() || b->started_;
-        if (done) b->startQueued_ = false;
-        return done;
+        const bool leave = b->started_ || !b->isActiveAndEnabled();
+        if (leave) b->startQueued_ = false;
+        return leave;
     });
 }
 

@@ -98,6 +98,8 @@ public:
             if (o->live_ && o->activeInHierarchy_) o->GetComponents(out);
     }
     size_t liveObjectCount() const;
+    // Behaviours shown and enabled that wait for their Start.
+    size_t pendingStartCount() const { return startQueue_.size(); }
 
     // Scenes, numbered in the order they are registered.
     int RegisterScene(std::string name, SceneBuilder builder);
@@ -148,6 +150,9 @@ private:
     void RemoveComponent(Component& c);
     void RemoveSubtree(SceneObject& object);
     void RunStarts();
+    // Queues a behaviour that has become active and enabled for its Start, in the order it
+    // was first queued.
+    void QueueStart(Behaviour& b);
     void RunPhysics();
     template <class F>
     void WalkBehaviours(F&& hook);
@@ -173,7 +178,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
     std::vector<Behaviour*> behaviours_;                 // live, creation order
-    std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> startQueue_;  // by first-queued order
+    uint64_t startOrders_ = 0;
     std::vector<AudioSource*> audioSources_;
     std::vector<SceneObject*> building_;  // roots made while a scene is built
     bool buildingScene_ = false;

@@ -106,6 +106,24 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsBeforeTheFrameEndsAndUpdate
                                                "late.AfterUpdate"}));
 }
 
+TEST_F(LifecycleTest, PutAwayBeforeStartLeavesThePendingStartsAndStartsInItsFirstPlace) {
+    // Pooled copies are made shown and put away at once: they must not wait among the
+    // pending starts, and when shown again they start in the order they were first made.
+    Tracer* a = Add("a");
+    Tracer* b = Add("b");
+    a->object().SetActive(false);
+    b->object().SetActive(false);
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(game.pendingStartCount(), 0u);
+    trace.clear();
+    b->object().SetActive(true);
+    a->object().SetActive(true);
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b.OnEnable", "a.OnEnable", "a.Start", "b.Start",
+                                               "a.Update", "b.Update", "a.AfterUpdate",
+                                               "b.AfterUpdate"}));
+}
+
 TEST_F(LifecycleTest, HiddenObjectWakesWhenFirstShownAndShowingAgainOnlyEnables) {
     SceneObject* parent = game.CreateObject("parent");
     parent->SetActive(false);
