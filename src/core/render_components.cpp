@@ -1,10 +1,18 @@
 #include "core/render_components.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/scene_object.h"
 
 namespace ls {
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    if (!(holdAspect > 0) || !(aspect > 0) || aspect >= holdAspect) return fov;
+    const float halfTan = std::tan(glm::radians(fov) / 2) * holdAspect / aspect;
+    return std::min(179.0f, glm::degrees(2 * std::atan(halfTan)));
+}
 
 Bounds MeshRenderer::worldBounds() const {
     Vec3 half{0.5f, 0.5f, 0.5f};

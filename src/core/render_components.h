@@ -38,6 +38,11 @@ public:
     LS_COMPONENT(Camera)
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f, farClip = 1000;
+    // On screens narrower than this width / height the view widens vertically, so that it keeps
+    // the horizontal angle it has at this shape (a tall screen still shows as much across); 0: off.
+    float holdAspect = 0;
+    // Vertical field of view in degrees on a screen of `aspect` (width / height).
+    float VerticalFieldOfView(float aspect) const;
     Color background{0.5f, 0.7f, 0.9f, 1};
     bool enabled = true;
     // Short jolt asked for by the device's vibrate on desktop (seconds left).

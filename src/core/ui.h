@@ -17,6 +17,9 @@ public:
     LS_COMPONENT(UiCanvas)
     Vec2 referenceResolution{1280, 720};
     int sortOrder = 0;
+    // Scale by the smaller of the width and height ratios instead of their mean: a layout that
+    // fits the reference without overlaps then fits every shape of screen, wide or tall.
+    bool fitInside = false;
 };
 
 // A rectangle relative to its parent's: anchors in 0..1 of the parent, offsets in

@@ -30,6 +30,7 @@
 #include "world/pause_menu.h"
 #include "world/score_animation.h"
 #include "world/spawn_point.h"
+#include "world/stage_captions.h"
 #include "world/timed_object_destroyer.h"
 #include "world/vehicle_object_pooler.h"
 #include "world/vehicle_spawner.h"
@@ -66,6 +67,33 @@ void BuildStages(Game& game, const SceneContent& content, const RideUi& ui) {
         m.LevelMessage = ui.stageText;
         m.CounterText = ui.stageCounter;
         m.timerText = ui.stageTime;
+    });
+}
+
+// What each stage's goal counter counts toward, as static captions beside the counter.
+void BuildStageCaptions(Game& game, const SceneContent& content, const RideUi& ui) {
+    std::vector<Ref<SceneObject>> captions;
+    for (size_t i = 0; i < content.stages.size(); ++i) {
+        const StageDef& s = content.stages[i];
+        const bool passes = s.type == LevelType::PassINTime || s.type == LevelType::PassINDistance;
+        if (!passes && s.type != LevelType::PointsINTime) {
+            captions.emplace_back();
+            continue;
+        }
+        // A checkpoint stage completes on one more than its number.
+        const int goal = passes ? s.fastPasses : s.checkPoints + 1;
+        SceneObject* caption = Node(game, ui.stageGoal, "Caption" + std::to_string(i));
+        caption->AddComponent<UiRect>([](UiRect& r) { r.Fill(); });
+        AddLabel(UiBox(game, caption, "Goal", {0, 0.5f}, {165, 9}, {100, 34}), "/ " + std::to_string(goal), 28,
+                 {1, 1, 1, 1}, TextAlign::Left, true);
+        AddLabel(UiBox(game, caption, "Unit", {0, 0.5f}, {165, -18}, {100, 20}), passes ? "PASSES" : "GATES", 16,
+                 {1, 1, 1, 0.8f}, TextAlign::Left);
+        caption->SetActive(false);
+        captions.emplace_back(caption);
+    }
+    ui.stageMessage->AddComponent<StageCaptions>([&](StageCaptions& c) {
+        c.goalBox = ui.stageGoal;
+        c.captions = std::move(captions);
     });
 }
 
@@ -150,6 +178,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     AudioManager* audio = BuildAudioManager(game);
     const RideUi ui = BuildRideUi(game, *pause, *input, *audio);
     BuildStages(game, content, ui);
+    BuildStageCaptions(game, content, ui);
     audio->musicVolume = ui.music;
     audio->sfxVolume = ui.sfx;
 
@@ -198,6 +227,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     SceneObject* camera = Node(game, shake, "Camera");
     camera->AddComponent<Camera>([&](Camera& c) {
         c.fieldOfView = ride.fieldOfView;
+        c.holdAspect = ride.holdAspect;
         c.farClip = ride.farClip;
         c.background = env.look.fog;
     });

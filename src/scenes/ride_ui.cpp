@@ -58,13 +58,16 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     Ref<AudioManager> audio(&audioManager);
 
     // ---- heads-up display, shown from "GO !" ----
+    // Laid out on the reference screen with nothing overlapping and the top centre left to the
+    // banner; the canvas scales to fit inside any window, so no shape of screen overlaps it.
     ui.hud = Canvas(game, nullptr, "Hud", 0);
+    ui.hud->GetComponent<UiCanvas>()->fitInside = true;
     ui.display = UiFill(game, ui.hud, "Display");
     SceneObject* coinBox = UiBox(game, ui.display, "CoinBox", {0, 1}, {150, -44}, {260, 64});
     AddImage(coinBox, {0, 0, 0, 0.4f}, "rounded");
     AddImage(UiBox(game, coinBox, "Coin", {0, 0.5f}, {34, 0}, {44, 44}), {1, 1, 1, 1}, "coin");
     ui.coins = Text(game, coinBox, "Coins", {0.5f, 0.5f}, {24, 0}, {190, 56}, "0", 34, kGold, TextAlign::Left, true);
-    SceneObject* distBox = UiBox(game, ui.display, "DistanceBox", {0.5f, 1}, {0, -44}, {260, 64});
+    SceneObject* distBox = UiBox(game, ui.display, "DistanceBox", {0, 1}, {150, -116}, {260, 64});
     AddImage(distBox, {0, 0, 0, 0.4f}, "rounded");
     ui.distance = Text(game, distBox, "Distance", {0.5f, 0.5f}, {0, 0}, {240, 56}, "0.000 KM", 34);
     SceneObject* speedBox = UiBox(game, ui.display, "SpeedBox", {0.5f, 0}, {0, 56}, {240, 80});
@@ -84,7 +87,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     auto throttleOff = [in] { if (in) in->Throttle(false); };
     ui.throttleRight = HoldControl(game, ui.controls, "ThrottleRight", {1, 0}, {-110, 120}, {170, 190}, "GAS", "",
                                    throttleOn, {}, throttleOff);
-    ui.throttleSide = HoldControl(game, ui.controls, "ThrottleSide", {1, 0.5f}, {-110, -20}, {170, 300}, "GAS", "",
+    ui.throttleSide = HoldControl(game, ui.controls, "ThrottleSide", {1, 0}, {-110, 300}, {170, 300}, "GAS", "",
                                   throttleOn, {}, throttleOff);
     HoldControl(
         game, ui.controls, "Brake", {1, 0}, {-300, 100}, {150, 150}, "BRAKE", "", [in] { if (in) in->Brake(true); },
@@ -94,19 +97,28 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     MakeButton(game, ui.controls, "PauseButton", {1, 1}, {-60, -50}, {84, 84}, "", "pause", kControl,
                [pm] { if (pm) pm->Pause(); });
 
-    ui.timeTrial = UiBox(game, ui.hud, "TimeTrial", {1, 1}, {-250, -44}, {220, 64});
+    // Top right, under each other: the time-trial count or the stage time, then the stage goal.
+    ui.timeTrial = UiBox(game, ui.hud, "TimeTrial", {1, 1}, {-230, -44}, {220, 64});
     AddImage(ui.timeTrial, {0, 0, 0, 0.4f}, "rounded");
     ui.timeCount = Text(game, ui.timeTrial, "TimeCount", {0.5f, 0.5f}, {0, 0}, {200, 56}, "30 s", 36, kGold,
                         TextAlign::Center, true);
-    ui.stageTimer = UiBox(game, ui.hud, "StageTimer", {1, 1}, {-250, -120}, {220, 64});
+    ui.stageTimer = UiBox(game, ui.hud, "StageTimer", {1, 1}, {-230, -44}, {220, 64});
     AddImage(ui.stageTimer, {0, 0, 0, 0.4f}, "rounded");
-    ui.stageTime = Text(game, ui.stageTimer, "StageTime", {0.5f, 0.5f}, {0, 0}, {200, 56}, "", 36, kGold,
-                        TextAlign::Center, true);
-    ui.stageMessage = UiBox(game, ui.hud, "StageMessage", {0.5f, 1}, {0, -128}, {700, 80});
-    AddImage(ui.stageMessage, {0, 0, 0, 0.35f}, "rounded");
-    ui.stageText = Text(game, ui.stageMessage, "Message", {0.5f, 0.5f}, {-50, 0}, {580, 70}, "", 28);
-    ui.stageCounter = Text(game, ui.stageMessage, "Counter", {1, 0.5f}, {-50, 0}, {90, 70}, "", 36, kGold,
-                           TextAlign::Center, true);
+    ui.stageTime = Text(game, ui.stageTimer, "StageTime", {0.5f, 0.5f}, {-20, 0}, {130, 56}, "", 36, kGold,
+                        TextAlign::Right, true);
+    Text(game, ui.stageTimer, "Unit", {0.5f, 0.5f}, {70, -2}, {40, 40}, "s", 28, kTitle, TextAlign::Left);
+    // The stage's panel: its message below the banner, and its goal counter.
+    ui.stageMessage = UiFill(game, ui.hud, "StageMessage");
+    SceneObject* messageBox = UiBox(game, ui.stageMessage, "MessageBox", {0.5f, 1}, {0, -180}, {560, 64});
+    AddImage(messageBox, {0, 0, 0, 0.35f}, "rounded");
+    ui.stageText = Text(game, messageBox, "Message", {0.5f, 0.5f}, {0, 0}, {540, 56}, "", 24);
+    ui.stageGoal = UiBox(game, ui.stageMessage, "GoalBox", {1, 1}, {-230, -116}, {220, 64});
+    AddImage(ui.stageGoal, {0, 0, 0, 0.4f}, "rounded");
+    ui.stageCounter = Text(game, ui.stageGoal, "Counter", {0, 0.5f}, {50, 0}, {80, 56}, "", 36, kGold,
+                           TextAlign::Right, true);
+    ui.stageGoal->SetActive(false);  // shown with the caption of a stage that counts
+    // As laid out, a ride has neither clock nor stage: the modes that have them show them.
+    for (SceneObject* panel : {ui.timeTrial, ui.stageTimer, ui.stageMessage}) panel->SetActive(false);
 
     // ---- crash overlay ----
     SceneObject* overlay = Canvas(game, nullptr, "Overlay", 5);
@@ -116,6 +128,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
 
     // ---- end and pause panels ----
     SceneObject* panels = Canvas(game, nullptr, "Panels", 10);
+    panels->GetComponent<UiCanvas>()->fitInside = true;
     ui.failed = Panel(game, panels, "LevelFailed", "RIDE FAILED", {1, 0.45f, 0.4f, 1});
     SceneObject* failedBox = ui.failed->Find("Box");
     const char* reasonTexts[] = {"Time is up", "Distance reached before the passes", "Crashed"};

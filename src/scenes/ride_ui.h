@@ -18,6 +18,7 @@ namespace ls::scenes {
 struct RideUi {
     SceneObject *hud = nullptr, *display = nullptr, *controls = nullptr;
     SceneObject *timeTrial = nullptr, *stageTimer = nullptr, *stageMessage = nullptr;
+    SceneObject* stageGoal = nullptr;  // the goal counter's box, with a caption per stage
     SceneObject *health = nullptr, *failed = nullptr, *complete = nullptr, *pause = nullptr, *loading = nullptr;
     std::vector<SceneObject*> reasons;  // 0 time up, 1 distance before the passes, 2 crashed
     Label *coins = nullptr, *speed = nullptr, *distance = nullptr;

@@ -305,11 +305,12 @@ RideDef ReadRide(const Field& f) {
     if (r.bikeStartOffset >= r.road.triggerOffset) bike["startOffset"].Fail("expected less than road.triggerOffset");
 
     const Field cam = f["camera"];
-    cam.Only({"height", "behind", "pitch", "fieldOfView", "farClip", "shakeDivider"});
+    cam.Only({"height", "behind", "pitch", "fieldOfView", "holdAspect", "farClip", "shakeDivider"});
     r.cameraHeight = cam["height"]->Positive(100);
     r.cameraBehind = cam["behind"]->Positive(100);
     r.cameraPitch = cam["pitch"]->Number(-90, 90);
     r.fieldOfView = cam["fieldOfView"]->Positive(170);
+    r.holdAspect = cam["holdAspect"]->NonNegative(10);
     r.farClip = cam["farClip"]->Positive(100000);
     r.shakeDivider = cam["shakeDivider"]->Positive();
 

@@ -118,6 +118,7 @@ struct RideDef {
     float bikeX = 0, bikeStartOffset = 10;
     float steerSpeed = 2;  // how fast the arrow buttons move the bike's steering input
     float cameraHeight = 3.4f, cameraBehind = 14, cameraPitch = 9, fieldOfView = 62, farClip = 900;
+    float holdAspect = 16.0f / 9;  // narrower screens keep this shape's horizontal view
     float shakeDivider = 14000;
     float recyclerBehind = 34, recyclerDepth = 8;
     float deadVelocity = 15, respawnTime = 3;

@@ -85,8 +85,8 @@ CameraView MakeCameraView(const Camera& camera, Vec3 position, Quat rotation, fl
     v.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
     const float nearClip = std::max(camera.nearClip, 0.01f);
     const float farClip = std::max(camera.farClip, nearClip + 0.1f);
-    v.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
-                                    std::max(aspect, 0.01f), nearClip, farClip);
+    v.projection = glm::perspective(glm::radians(camera.VerticalFieldOfView(aspect)), std::max(aspect, 0.01f),
+                                    nearClip, farClip);
     v.viewProjection = v.projection * v.view;
     v.position = position;
     v.forward = rotation * kForward;

@@ -8,9 +8,10 @@
 
 namespace ls::desktop {
 
-float CanvasScale(Vec2 reference, Vec2 window) {
+float CanvasScale(Vec2 reference, Vec2 window, bool fitInside) {
     if (reference.x <= 0 || reference.y <= 0 || window.x <= 0 || window.y <= 0) return 1;
-    return std::sqrt((window.x / reference.x) * (window.y / reference.y));
+    const Vec2 ratio = window / reference;
+    return fitInside ? std::min(ratio.x, ratio.y) : std::sqrt(ratio.x * ratio.y);
 }
 
 namespace {
@@ -64,7 +65,7 @@ void LayoutUi(const Game& game, Vec2 windowSize, std::vector<UiElement>& out) {
     });
     const PixelRect screen{{0, 0}, windowSize};
     for (size_t i = 0; i < canvases.size(); ++i) {
-        const float scale = CanvasScale(canvases[i]->referenceResolution, windowSize);
+        const float scale = CanvasScale(canvases[i]->referenceResolution, windowSize, canvases[i]->fitInside);
         SceneObject& root = canvases[i]->object();
         out.push_back({&root, screen, scale, int(i)});
         for (SceneObject* child : root.children()) Walk(*child, screen, scale, int(i), out);

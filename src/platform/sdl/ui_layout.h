@@ -30,8 +30,9 @@ struct UiElement {
 };
 
 // Window pixels per reference pixel: the geometric mean of the width and height ratios,
-// so a canvas keeps its proportions on wide and tall windows alike.
-float CanvasScale(Vec2 referenceResolution, Vec2 windowSize);
+// so a canvas keeps its proportions on wide and tall windows alike; with `fitInside`, the
+// smaller of the two, so the whole reference layout fits the window.
+float CanvasScale(Vec2 referenceResolution, Vec2 windowSize, bool fitInside = false);
 
 // Every shown object under every shown canvas (lowest sort order first, then creation
 // order), parents before children, later siblings after earlier ones: drawing order.
