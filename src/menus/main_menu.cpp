@@ -11,14 +11,6 @@
 
 namespace ls {
 
-namespace {
-
-void ShowMarker(const Ref<SceneObject>& button, bool shown) {
-    if (button && button->childCount() > 0) button->GetChild(0)->SetActive(shown);
-}
-
-}  // namespace
-
 bool MainMenu::WriteFirstRunDefaults(Store& store, int startingScore) {
     if (keys::ReadFlag(store, keys::kFirstRun)) return false;
     store.SetInt(keys::kFirstRun, keys::kFlagOn);
@@ -53,15 +45,7 @@ void MainMenu::Start() {
     }
 }
 
-void MainMenu::ShowSteerMarkers(int mode) {
-    if (mode == 0) {
-        ShowMarker(Tiltbtn, false);
-        ShowMarker(Arrowbtn, true);
-    } else if (mode == 1) {
-        ShowMarker(Tiltbtn, true);
-        ShowMarker(Arrowbtn, false);
-    }
-}
+void MainMenu::ShowSteerMarkers(int mode) { ls::ShowSteerMarkers(Tiltbtn, Arrowbtn, mode); }
 
 void MainMenu::ArrowContol() {
     store().SetInt(keys::kSteerMode, 0);

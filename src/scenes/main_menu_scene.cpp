@@ -60,6 +60,7 @@ std::function<void()> Go(Wiring w, SceneObject* from, SceneObject* to) {
 struct Showroom {
     SceneObject* stand;
     ScreenEffect* grading;
+    CameraFraming* framing;
 };
 
 Showroom BuildShowroom(Game& game) {
@@ -104,12 +105,14 @@ Showroom BuildShowroom(Game& game) {
         c.background = {0.06f, 0.07f, 0.1f, 1};
         c.farClip = 200;
     });
-    camera->AddComponent<CameraFraming>([](CameraFraming& f) {
+    CameraFraming* framing = camera->AddComponent<CameraFraming>([](CameraFraming& f) {
         f.landscapeEuler = {0, -12, 0};
         f.portraitPosition = {0, 0.4f, -4.5f};
         f.portraitEuler = {7, 0, 0};
+        f.centredPosition = {0, 0.3f, -1.6f};
+        f.centredEuler = {3, 0, 0};
     });
-    return {stand, game.CreateObject("ColourGrading")->AddComponent<ScreenEffect>()};
+    return {stand, game.CreateObject("ColourGrading")->AddComponent<ScreenEffect>(), framing};
 }
 
 void BuildTopBar(Game& game, MainMenuScene& s, MainMenu& mainMenu, Wiring w) {
@@ -233,9 +236,6 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
 
 void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, SceneObject* stand, Wiring w) {
     s.garage = UiFill(game, s.canvas, "GaragePanel");
-    Label* title = CellText(game, s.garage, "Title", {0.3f, 0.76f}, {0.7f, 0.86f}, "GARAGE", 44, kWhite,
-                            TextAlign::Center, true);
-    PlaceByOrientation(&title->object(), {0.3f, 0.76f}, {0.7f, 0.86f}, {0.2f, 0.84f}, {0.8f, 0.9f});
     SceneObject* info = Cell(game, s.garage, "InfoBox", {0.2f, 0.03f}, {0.8f, 0.36f});
     PlaceByOrientation(info, {0.2f, 0.03f}, {0.8f, 0.36f}, {0.05f, 0.03f}, {0.95f, 0.26f});
     AddImage(info, kPanel, "rounded");
@@ -473,6 +473,7 @@ MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
     s.loading = BuildLoadingPanel(game, RideScene(0));
     BuildMainPanel(game, s, content, w);
     BuildGarage(game, s, content, showroom.stand, w);
+    showroom.framing->centredWhile = s.garage;
     BuildModePanel(game, s, w);
     BuildStagePanel(game, s, w);
     BuildEnvironmentPanel(game, s, content, w);

@@ -1,6 +1,7 @@
 #include "scenes/orientation_layout.h"
 
 #include "core/game.h"
+#include "core/scene_object.h"
 #include "core/ui.h"
 
 namespace ls::scenes {
@@ -11,9 +12,10 @@ bool Portrait(const DeviceServices& device) { return device.screenHeight() > dev
 
 void CameraFraming::Apply() {
     const bool portrait = Portrait(game().device());
+    const bool centred = !portrait && centredWhile && centredWhile->activeInHierarchy();
     Transform& t = object().transform();
-    t.SetLocalPosition(portrait ? portraitPosition : landscapePosition);
-    t.SetLocalEulerAngles(portrait ? portraitEuler : landscapeEuler);
+    t.SetLocalPosition(portrait ? portraitPosition : centred ? centredPosition : landscapePosition);
+    t.SetLocalEulerAngles(portrait ? portraitEuler : centred ? centredEuler : landscapeEuler);
 }
 
 void OrientationLayout::Apply() {

@@ -29,7 +29,11 @@ public:
 
     Vec3 landscapePosition{0, 0, 0}, landscapeEuler{0, 0, 0};  // local metres and degrees
     Vec3 portraitPosition{0, 0, 0}, portraitEuler{0, 0, 0};
+    // While this panel shows on a wide screen, the camera takes the centred placement.
+    Ref<SceneObject> centredWhile;
+    Vec3 centredPosition{0, 0, 0}, centredEuler{0, 0, 0};
 
+    void VisitRefs(RefVisitor& v) override { v(centredWhile); }
     void Start() override { Apply(); }
     void Update() override { Apply(); }
 

@@ -15,9 +15,6 @@ namespace {
 constexpr int kMainMenuScene = 1;
 constexpr int kLastStageUnlocked = 10;  // every stage done: back to the menu
 
-void ShowMarker(const Ref<SceneObject>& button, bool shown) {
-    if (button && button->childCount() > 0) button->GetChild(0)->SetActive(shown);
-}
 
 AudioSource* EngineSource() {
     return VehicleAudio::_Instance ? VehicleAudio::_Instance->BikeAudio.get() : nullptr;
@@ -32,15 +29,7 @@ void PauseMenu::Start() {
     UpdateInputSettings();
 }
 
-void PauseMenu::ShowSteerMarkers(int mode) {
-    if (mode == 0) {
-        ShowMarker(TiltBtn, false);
-        ShowMarker(ArrowBtn, true);
-    } else if (mode == 1) {
-        ShowMarker(TiltBtn, true);
-        ShowMarker(ArrowBtn, false);
-    }
-}
+void PauseMenu::ShowSteerMarkers(int mode) { ls::ShowSteerMarkers(TiltBtn, ArrowBtn, mode); }
 
 void PauseMenu::UpdateInputSettings() {
     if (auto* input = object().GetComponent<InputSystem>()) input->UpdateSettings();

@@ -35,4 +35,16 @@ void StopMusic(const std::string& name) {
     if (AudioManager::instance) AudioManager::instance->StopMusic(name);
 }
 
+namespace {
+void ShowMarker(const Ref<SceneObject>& button, bool shown) {
+    if (button && button->childCount() > 0) button->GetChild(0)->SetActive(shown);
+}
+}  // namespace
+
+void ShowSteerMarkers(const Ref<SceneObject>& tiltButton, const Ref<SceneObject>& arrowButton, int mode) {
+    if (mode != 0 && mode != 1) return;
+    ShowMarker(tiltButton, mode == 1);
+    ShowMarker(arrowButton, mode == 0);
+}
+
 }  // namespace ls

@@ -34,4 +34,8 @@ inline void Show(const Ref<SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
+// The markers (first children) of the two steering buttons for a stored "SteerMode": 0 the
+// arrows', 1 the tilt's; any other value leaves both as they are.
+void ShowSteerMarkers(const Ref<SceneObject>& tiltButton, const Ref<SceneObject>& arrowButton, int mode);
+
 }  // namespace ls
