@@ -59,7 +59,8 @@ std::string Usage() {
 
 constexpr const char* kWindowUsage =
     "\n"
-    "with a window (without --headless), the ride options above choose the ride, and:\n"
+    "with a window (without --headless) the game starts at its start screen; --env, --mode,\n"
+    "--stage, --bike, --seconds or --autopilot start a ride instead (not with --script), and:\n"
     "  --fullscreen        start in full screen (F11 switches)\n"
     "  --screenshot FILE   render --after S seconds of game time, write a PNG and exit\n"
     "  --after S           seconds of game time before the screenshot (default 0)\n"
