@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything attached to a scene object.
+#include <cstdint>
 #include <memory>
 
 #include "core/ref.h"
@@ -9,6 +10,20 @@ namespace ls {
 class Game;
 class SceneObject;
 class Transform;
+
+// The kinds of component the runtime keeps a list of while they are shown, for the frontends
+// that walk them every frame (Game::Shown).
+enum class ShownKind : uint8_t {
+    None,
+    MeshRenderer,
+    Camera,
+    Light,
+    Text3D,
+    UiCanvas,
+    SceneLook,
+    ScreenEffect,
+    Count
+};
 
 class Component : public Object {
 public:
@@ -29,6 +44,8 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     // Declares the references this component holds, so template copies can remap them.
     virtual void VisitRefs(RefVisitor&) {}
+    // The shown list this component joins while its object is shown; None for most.
+    virtual ShownKind shownKind() const { return ShownKind::None; }
 
 protected:
     // Runtime notifications: the owner's active-in-hierarchy state changed (built-in
@@ -44,6 +61,7 @@ private:
     friend class Game;
     SceneObject* owner_ = nullptr;
     bool removed_ = false;
+    uint64_t attachOrder_ = 0;  // orders the components of one object in a shown list
 };
 
 // Gives a component class its Clone(); put it in the public part of every concrete class.

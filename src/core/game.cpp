@@ -168,7 +168,21 @@ void Game::SetActivation(SceneObject& object, bool) {
     object.UpdateActivation(object.parent_ ? object.parent_->activeInHierarchy_ : true);
 }
 
+void Game::TrackShown(Component& c, bool shown) {
+    std::vector<Component*>& list = shown_[static_cast<size_t>(c.shownKind())];
+    // Creation order of the objects, then the order of their components.
+    auto before = [](const Component* a, const Component* b) {
+        const uint64_t oa = a->owner_->creationIndex_, ob = b->owner_->creationIndex_;
+        return oa != ob ? oa < ob : a->attachOrder_ < b->attachOrder_;
+    };
+    const auto at = std::lower_bound(list.begin(), list.end(), &c, before);
+    const bool listed = at != list.end() && *at == &c;
+    if (shown && !listed) list.insert(at, &c);
+    if (!shown && listed) list.erase(at);
+}
+
 void Game::ActivateComponent(Component& c, bool active) {
+    if (c.shownKind() != ShownKind::None) TrackShown(c, active);
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) {
         c.OnActivation(active);

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime: owns the scene objects, the clock, routines, calls, tweens, physics,
 // the store, input, device services, audio clips and the log, and runs the frame.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,34 @@ struct GameOptions {
 
 class Game;
 using SceneBuilder = std::function<void(Game&)>;
+
+// A read-only view of one of the runtime's shown lists, typed.
+template <class T>
+class ShownList {
+public:
+    explicit ShownList(const std::vector<Component*>& items) : items_(&items) {}
+    class iterator {
+    public:
+        explicit iterator(std::vector<Component*>::const_iterator at) : at_(at) {}
+        T* operator*() const { return static_cast<T*>(*at_); }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+    private:
+        std::vector<Component*>::const_iterator at_;
+    };
+    iterator begin() const { return iterator(items_->begin()); }
+    iterator end() const { return iterator(items_->end()); }
+    size_t size() const { return items_->size(); }
+    bool empty() const { return items_->empty(); }
+    T* front() const { return empty() ? nullptr : static_cast<T*>(items_->front()); }
+
+private:
+    const std::vector<Component*>* items_;
+};
 
 class Game {
 public:
@@ -98,6 +127,13 @@ public:
             if (o->live_ && o->activeInHierarchy_) o->GetComponents(out);
     }
     size_t liveObjectCount() const;
+    // The shown components of one of the kinds in ShownKind (cameras, lights, renderers, UI
+    // canvases...), in the order FindObjectsOfType gives them, kept up to date as they are
+    // shown, hidden and removed: a frontend walks them without scanning every object.
+    template <class T>
+    ShownList<T> Shown() const {
+        return ShownList<T>(shown_[static_cast<size_t>(T::kShownKind)]);
+    }
     // Behaviours shown and enabled that wait for their Start.
     size_t pendingStartCount() const { return startQueue_.size(); }
 
@@ -178,6 +214,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
     std::vector<Behaviour*> behaviours_;                 // live, creation order
+    void TrackShown(Component& c, bool shown);
+    std::array<std::vector<Component*>, static_cast<size_t>(ShownKind::Count)> shown_;
+    uint64_t attachOrders_ = 0;
     std::vector<Behaviour*> startQueue_;  // by first-queued order
     uint64_t startOrders_ = 0;
     std::vector<AudioSource*> audioSources_;

@@ -19,6 +19,8 @@ struct Bounds {
 class MeshRenderer : public Component {
 public:
     LS_COMPONENT(MeshRenderer)
+    static constexpr ShownKind kShownKind = ShownKind::MeshRenderer;
+    ShownKind shownKind() const override { return kShownKind; }
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     Color color{0.8f, 0.8f, 0.8f, 1};
     Color emission{0, 0, 0, 1};  // lights and indicators glow
@@ -36,6 +38,8 @@ public:
 class Camera : public Component {
 public:
     LS_COMPONENT(Camera)
+    static constexpr ShownKind kShownKind = ShownKind::Camera;
+    ShownKind shownKind() const override { return kShownKind; }
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f, farClip = 1000;
     // On screens narrower than this width / height the view widens vertically, so that it keeps
@@ -54,6 +58,8 @@ enum class LightKind { Directional, Point };
 class Light : public Component {
 public:
     LS_COMPONENT(Light)
+    static constexpr ShownKind kShownKind = ShownKind::Light;
+    ShownKind shownKind() const override { return kShownKind; }
     LightKind kind = LightKind::Directional;
     Color color{1, 1, 1, 1};
     float intensity = 1;
@@ -66,6 +72,8 @@ public:
 class SceneLook : public Component {
 public:
     LS_COMPONENT(SceneLook)
+    static constexpr ShownKind kShownKind = ShownKind::SceneLook;
+    ShownKind shownKind() const override { return kShownKind; }
     Color skyTop{0.30f, 0.52f, 0.85f, 1};
     Color skyHorizon{0.78f, 0.86f, 0.94f, 1};
     Color skyGround{0.42f, 0.46f, 0.45f, 1};  // below the horizon, where no ground is drawn
@@ -81,6 +89,8 @@ public:
 class ScreenEffect : public Component {
 public:
     LS_COMPONENT(ScreenEffect)
+    static constexpr ShownKind kShownKind = ShownKind::ScreenEffect;
+    ShownKind shownKind() const override { return kShownKind; }
     bool enabled = false;
     float saturation = 1.2f, contrast = 1.1f;
 };

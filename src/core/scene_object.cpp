@@ -56,6 +56,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.attachOrder_ = ++game_->attachOrders_;
     components_.push_back(std::move(component));
     c.OnAttached();
     game_->OnComponentAttached(*this, c);

@@ -35,8 +35,15 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 Mat4 Transform::localToWorld() const {
-    const Transform* p = parent();
-    return p ? p->localToWorld() * LocalMatrix() : LocalMatrix();
+    // Kept until this transform or an ancestor changes: most of a scene stands still, and the
+    // renderer asks for every object's matrix every frame.
+    const uint64_t version = hierarchyVersion();
+    if (version != worldVersion_) {
+        const Transform* p = parent();
+        worldMatrix_ = p ? p->localToWorld() * LocalMatrix() : LocalMatrix();
+        worldVersion_ = version;
+    }
+    return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }

@@ -88,6 +88,8 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = ++stamp_;
+    mutable Mat4 worldMatrix_{1.0f};  // localToWorld as of worldVersion_
+    mutable uint64_t worldVersion_ = 0;
     bool physicsBelow_ = false;  // this or a descendant carries physics; then so do all ancestors
 };
 

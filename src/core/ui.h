@@ -15,6 +15,8 @@ namespace ls {
 class UiCanvas : public Component {
 public:
     LS_COMPONENT(UiCanvas)
+    static constexpr ShownKind kShownKind = ShownKind::UiCanvas;
+    ShownKind shownKind() const override { return kShownKind; }
     Vec2 referenceResolution{1280, 720};
     int sortOrder = 0;
     // Scale by the smaller of the width and height ratios instead of their mean: a layout that
@@ -62,6 +64,8 @@ std::vector<TextSpan> ParseRichText(const std::string& text, Color color, bool b
 class Text3D : public Component {
 public:
     LS_COMPONENT(Text3D)
+    static constexpr ShownKind kShownKind = ShownKind::Text3D;
+    ShownKind shownKind() const override { return kShownKind; }
     std::string text;
     Color color{1, 1, 1, 1};
     float characterSize = 0.5f;  // metres per line

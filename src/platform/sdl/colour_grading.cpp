@@ -49,7 +49,7 @@ bool ColourGrading::Prepare(int width, int height) {
 }
 
 bool ColourGrading::Apply(const Game& game, GLuint framebuffer, Vec2 size, DrawStats& stats) {
-    const ScreenEffect* effect = game.FindObjectOfType<ScreenEffect>();
+    const ScreenEffect* effect = game.Shown<ScreenEffect>().front();
     if (!effect || !effect->enabled || !program_.id()) return false;
     const int w = int(size.x), h = int(size.y);
     if (w <= 0 || h <= 0 || !Prepare(w, h)) return false;

@@ -174,6 +174,7 @@ bool DesktopApp::quitRequested() const { return quit_ || (device_ && device_->qu
 bool DesktopApp::audioOpen() const { return mixer_ && mixer_->isOpen(); }
 
 void DesktopApp::Render() {
+    const double start = ThreadCpuSeconds();
     const Vec2 size = framebufferSize();
     if (size.x <= 0 || size.y <= 0) return;
     target_->Prepare(int(size.x), int(size.y), options_.msaa);
@@ -183,6 +184,7 @@ void DesktopApp::Render() {
     grading_->Apply(*game_, target_->framebuffer(), size, stats_);
     ui_->Render(*game_, size, stats_);
     target_->Present();
+    renderSeconds_ = ThreadCpuSeconds() - start;
 }
 
 void DesktopApp::PauseRide() {
@@ -227,7 +229,10 @@ void DesktopApp::Step(double dt, Screenshot* capture) {
     RideControls* controls = bindings.findControls ? bindings.findControls(*game_) : nullptr;
     input_->Update(*game_, float(dt), controls);
     if (bindings.beforeFrame) bindings.beforeFrame(*game_);
+    renderSeconds_ = 0;
+    const double start = ThreadCpuSeconds();
     game_->Frame(dt);
+    frameSeconds_ = ThreadCpuSeconds() - start;
     if (capture) ReadFrame(*capture);
     window_->Swap();
     if (mixer_->isOpen()) mixer_->Mix(*game_, game_->clock().unscaledDeltaTime);
@@ -282,7 +287,9 @@ int DesktopApp::Run() {
         const BenchResult r = Bench(options_.benchSeconds);
         std::cout << "{\"fps\":" << r.framesPerSecond << ",\"frames\":" << r.frames
                   << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
-                  << ",\"instances_per_frame\":" << r.instancesPerFrame << ",\"width\":" << r.width
+                  << ",\"instances_per_frame\":" << r.instancesPerFrame
+                  << ",\"renderer_own_us\":" << r.rendererOwnMicros
+                  << ",\"game_frame_us\":" << r.gameFrameMicros << ",\"width\":" << r.width
                   << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}\n";
         return 0;
     }
@@ -307,6 +314,7 @@ BenchResult DesktopApp::Bench(double seconds) {
     using Clock = std::chrono::steady_clock;
     for (int i = 0; i < 30; ++i) Step(kScriptedStep);  // warm up caches and llvmpipe's shaders
     long long drawCalls = 0, instances = 0;
+    double ownCpu = 0, gameFrames = 0;
     BenchResult r;
     const auto start = Clock::now();
     double elapsed = 0;
@@ -316,12 +324,16 @@ BenchResult DesktopApp::Bench(double seconds) {
         ++r.frames;
         drawCalls += stats_.drawCalls;
         instances += stats_.instances;
+        ownCpu += stats_.ownCpuSeconds;
+        gameFrames += frameSeconds_ - renderSeconds_;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
     const double frames = double(std::max(r.frames, 1LL));
     r.framesPerSecond = double(r.frames) / std::max(elapsed, 1e-9);
     r.drawCallsPerFrame = double(drawCalls) / frames;
     r.instancesPerFrame = double(instances) / frames;
+    r.rendererOwnMicros = ownCpu / frames * 1e6;
+    r.gameFrameMicros = gameFrames / frames * 1e6;
     const Vec2 size = framebufferSize();
     r.width = int(size.x);
     r.height = int(size.y);

@@ -67,6 +67,10 @@ struct BenchResult {
     long long frames = 0;
     double drawCallsPerFrame = 0;
     double instancesPerFrame = 0;  // meshes drawn, shadow pass included
+    // CPU microseconds a frame on the main thread: the renderer's own work outside GL, and the
+    // game's frame without the rendering.
+    double rendererOwnMicros = 0;
+    double gameFrameMicros = 0;
     int width = 0, height = 0;
     std::string renderer;
 };
@@ -131,6 +135,7 @@ class DesktopApp {
     DesktopDevice* device_ = nullptr;  // owned by the game
     DrawStats stats_;
     double realDelta_ = 0;
+    double frameSeconds_ = 0, renderSeconds_ = 0;  // the last frame's, for the bench
     bool quit_ = false;
     bool hadFocus_ = false;
     bool scripted_ = false;  // screenshot or benchmark: no pausing on focus changes

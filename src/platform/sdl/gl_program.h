@@ -1,5 +1,6 @@
 #pragma once
 // A linked GLES 3.0 program built from two embedded shaders.
+#include <ctime>
 #include <GLES3/gl3.h>
 
 #include <string>
@@ -33,7 +34,31 @@ struct DrawStats {
     int drawCalls = 0;
     int instances = 0;  // meshes drawn, shadow pass included
     int uiQuads = 0;
+    // Seconds of the renderer's own work, outside GL: walking the scene's lists, batching,
+    // choosing lights, laying out the UI and text.
+    double ownCpuSeconds = 0;
     void Reset() { *this = {}; }
+};
+
+// CPU seconds this thread has run: unlike a wall clock, not inflated when a busy machine
+// takes the processor away.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Adds the CPU time until it goes out of scope to the stats' own CPU seconds.
+class OwnCpuTimer {
+public:
+    explicit OwnCpuTimer(DrawStats& stats) : stats_(stats), start_(ThreadCpuSeconds()) {}
+    ~OwnCpuTimer() { stats_.ownCpuSeconds += ThreadCpuSeconds() - start_; }
+    OwnCpuTimer(const OwnCpuTimer&) = delete;
+    OwnCpuTimer& operator=(const OwnCpuTimer&) = delete;
+
+private:
+    DrawStats& stats_;
+    double start_;
 };
 
 }  // namespace ls::desktop

@@ -1,5 +1,6 @@
 #include "platform/sdl/scene_renderer.h"
 
+#include <optional>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -181,16 +182,13 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
 }
 
 void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowHalf, bool shadows) {
-    static thread_local std::vector<MeshRenderer*> renderers;
-    renderers.clear();
-    game.FindObjectsOfType(renderers);
     for (Batch& b : batches_) {
         b.opaque.clear();
         b.transparent.clear();
         b.casters.clear();
         b.sorting.clear();
     }
-    for (const MeshRenderer* r : renderers) {
+    for (const MeshRenderer* r : game.Shown<MeshRenderer>()) {
         if (!r->enabled) continue;
         const Mat4 m = r->object().transform().localToWorld();
         const Vec3 centre{m[3]};
@@ -287,11 +285,9 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
                            QuadBatch& batch, FontAtlas& font, DrawStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
-    static thread_local std::vector<Camera*> cameras;
-    cameras.clear();
-    game.FindObjectsOfType(cameras);
+    std::optional<OwnCpuTimer> ownWork(std::in_place, stats);  // until the batches are made
     Camera* camera = nullptr;
-    for (Camera* c : cameras)
+    for (Camera* c : game.Shown<Camera>())
         if (c->enabled) {
             camera = c;
             break;
@@ -318,20 +314,17 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     view_ =
         MakeCameraView(*camera, position, camera->transform().rotation(), viewport.x / viewport.y);
     frustum_ = FrustumPlanes(view_.viewProjection);
-    const ResolvedLook look = ResolveLook(game.FindObjectOfType<SceneLook>(), *camera);
+    const ResolvedLook look = ResolveLook(game.Shown<SceneLook>().front(), *camera);
     Vec3 grade{0, 1, 1};
-    if (const ScreenEffect* fx = game.FindObjectOfType<ScreenEffect>(); fx && fx->enabled)
+    if (const ScreenEffect* fx = game.Shown<ScreenEffect>().front(); fx && fx->enabled)
         grade = {1, fx->saturation, fx->contrast};
 
     // Lights: the brightest suns, the nearest lamps.
-    static thread_local std::vector<Light*> lights;
-    lights.clear();
-    game.FindObjectsOfType(lights);
     std::vector<const Light*>& suns = suns_;
     std::vector<const Light*>& points = points_;
     suns.clear();
     points.clear();
-    for (const Light* l : lights) {
+    for (const Light* l : game.Shown<Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
         (l->kind == LightKind::Directional ? suns : points).push_back(l);
     }
@@ -362,6 +355,7 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
         lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, back + half + 50) * lightView;
     }
     Collect(game, lightViewProj, half, shadows);
+    ownWork.reset();
     Upload();
 
     if (shadows) {
@@ -454,9 +448,7 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
 }
 
 void SceneRenderer::DrawText3D(Game& game, QuadBatch& batch, FontAtlas& font, DrawStats& stats) {
-    static thread_local std::vector<Text3D*> texts;
-    texts.clear();
-    game.FindObjectsOfType(texts);
+    const ShownList<Text3D> texts = game.Shown<Text3D>();
     if (texts.empty() || !font.loaded()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -466,8 +458,11 @@ void SceneRenderer::DrawText3D(Game& game, QuadBatch& batch, FontAtlas& font, Dr
     spans.resize(1);
     for (const Text3D* t : texts) {
         if (t->text.empty()) continue;
-        spans[0] = {t->text, t->color, false, FontAtlas::kBasePixels};
-        LayoutText(font, spans, 1, 0, TextAlign::Center, *text_);
+        {
+            const OwnCpuTimer layout(stats);
+            spans[0] = {t->text, t->color, false, FontAtlas::kBasePixels};
+            LayoutText(font, spans, 1, 0, TextAlign::Center, *text_);
+        }
         const float metres = t->characterSize / lineBase;
         const Vec3 anchor = t->transform().position();
         const Vec3 right = view_.right * metres, up = view_.up * metres;

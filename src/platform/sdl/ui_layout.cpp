@@ -53,7 +53,7 @@ void LayoutUi(const Game& game, Vec2 windowSize, std::vector<UiElement>& out) {
     out.clear();
     static thread_local std::vector<UiCanvas*> canvases;
     canvases.clear();
-    game.FindObjectsOfType(canvases);
+    for (UiCanvas* c : game.Shown<UiCanvas>()) canvases.push_back(c);
     // A canvas inside another canvas's tree is drawn with that tree.
     std::erase_if(canvases, [](UiCanvas* c) {
         for (SceneObject* p = c->object().parent(); p; p = p->parent())

@@ -1,5 +1,6 @@
 #include "platform/sdl/ui_renderer.h"
 
+#include <optional>
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,7 +79,14 @@ void UiRenderer::Render(Game& game, Vec2 viewport, DrawStats& stats) {
             ++it;
         }
     }
-    LayoutUi(game, viewport, layout_);
+    stats_ = &stats;
+    // Layouts of labels not drawn for a while (hidden, removed) are let go now and then.
+    if (++frame_ % 600 == 0)
+        std::erase_if(labelLayouts_, [&](const auto& entry) { return entry.second.usedFrame + 600 < frame_; });
+    {
+        const OwnCpuTimer layout(stats);
+        LayoutUi(game, viewport, layout_);
+    }
     if (layout_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -225,17 +233,39 @@ void UiRenderer::DrawSlider(const UiElement& e, const Slider& slider, Color tint
 
 void UiRenderer::DrawLabel(const UiElement& e, const Label& label, float alpha) {
     if (label.text.empty() || !font_->loaded()) return;
-    spans_.clear();
-    if (label.richText) {
-        spans_ = ParseRichText(label.text, label.color, label.bold, label.fontSize);
-    } else {
-        spans_.push_back({label.text, label.color, label.bold, label.fontSize});
-    }
+    std::optional<OwnCpuTimer> layout(std::in_place, *stats_);
     const PixelRect& r = e.rect;
-    LayoutText(*font_, spans_, e.scale, std::max(0.0f, r.size().x), label.align, *text_);
+    const float width = std::max(0.0f, r.size().x);
+    // Laid out again only when what it shows or the room it has changed.
+    LabelLayout& cached = labelLayouts_[&label];
+    cached.usedFrame = frame_;
+    const bool same = cached.laidOut && cached.text == label.text && cached.richText == label.richText &&
+                      cached.color == label.color && cached.bold == label.bold &&
+                      cached.fontSize == label.fontSize && cached.scale == e.scale &&
+                      cached.width == width && cached.align == label.align;
+    if (!same) {
+        spans_.clear();
+        if (label.richText) {
+            spans_ = ParseRichText(label.text, label.color, label.bold, label.fontSize);
+        } else {
+            spans_.push_back({label.text, label.color, label.bold, label.fontSize});
+        }
+        LayoutText(*font_, spans_, e.scale, width, label.align, cached.layout);
+        cached.laidOut = true;
+        cached.text = label.text;
+        cached.richText = label.richText;
+        cached.color = label.color;
+        cached.bold = label.bold;
+        cached.fontSize = label.fontSize;
+        cached.scale = e.scale;
+        cached.width = width;
+        cached.align = label.align;
+    }
+    const TextLayout& text = cached.layout;
+    layout.reset();
     // Centred vertically in the rectangle; lines start at its left edge.
-    const Vec2 origin{r.min.x, r.center().y + text_->size.y * 0.5f};
-    for (const PlacedGlyph& g : text_->glyphs) {
+    const Vec2 origin{r.min.x, r.center().y + text.size.y * 0.5f};
+    for (const PlacedGlyph& g : text.glyphs) {
         Color c = g.color;
         c.a *= alpha;
         const Vec2 a = origin + g.min, b = origin + g.max;

@@ -2,11 +2,15 @@
 // Draws every shown canvas: images, buttons, sliders and labels, batched.
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/math.h"
+#include "core/ui.h"
+#include "platform/sdl/font_atlas.h"
 #include "platform/sdl/builtin_pictures.h"
 #include "platform/sdl/gl_program.h"
 #include "platform/sdl/quad_batch.h"
@@ -38,6 +42,20 @@ class UiRenderer {
     const std::vector<UiElement>& layout() const { return layout_; }
 
   private:
+    DrawStats* stats_ = nullptr;  // this frame's, while rendering
+    // Each label's text as last laid out, with what it was laid out for.
+    struct LabelLayout {
+        bool laidOut = false;
+        std::string text;
+        bool richText = false, bold = false;
+        Color color;
+        float fontSize = 0, scale = 0, width = 0;
+        TextAlign align{};
+        TextLayout layout;
+        uint64_t usedFrame = 0;
+    };
+    std::unordered_map<const Label*, LabelLayout> labelLayouts_;
+    uint64_t frame_ = 0;
     struct CachedPicture {
         std::weak_ptr<const Picture> owner;
         GLuint texture = 0;
