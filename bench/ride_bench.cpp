@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "app/headless_ride.h"
@@ -26,6 +27,16 @@ RideOptions Endless(double seconds) {
     o.seed = 3;
     return o;
 }
+
+// The ride scene's load, pools and sounds included, as a fresh process does it: run it alone
+// (--benchmark_filter=RideSceneLoad), so that no clip is in memory yet. Goal: at most 20 ms.
+void BM_RideSceneLoad(benchmark::State& state) {
+    const auto content = GameContent();  // the content files are read before the clock starts
+    std::unique_ptr<HeadlessRide> ride;
+    for (auto _ : state) ride = std::make_unique<HeadlessRide>(Endless(1), content);
+    ride.reset();  // after the timed loop
+}
+BENCHMARK(BM_RideSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Wall time of ten minutes of game time; goal: under 10 s.
 void BM_EndlessRide600s(benchmark::State& state) {

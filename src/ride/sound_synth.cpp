@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,7 +301,7 @@ Buffer HornLoop() {
 }
 
 // Made once per process; each game copies them into its own library.
-const std::map<std::string, AudioClip, std::less<>>& AllClips() {
+const ClipMap& MakeAllClips() {
     static const auto clips = [] {
         std::map<std::string, AudioClip, std::less<>> m;
         auto put = [&](std::string_view name, Buffer samples) { m.emplace(std::string(name), Clip(name, std::move(samples))); };
@@ -321,7 +322,25 @@ const std::map<std::string, AudioClip, std::less<>>& AllClips() {
     return clips;
 }
 
+// The build's bank when it holds every clip, else the clips made now.
+const ClipMap& AllClips() {
+    static const std::optional<ClipMap> built = [] {
+        std::optional<ClipMap> bank = ReadSoundBank(BuiltSoundBankPath());
+        if (bank) {
+            auto has = [&](std::string_view name) { return bank->find(name) != bank->end(); };
+            const bool complete = std::all_of(kMusicNames.begin(), kMusicNames.end(), has) &&
+                                  std::all_of(kSfxNames.begin(), kSfxNames.end(), has) &&
+                                  has(kEngineClipName) && has(kHornClipName);
+            if (!complete) bank.reset();
+        }
+        return bank;
+    }();
+    return built ? *built : MakeAllClips();
+}
+
 }  // namespace
+
+const ClipMap& SynthesisedGameClips() { return MakeAllClips(); }
 
 AudioClip SynthesiseClip(std::string_view name) {
     const auto& clips = AllClips();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/audio.h"
+#include "ride/sound_bank.h"
 
 namespace ls {
 
@@ -22,5 +23,8 @@ void RegisterGameSounds(AudioLibrary& library);
 
 // A copy of one clip by name; an empty clip for a name not listed above.
 AudioClip SynthesiseClip(std::string_view name);
+
+// Every clip above, made now by synthesis (the build makes its bank of clips from these).
+const ClipMap& SynthesisedGameClips();
 
 }  // namespace ls
