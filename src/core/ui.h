@@ -31,6 +31,9 @@ public:
     LS_COMPONENT(UiRect)
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 offsetMin{-50, -15}, offsetMax{50, 15};
+    // The point, in 0..1 of the rectangle, that an image turned about z (its object's local
+    // rotation, as a speed needle is) turns around.
+    Vec2 pivot{0.5f, 0.5f};
     // Centred rectangle of a size at an anchor point, offset by `position`.
     void Place(Vec2 anchor, Vec2 position, Vec2 size);
     // Stretched across the parent, inset by `margin` on every side.

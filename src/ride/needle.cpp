@@ -8,7 +8,9 @@
 namespace ls {
 
 void Needle::Start() {
-    originalRotation = transform().rotation();
+    // Its own local rotation: the turn is set as a local rotation, so a base taken in world
+    // space would count the dial's own rotation twice.
+    originalRotation = transform().localRotation();
     bike = game().FindObjectOfType<BikeController>();
 }
 

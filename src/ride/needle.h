@@ -17,7 +17,7 @@ public:
     Ref<BikeController> bike;
     Vec3 rotationAxis{0, 0, 1};  // only z counts: factor and sign of the turn
     float currentSpeed = 0;
-    Quat originalRotation{1, 0, 0, 0};
+    Quat originalRotation{1, 0, 0, 0};  // its local rotation at start: the needle at rest
 
     void VisitRefs(RefVisitor& v) override { v(bike); }
 

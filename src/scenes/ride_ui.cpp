@@ -3,9 +3,11 @@
 #include "core/game.h"
 #include "ride/audio_manager.h"
 #include "ride/input_system.h"
+#include "ride/needle.h"
 #include "scenes/build_util.h"
 #include "scenes/hold_button.h"
 #include "world/pause_menu.h"
+#include "world/ride_summary.h"
 
 namespace ls::scenes {
 
@@ -39,14 +41,31 @@ SceneObject* HoldControl(Game& game, SceneObject* parent, const char* name, Vec2
     return &b->object();
 }
 
-SceneObject* Panel(Game& game, SceneObject* canvas, const char* name, const std::string& title, Color titleColor) {
+SceneObject* Panel(Game& game, SceneObject* canvas, const char* name, const std::string& title, Color titleColor,
+                   float height = 470) {
     SceneObject* panel = UiFill(game, canvas, name);
     AddImage(panel, {0, 0, 0, 0.45f});
-    SceneObject* box = UiBox(game, panel, "Box", {0.5f, 0.5f}, {0, 0}, {640, 470});
+    SceneObject* box = UiBox(game, panel, "Box", {0.5f, 0.5f}, {0, 0}, {640, height});
     AddImage(box, kPanel, "rounded");
     Text(game, box, "Title", {0.5f, 1}, {0, -60}, {600, 80}, title, 52, titleColor, TextAlign::Center, true);
     panel->SetActive(false);
     return panel;
+}
+
+// The ride's summary on an end panel: a caption and a value per row, from `top` down.
+RideSummary::Lines SummaryRows(Game& game, SceneObject* panel, SceneObject* box, float top) {
+    RideSummary::Lines lines;
+    lines.panel = panel;
+    const char* captions[] = {"Distance", "Close passes", "Time", "Coins this ride"};
+    Ref<Label>* values[] = {&lines.distance, &lines.passes, &lines.time, &lines.coins};
+    for (int i = 0; i < 4; ++i) {
+        const float y = top - 36 * static_cast<float>(i);
+        Text(game, box, captions[i], {0.5f, 1}, {-110, y}, {260, 34}, captions[i], 26, {1, 1, 1, 0.75f},
+             TextAlign::Left);
+        *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {150, y}, {200, 34}, "", 26,
+                          i == 3 ? kGold : kTitle, TextAlign::Right, true);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -74,6 +93,17 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     AddImage(speedBox, {0, 0, 0, 0.4f}, "rounded");
     ui.speed = Text(game, speedBox, "Speed", {0.5f, 0.5f}, {0, 0}, {220, 70}, "0 KM ", 46, kTitle,
                     TextAlign::Center, true);
+    // The speedometer beside it: a needle that rests at eight o'clock and sweeps clockwise.
+    SceneObject* dial = UiBox(game, ui.display, "Speedometer", {0.5f, 0}, {190, 60}, {104, 104});
+    AddImage(dial, {0, 0, 0, 0.4f}, "ring");
+    SceneObject* needle = UiBox(game, dial, "Needle", {0.5f, 0.5f}, {0, 20}, {6, 40});
+    needle->GetComponent<UiRect>()->pivot = {0.5f, 0};
+    needle->transform().SetLocalRotation(Euler(0, 0, 120));
+    AddImage(needle, {1, 0.35f, 0.2f, 1});
+    needle->AddComponent<Needle>([](Needle& n) {
+        n.xAxisDegree = 0;  // flat on the screen
+        n.rotationAxis = {0, 0, -2.4f};
+    });
 
     ui.controls = UiFill(game, ui.hud, "Controls");
     ui.steerButtons = UiFill(game, ui.controls, "SteerButtons");
@@ -129,8 +159,12 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     // ---- end and pause panels ----
     SceneObject* panels = Canvas(game, nullptr, "Panels", 10);
     panels->GetComponent<UiCanvas>()->fitInside = true;
-    ui.failed = Panel(game, panels, "LevelFailed", "RIDE FAILED", {1, 0.45f, 0.4f, 1});
+    ui.failed = Panel(game, panels, "LevelFailed", "MISSION FAILED", {1, 0.45f, 0.4f, 1}, 580);
     SceneObject* failedBox = ui.failed->Find("Box");
+    // An endless ride ends only in a crash: its own title, shown instead.
+    SceneObject* crashTitle = UiBox(game, failedBox, "CrashTitle", {0.5f, 1}, {0, -60}, {600, 80});
+    AddLabel(crashTitle, "CRASHED", 52, {1, 0.45f, 0.4f, 1}, TextAlign::Center, true);
+    crashTitle->SetActive(false);
     const char* reasonTexts[] = {"Time is up", "Distance reached before the passes", "Crashed"};
     for (int i = 0; i < 3; ++i) {
         SceneObject* r = UiBox(game, failedBox, "Reason" + std::to_string(i), {0.5f, 1},
@@ -139,19 +173,26 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
         r->SetActive(false);
         ui.reasons.push_back(r);
     }
-    AddImage(UiBox(game, failedBox, "Coin", {0.5f, 0.5f}, {-90, -40}, {48, 48}), {1, 1, 1, 1}, "coin");
-    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 0.5f}, {30, -40}, {200, 56}, "0", 40, kGold,
+    const RideSummary::Lines failedLines = SummaryRows(game, ui.failed, failedBox, -262);
+    AddImage(UiBox(game, failedBox, "Coin", {0.5f, 1}, {-90, -428}, {48, 48}), {1, 1, 1, 1}, "coin");
+    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -428}, {200, 56}, "0", 40, kGold,
                           TextAlign::Left, true);
     MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, 70}, {210, 80}, "RETRY", "", kGo,
                [pm] { if (pm) pm->Retry(); });
     MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, 70}, {210, 80}, "MENU", "", kButton,
                [pm] { if (pm) pm->Exit(); });
 
-    ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1});
+    ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1}, 480);
     SceneObject* completeBox = ui.complete->Find("Box");
-    AddImage(UiBox(game, completeBox, "Coin", {0.5f, 0.5f}, {-90, 20}, {48, 48}), {1, 1, 1, 1}, "coin");
-    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 0.5f}, {30, 20}, {200, 56}, "0", 40, kGold,
+    const RideSummary::Lines completeLines = SummaryRows(game, ui.complete, completeBox, -135);
+    AddImage(UiBox(game, completeBox, "Coin", {0.5f, 1}, {-90, -310}, {48, 48}), {1, 1, 1, 1}, "coin");
+    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 1}, {40, -310}, {200, 56}, "0", 40, kGold,
                             TextAlign::Left, true);
+    panels->AddComponent<RideSummary>([&](RideSummary& r) {
+        r.panels = {failedLines, completeLines};
+        r.missionTitle = failedBox->Find("Title");
+        r.crashTitle = crashTitle;
+    });
     MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, 70}, {180, 80}, "NEXT", "", kGo,
                [pm] { if (pm) pm->Next(); });
     MakeButton(game, completeBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kButton,

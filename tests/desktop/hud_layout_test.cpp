@@ -12,6 +12,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/ui_layout.h"
 #include "ride/bike_controller.h"
+#include "ride/game_manager.h"
 #include "ride/input_system.h"
 #include "scenes/game_scenes.h"
 #include "support/game_content.h"
@@ -32,10 +33,12 @@ constexpr Screen kScreens[] = {
 struct RideCase {
     const char* name;
     int mode, stage, steerMode;
+    int ending = 0;  // 1: the failed panel shows, with every reason; 2: the complete panel
 };
 constexpr RideCase kRides[] = {
     {"career passes, buttons", 0, 1, 0}, {"career gates, tilt", 0, 2, 1}, {"career distance", 0, 0, 0},
     {"endless", 1, 0, 0},                {"time trial, tilt", 2, 0, 1},   {"endless as laid out", 3, 0, 0},
+    {"career failed", 0, 3, 0, 1},       {"endless crashed", 1, 0, 0, 1}, {"career complete", 0, 1, 0, 2},
 };
 
 bool IsAncestor(const SceneObject* a, const SceneObject* b) {
@@ -71,6 +74,15 @@ struct RideScene {
         // Past "GO !", when the display and the controls show.
         while (!BikeController::instance || !BikeController::instance->timer) game.Frame(1.0 / 60);
         for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
+        if (ride.ending == 0) return;
+        GameManager& manager = *GameManager::instance;
+        if (ride.ending == 1) {
+            for (auto& reason : manager.Reason) reason->SetActive(true);
+            manager.beForeFailed();
+        } else {
+            manager.BeforeComplete();
+        }
+        for (int i = 0; i < 120; ++i) game.Frame(1.0 / 60);
     }
     Game game;
 };
@@ -86,7 +98,7 @@ TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
             std::vector<const UiElement*> widgets;
             for (const UiElement& e : layout)
                 if (IsWidget(e, screen.size)) widgets.push_back(&e);
-            ASSERT_GT(widgets.size(), 8u);
+            ASSERT_GT(widgets.size(), ride.ending ? 10u : 8u);
             for (size_t i = 0; i < widgets.size(); ++i) {
                 const UiElement& a = *widgets[i];
                 EXPECT_GE(a.rect.min.x, -0.5f) << a.object->name() << " off the left";
@@ -95,6 +107,8 @@ TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
                 EXPECT_LE(a.rect.max.y, screen.size.y + 0.5f) << a.object->name() << " off the top";
                 for (size_t j = i + 1; j < widgets.size(); ++j) {
                     const UiElement& b = *widgets[j];
+                    // A panel on its own canvas lies over the display as a whole, by design.
+                    if (a.canvasIndex != b.canvasIndex) continue;
                     if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
                     EXPECT_LT(Overlap(a.rect, b.rect), 1.0f) << a.object->name() << " and " << b.object->name();
                 }

@@ -23,13 +23,14 @@ TEST_P(NeedleAngle, TurnsWithTheSmoothedSpeed) {
     Needle* needle = hand->AddComponent<Needle>([&](Needle& n) { n.rotationAxis = {0, 0, c.axisZ}; });
     Frames(1);
     const Quat original = needle->originalRotation;
-    EXPECT_LT(AngleBetween(original, Euler(0, 30, 0) * Euler(10, 0, 0)), 1e-3f);  // its world rotation
+    EXPECT_LT(AngleBetween(original, Euler(10, 0, 0)), 1e-3f);  // its own local rotation
     bike.controller->currentSpeed = c.speed;
     Frames(1);
     EXPECT_NEAR(needle->currentSpeed, c.speed / 6, 1e-3f);  // closes frame time x 10 of the gap
     Frames(300);
-    const Quat expected = original * Euler(21, 0, c.angle);
-    EXPECT_LT(AngleBetween(hand->transform().localRotation(), expected), 0.01f);
+    EXPECT_LT(AngleBetween(hand->transform().localRotation(), original * Euler(21, 0, c.angle)), 0.01f);
+    // On a dial yawed 30 degrees the needle turns with the dial once, not twice.
+    EXPECT_LT(AngleBetween(hand->transform().rotation(), Euler(0, 30, 0) * original * Euler(21, 0, c.angle)), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, NeedleAngle,

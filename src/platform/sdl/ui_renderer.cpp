@@ -203,6 +203,22 @@ void UiRenderer::DrawImage(const UiElement& e, const Image& image, Color color) 
         }
         return;
     }
+    // Turned about z: drawn as one turned quad around its pivot (a needle on its dial).
+    const Vec3 up = e.object->transform().localRotation() * kUp;
+    const float turn = std::atan2(-up.x, up.y);
+    if (std::abs(turn) > 1e-4f && image.fill == FillMethod::None) {
+        const UiRect* rect = e.object->GetComponent<UiRect>();
+        const Vec2 pivot = r.min + r.size() * (rect ? rect->pivot : Vec2(0.5f, 0.5f));
+        const float cs = std::cos(turn), sn = std::sin(turn);
+        auto at = [&](float x, float y) {
+            const Vec2 d = Vec2{x, y} - pivot;
+            return Vec3{pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs, 0};
+        };
+        batch_.Quad({at(r.min.x, r.min.y), at(r.max.x, r.min.y), at(r.max.x, r.max.y), at(r.min.x, r.max.y)},
+                    {Vec2{uvMin.x, uvMax.y}, Vec2{uvMax.x, uvMax.y}, Vec2{uvMax.x, uvMin.y}, Vec2{uvMin.x, uvMin.y}},
+                    color, 0);
+        return;
+    }
     const float clipX = image.fill == FillMethod::Horizontal ? r.min.x + r.size().x * fill : 1e9f;
     if (image.picture) {
         Rect(r, uvMin, uvMax, color, clipX);
