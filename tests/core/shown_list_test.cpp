@@ -69,8 +69,9 @@ TEST(ShownListTest, MatchTheScanOfEveryObjectThroughAnyChange) {
         } else if (action == 2) {
             some->SetActive(!some->activeSelf());
         } else if (action == 3) {
-            std::erase(things, some);
+            // Its subtree goes too; their storage is freed at the end of the next frame.
             game.Remove(some);
+            std::erase_if(things, [](SceneObject* o) { return o->IsRemoved(); });
         } else if (action == 4) {
             SceneObject* other = things[size_t(random.Range(0, int(things.size())))];
             some->SetParent(other == some ? nullptr : other);
@@ -83,7 +84,6 @@ TEST(ShownListTest, MatchTheScanOfEveryObjectThroughAnyChange) {
                 some->AddComponent<MeshRenderer>();
         } else {
             game.Frame(1.0 / 60);
-            std::erase_if(things, [](SceneObject* o) { return o->IsRemoved(); });
         }
         ExpectAllSameAsScan(game);
         if (HasFailure()) FAIL() << "after step " << step;
