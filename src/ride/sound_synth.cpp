@@ -161,25 +161,29 @@ Buffer RideMusic() {
     return b;
 }
 
+// The end jingles play on the music source, which loops: each is its own length followed by
+// a long tail of silence, so it sounds once while its panel is open instead of every few seconds.
+constexpr double kJingleTail = 30.0;
+
 // Failed ride: a slow fall down A minor over a low drone.
 Buffer FailedMusic() {
-    Buffer b = MakeBuffer(4.0);
+    Buffer b = MakeBuffer(4.0 + kJingleTail);
     const int notes[5] = {76, 74, 72, 71, 69};
     const Envelope lead{0.02, 0.5, 0.4, 0.2};
-    for (int i = 0; i < 5; ++i) AddNote(b, i * 0.7, 0.9, MidiHz(notes[i]), 0.25, Wave::Triangle, lead, true);
-    AddNote(b, 0, 4.0, MidiHz(45), 0.18, Wave::Sine, Envelope{0.5, 2.0, 0.7, 0.5}, true);
+    for (int i = 0; i < 5; ++i) AddNote(b, i * 0.7, 0.9, MidiHz(notes[i]), 0.25, Wave::Triangle, lead, false);
+    AddNote(b, 0, 4.0, MidiHz(45), 0.18, Wave::Sine, Envelope{0.5, 2.0, 0.7, 0.5}, false);
     Normalise(b, 0.6f);
     return b;
 }
 
 // Completed ride: a rising C major fanfare and a held chord.
 Buffer CompleteMusic() {
-    Buffer b = MakeBuffer(4.0);
+    Buffer b = MakeBuffer(4.0 + kJingleTail);
     const int notes[4] = {72, 76, 79, 84};
     const Envelope brass{0.01, 0.3, 0.5, 0.1};
-    for (int i = 0; i < 4; ++i) AddNote(b, i * 0.15, 0.3, MidiHz(notes[i]), 0.2, Wave::Square, brass, true);
+    for (int i = 0; i < 4; ++i) AddNote(b, i * 0.15, 0.3, MidiHz(notes[i]), 0.2, Wave::Square, brass, false);
     for (int note : {72, 76, 79, 84})
-        AddNote(b, 0.6, 3.2, MidiHz(note), 0.12, Wave::Triangle, Envelope{0.05, 1.0, 0.6, 0.8}, true);
+        AddNote(b, 0.6, 3.2, MidiHz(note), 0.12, Wave::Triangle, Envelope{0.05, 1.0, 0.6, 0.8}, false);
     Normalise(b, 0.6f);
     return b;
 }
@@ -274,15 +278,23 @@ Buffer DamageEffect() {
     return b;
 }
 
-// Whole-hertz partials over exactly one second: the loop joins without a click.
+// An engine at idle pitch: a buzzy firing pulse (a stack of whole-hertz harmonics of 50 Hz,
+// so the one-second loop joins without a click), an uneven beat between the two cylinders and
+// a little intake noise on each firing. The source's pitch moves all of it, so its steps are heard.
 Buffer EngineHum() {
     Buffer b = MakeBuffer(1.0);
-    const double partials[5][2] = {{25, 0.4}, {50, 1.0}, {100, 0.5}, {150, 0.3}, {200, 0.15}};
+    Noise noise;
+    double low = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = double(i) / kRate;
-        double s = 0;
-        for (const auto& p : partials) s += p[1] * std::sin(2 * kPi * p[0] * t);
-        b[i] = static_cast<float>(s * (0.85 + 0.15 * std::sin(2 * kPi * 10 * t)));
+        double pulse = 0;
+        for (int h = 1; h <= 16; ++h) pulse += std::sin(2 * kPi * 50 * h * t) / std::pow(h, 1.1);
+        const double rumble = 0.6 * std::sin(2 * kPi * 25 * t) + 0.3 * std::sin(2 * kPi * 75 * t);
+        // Firing envelope: sharp at each of the 50 pulses, nothing at the loop's ends.
+        const double firing = std::pow(0.5 - 0.5 * std::cos(2 * kPi * 50 * t), 4);
+        const double beat = 0.8 + 0.2 * std::sin(2 * kPi * 25 * t);
+        low += 0.25 * (noise.Next() - low);
+        b[i] = static_cast<float>(beat * (0.55 * pulse * (0.4 + 0.6 * firing) + rumble) + 0.35 * firing * low);
     }
     Normalise(b, 0.5f);
     return b;
