@@ -117,12 +117,14 @@ Showroom BuildShowroom(Game& game) {
 
 void BuildTopBar(Game& game, MainMenuScene& s, MainMenu& mainMenu, Wiring w) {
     s.topBar = UiFill(game, s.canvas, "TopBar");
-    SceneObject* coinBox = UiBox(game, s.topBar, "CoinBox", {0, 1}, {150, -50}, {260, 72});
+    ShiftInPortrait(s.topBar, {0, -kBannerClearance});  // a tall screen has no room beside the banner
+    // Narrow enough to stay left of the banner on a 4:3 screen, the narrowest wide one.
+    SceneObject* coinBox = UiBox(game, s.topBar, "CoinBox", {0, 1}, {115, -50}, {190, 72});
     AddImage(coinBox, {0, 0, 0, 0.45f}, "rounded");
     AddImage(UiBox(game, coinBox, "Coin", {0, 0.5f}, {36, 0}, {46, 46}), kWhite, "coin");
-    mainMenu.totalCoins = AddLabel(UiBox(game, coinBox, "Coins", {0.5f, 0.5f}, {26, 0}, {190, 60}), "0", 36, kGold,
+    mainMenu.totalCoins = AddLabel(UiBox(game, coinBox, "Coins", {0.5f, 0.5f}, {26, 0}, {126, 60}), "0", 36, kGold,
                                    TextAlign::Left, true);
-    MakeButton(game, s.topBar, "ShopButton", {0, 1}, {326, -50}, {76, 72}, "+", "", kGo, [w] {
+    MakeButton(game, s.topBar, "ShopButton", {0, 1}, {250, -50}, {72, 72}, "+", "", kGo, [w] {
         if (!w.menu) return;
         w.menu->ClickSound();
         w.menu->SetTrue(w.menu->shopWindow.get());
@@ -162,6 +164,7 @@ void BuildMainPanel(Game& game, MainMenuScene& s, const SceneContent& content, W
     s.chestButton = UiBox(game, s.mainPanel, "ChestButton", {1, 1}, {-70, -150}, {110, 110});
     AddImage(s.chestButton, kGold, "star");
     s.chestButton->AddComponent<Button>();
+    ShiftInPortrait(s.chestButton, {0, -kBannerClearance});
     s.chestButton->SetActive(false);
     s.bannerStrip = Cell(game, s.canvas, "BannerStrip", {0.2f, 0}, {0.8f, 0.08f});
     s.bannerStrip->SetActive(false);
@@ -406,8 +409,14 @@ void BuildQuitQuestion(Game& game, MainMenuScene& s, Wiring w) {
 }
 
 void BuildHelp(Game& game, MainMenuScene& s) {
-    s.help = Cell(game, s.canvas, "HelpOverlay", {0.42f, 0.86f}, {0.98f, 0.99f});
-    PlaceByOrientation(s.help, {0.42f, 0.88f}, {0.98f, 0.99f}, {0.05f, 0.83f}, {0.95f, 0.915f});
+    // Clear of the banner at the top: below the bike beside the column on a wide screen, under
+    // the coins and left of the chest on a tall one.
+    s.help = Cell(game, s.canvas, "HelpOverlay", {0.42f, 0.02f}, {0.76f, 0.13f});
+    PlaceByOrientation(s.help, {0.42f, 0.02f}, {0.76f, 0.13f}, {0.04f, 1}, {0.76f, 1});
+    if (auto* layout = s.help->GetComponent<OrientationLayout>()) {
+        layout->portraitOffsetMin = {0, -kBannerClearance - 185};
+        layout->portraitOffsetMax = {0, -kBannerClearance - 90};
+    }
     AddImage(s.help, {0, 0, 0, 0.55f}, "rounded");
     CellText(game, s.help, "Text", {0.03f, 0.05f}, {0.97f, 0.95f},
              "Tap PLAY to pick a mode and a road. Buy bikes in the GARAGE.", 24, kWhite);

@@ -24,7 +24,21 @@ void OrientationLayout::Apply() {
     const bool portrait = Portrait(game().device());
     rect->anchorMin = portrait ? portraitMin : landscapeMin;
     rect->anchorMax = portrait ? portraitMax : landscapeMax;
-    rect->offsetMin = rect->offsetMax = {0, 0};
+    rect->offsetMin = portrait ? portraitOffsetMin : Vec2{0, 0};
+    rect->offsetMax = portrait ? portraitOffsetMax : Vec2{0, 0};
+}
+
+void PortraitShift::Apply() {
+    UiRect* rect = object().GetComponent<UiRect>();
+    if (!rect) return;
+    if (!captured_) {
+        offsetMin_ = rect->offsetMin;
+        offsetMax_ = rect->offsetMax;
+        captured_ = true;
+    }
+    const Vec2 by = Portrait(game().device()) ? shift : Vec2{0, 0};
+    rect->offsetMin = offsetMin_ + by;
+    rect->offsetMax = offsetMax_ + by;
 }
 
 void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMax, Vec2 portraitMin,
@@ -35,6 +49,10 @@ void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMa
         l.portraitMin = portraitMin;
         l.portraitMax = portraitMax;
     });
+}
+
+void ShiftInPortrait(SceneObject* object, Vec2 portraitShift) {
+    object->AddComponent<PortraitShift>([&](PortraitShift& s) { s.shift = portraitShift; });
 }
 
 }  // namespace ls::scenes

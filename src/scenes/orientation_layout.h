@@ -13,12 +13,32 @@ public:
 
     Vec2 landscapeMin{0, 0}, landscapeMax{1, 1};  // anchors, fractions of the parent
     Vec2 portraitMin{0, 0}, portraitMax{1, 1};
+    // Offsets from the anchored corners, in reference pixels, on a tall screen only: they keep
+    // a widget clear of the banner strip along the top, whose height is fixed in pixels.
+    Vec2 portraitOffsetMin{0, 0}, portraitOffsetMax{0, 0};
 
     void Start() override { Apply(); }
     void Update() override { Apply(); }
 
 private:
     void Apply();
+};
+
+// Moves its object's rectangle by `shift` reference pixels on a tall screen and back on a wide
+// one, from the placement it was built with.
+class PortraitShift : public Behaviour {
+public:
+    LS_COMPONENT(PortraitShift)
+
+    Vec2 shift{0, 0};
+
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+    bool captured_ = false;
+    Vec2 offsetMin_{0, 0}, offsetMax_{0, 0};
 };
 
 // Frames a camera that a rig carries: its local placement differs on wide and tall screens, so
@@ -44,5 +64,8 @@ private:
 // Gives `object` (which has a UiRect) the two placements.
 void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMax, Vec2 portraitMin,
                         Vec2 portraitMax);
+// Keeps `object`'s own placement on a wide screen and moves it by `portraitShift` reference
+// pixels on a tall one.
+void ShiftInPortrait(SceneObject* object, Vec2 portraitShift);
 
 }  // namespace ls::scenes
