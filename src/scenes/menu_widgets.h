@@ -24,11 +24,6 @@ inline const Color kGold{1.0f, 0.82f, 0.25f, 1};
 inline const Color kWhite{1, 1, 1, 1};
 inline const Color kDim{0.75f, 0.8f, 0.88f, 1};
 
-// The banner ad sits at the top centre, 512 x 100 reference pixels on every canvas of the
-// default scaling: the menus keep that strip free, on a tall screen by moving their top row
-// down by `kBannerClearance`.
-inline constexpr float kBannerClearance = 115;
-
 // A rectangle spanning `min`..`max` of its parent (fractions, origin bottom-left).
 SceneObject* Cell(Game& game, SceneObject* parent, const std::string& name, Vec2 min, Vec2 max);
 Label* CellText(Game& game, SceneObject* parent, const std::string& name, Vec2 min, Vec2 max,

@@ -1,5 +1,8 @@
 #include "scenes/orientation_layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game.h"
 #include "core/scene_object.h"
 #include "core/ui.h"
@@ -8,6 +11,19 @@ namespace ls::scenes {
 
 namespace {
 bool Portrait(const DeviceServices& device) { return device.screenHeight() > device.screenWidth(); }
+
+// How many of its reference pixels a canvas that fits inside the screen takes for one of a
+// canvas of the default scaling (which takes the geometric mean of the width and height ratios).
+float FitInsideFactor(const SceneObject& object, const DeviceServices& device) {
+    const SceneObject* o = &object;
+    while (o && !o->GetComponent<UiCanvas>()) o = o->parent();
+    const UiCanvas* canvas = o ? o->GetComponent<UiCanvas>() : nullptr;
+    if (!canvas || !canvas->fitInside) return 1;
+    const float rx = static_cast<float>(device.screenWidth()) / canvas->referenceResolution.x;
+    const float ry = static_cast<float>(device.screenHeight()) / canvas->referenceResolution.y;
+    const float fit = std::min(rx, ry);
+    return fit > 0 ? std::sqrt(rx * ry) / fit : 1;
+}
 }  // namespace
 
 void CameraFraming::Apply() {
@@ -36,7 +52,8 @@ void PortraitShift::Apply() {
         offsetMax_ = rect->offsetMax;
         captured_ = true;
     }
-    const Vec2 by = Portrait(game().device()) ? shift : Vec2{0, 0};
+    const DeviceServices& device = game().device();
+    const Vec2 by = Portrait(device) ? shift * FitInsideFactor(object(), device) : Vec2{0, 0};
     rect->offsetMin = offsetMin_ + by;
     rect->offsetMax = offsetMax_ + by;
 }

@@ -7,6 +7,11 @@
 
 namespace ls::scenes {
 
+// The banner ad sits at the top centre, 512 x 100 reference pixels on a canvas of the default
+// scaling: the menus and the ride's display keep that strip free, on a tall screen by moving
+// their top row down by `kBannerClearance`.
+inline constexpr float kBannerClearance = 115;
+
 class OrientationLayout : public Behaviour {
 public:
     LS_COMPONENT(OrientationLayout)
@@ -24,8 +29,9 @@ private:
     void Apply();
 };
 
-// Moves its object's rectangle by `shift` reference pixels on a tall screen and back on a wide
-// one, from the placement it was built with.
+// Moves its object's rectangle by `shift` on a tall screen and back on a wide one, from the
+// placement it was built with. The shift is in reference pixels of a canvas of the default
+// scaling; on a canvas that fits inside the screen it is scaled to cover as many screen pixels.
 class PortraitShift : public Behaviour {
 public:
     LS_COMPONENT(PortraitShift)

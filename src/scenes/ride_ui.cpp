@@ -6,6 +6,7 @@
 #include "ride/needle.h"
 #include "scenes/build_util.h"
 #include "scenes/hold_button.h"
+#include "scenes/orientation_layout.h"
 #include "world/pause_menu.h"
 #include "world/ride_summary.h"
 
@@ -149,6 +150,9 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     ui.stageGoal->SetActive(false);  // shown with the caption of a stage that counts
     // As laid out, a ride has neither clock nor stage: the modes that have them show them.
     for (SceneObject* panel : {ui.timeTrial, ui.stageTimer, ui.stageMessage}) panel->SetActive(false);
+    // A tall screen has no room beside the banner at the top: the top row goes below it.
+    for (SceneObject* box : {coinBox, distBox, ui.timeTrial, ui.stageTimer, messageBox, ui.stageGoal})
+        ShiftInPortrait(box, {0, -kBannerClearance});
 
     // ---- crash overlay ----
     SceneObject* overlay = Canvas(game, nullptr, "Overlay", 5);

@@ -1,10 +1,12 @@
 // The ride's heads-up display at every shape of screen: in each mode and steering layout, no two
-// shown widgets overlap at 16:9, 4:3, 21:9 and 9:16; and a tall screen keeps the road's width
+// shown widgets overlap at 16:9, 4:3, 21:9 and 9:16, and none lies under the test banner; and a tall screen keeps the road's width
 // in view.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "ads/test_ad_views.h"
+#include "core/device.h"
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/render_components.h"
@@ -16,19 +18,12 @@
 #include "ride/input_system.h"
 #include "scenes/game_scenes.h"
 #include "support/game_content.h"
+#include "support/ui_layout_checks.h"
 
 namespace ls::test {
 namespace {
 
-using desktop::PixelRect;
 using desktop::UiElement;
-
-struct Screen {
-    const char* name;
-    Vec2 size;
-};
-constexpr Screen kScreens[] = {
-    {"16:9", {1280, 720}}, {"4:3", {800, 600}}, {"21:9", {2560, 1080}}, {"9:16", {600, 900}}, {"9:16 phone", {1080, 1920}}};
 
 struct RideCase {
     const char* name;
@@ -41,30 +36,13 @@ constexpr RideCase kRides[] = {
     {"career failed", 0, 3, 0, 1},       {"endless crashed", 1, 0, 0, 1}, {"career complete", 0, 1, 0, 2},
 };
 
-bool IsAncestor(const SceneObject* a, const SceneObject* b) {
-    for (const SceneObject* p = b->parent(); p; p = p->parent())
-        if (p == a) return true;
-    return false;
-}
-
-// A widget is what a player sees as one thing: a box with a picture, a button or a text.
-bool IsWidget(const UiElement& e, Vec2 screen) {
-    if (e.object->GetComponent<UiCanvas>() || !e.object->GetComponent<UiRect>()) return false;
-    const bool drawn = e.object->GetComponent<Image>() || e.object->GetComponent<Label>() ||
-                       e.object->GetComponent<Button>();
-    // Full-screen shades (the crash overlay, a panel's dimming) lie under everything by design.
-    const bool fullScreen = e.rect.size().x >= screen.x - 1 && e.rect.size().y >= screen.y - 1;
-    return drawn && !fullScreen;
-}
-
-float Overlap(const PixelRect& a, const PixelRect& b) {
-    const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max, b.max);
-    return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);
-}
-
-// A ride scene of environment 0, set up as the menus would leave the store, past "GO !".
+// A ride scene of environment 0, set up as the menus would leave the store, past "GO !", with
+// the test banner showing.
 struct RideScene {
     explicit RideScene(const RideCase& ride) {
+        TestAdSettings quick;
+        quick.latency = 0.05;
+        InstallTestAdServices(game, quick);
         scenes::RegisterGameScenes(game, GameContent());
         game.store().SetInt(keys::kCurrentMode, ride.mode);
         game.store().SetInt(keys::kSelectedStage, ride.stage);
@@ -84,20 +62,41 @@ struct RideScene {
         }
         for (int i = 0; i < 120; ++i) game.Frame(1.0 / 60);
     }
+    // Turns the headless phone to `screen` and lets the layouts follow.
+    std::vector<UiElement> LayoutAt(const Screen& screen) {
+        auto& device = dynamic_cast<HeadlessDevice&>(game.device());
+        device.width = static_cast<int>(screen.size.x);
+        device.height = static_cast<int>(screen.size.y);
+        game.Frame(1.0 / 60);
+        std::vector<UiElement> layout;
+        desktop::LayoutUi(game, screen.size, layout);
+        return layout;
+    }
     Game game;
 };
+
+// The canvas an element is drawn on: the first element of its canvas in the layout.
+const SceneObject& CanvasOf(const std::vector<UiElement>& layout, const UiElement& e) {
+    for (const UiElement& c : layout)
+        if (c.canvasIndex == e.canvasIndex) return *c.object;
+    return *e.object;
+}
+
+bool IsAdPage(const SceneObject& canvas) { return canvas.name() == "TestAdNetwork" || canvas.name() == "AdLoadingCanvas"; }
 
 TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
     for (const RideCase& ride : kRides) {
         RideScene scene(ride);
-        Game& game = scene.game;
         for (const Screen& screen : kScreens) {
             SCOPED_TRACE(std::string(ride.name) + " at " + screen.name);
-            std::vector<UiElement> layout;
-            desktop::LayoutUi(game, screen.size, layout);
+            const std::vector<UiElement> layout = scene.LayoutAt(screen);
+            const UiElement* banner = ShownBanner(layout);
+            ASSERT_NE(banner, nullptr);
+            // The ad code's own pages (the banner, the loading panel before an interstitial) are not
+            // the ride's to lay out.
             std::vector<const UiElement*> widgets;
             for (const UiElement& e : layout)
-                if (IsWidget(e, screen.size)) widgets.push_back(&e);
+                if (IsWidget(e, screen.size) && !IsAdPage(CanvasOf(layout, e))) widgets.push_back(&e);
             ASSERT_GT(widgets.size(), ride.ending ? 10u : 8u);
             for (size_t i = 0; i < widgets.size(); ++i) {
                 const UiElement& a = *widgets[i];
@@ -105,6 +104,9 @@ TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
                 EXPECT_LE(a.rect.max.x, screen.size.x + 0.5f) << a.object->name() << " off the right";
                 EXPECT_GE(a.rect.min.y, -0.5f) << a.object->name() << " off the bottom";
                 EXPECT_LE(a.rect.max.y, screen.size.y + 0.5f) << a.object->name() << " off the top";
+                if (CanvasOf(layout, a).name() == "Hud") {
+                    EXPECT_LT(Overlap(a.rect, banner->rect), 1.0f) << a.object->name() << " under the banner";
+                }
                 for (size_t j = i + 1; j < widgets.size(); ++j) {
                     const UiElement& b = *widgets[j];
                     // A panel on its own canvas lies over the display as a whole, by design.
