@@ -24,8 +24,9 @@ int64_t TicksFromCivil(int year, int month, int day, int hour, int minute, int s
     return seconds * kTicksPerSecond;
 }
 
-int64_t LocalTicksNow() {
-    const auto now = std::chrono::system_clock::now();
+int64_t LocalTicksNow() { return LocalTicksAt(std::chrono::system_clock::now()); }
+
+int64_t LocalTicksAt(std::chrono::system_clock::time_point now) {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);

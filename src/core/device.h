@@ -1,6 +1,7 @@
 #pragma once
 // Services of the device the game runs on. Frontends give their own; the headless
 // one records what the game asked for.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
 
 // Ticks of 100 ns since 1 January of year 1 (local time), as the game stores dates.
 int64_t LocalTicksNow();
+// The local ticks of a point in time (file times).
+int64_t LocalTicksAt(std::chrono::system_clock::time_point time);
 // The ticks of a civil local date and time.
 int64_t TicksFromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 inline constexpr int64_t kTicksPerSecond = 10'000'000;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/behaviour.h"
+#include "core/curl_http_client.h"
 #include "core/memory_store.h"
 #include "core/physics/physics_world.h"
 
@@ -20,10 +21,21 @@ Game::Game(GameOptions options)
       calls_(clock_),
       tweens_(clock_),
       dataDir_(std::move(options.dataDir)),
+      httpSettings_(std::move(options.http)),
+      http_(std::move(options.httpClient)),
+      java_(options.java ? std::move(options.java) : std::make_unique<NullJavaBridge>()),
       physics_(std::make_unique<PhysicsWorld>(*this)) {
     objects_.reserve(1024);
     behaviours_.reserve(1024);
     startQueue_.reserve(256);
+}
+
+HttpClient& Game::http() {
+    if (!http_) {
+        if (httpSettings_.fileRoot.empty()) httpSettings_.fileRoot = dataDir_;
+        http_ = std::make_unique<CurlHttpClient>(mainThread_, httpSettings_);
+    }
+    return *http_;
 }
 
 Game::~Game() {

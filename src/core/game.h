@@ -14,7 +14,9 @@
 #include "core/clock.h"
 #include "core/device.h"
 #include "core/floating_origin.h"
+#include "core/http.h"
 #include "core/input.h"
+#include "core/java_bridge.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "core/math.h"
@@ -34,6 +36,9 @@ struct GameOptions {
     std::unique_ptr<DeviceServices> device;  // none: a headless device
     uint64_t seed = 1;
     std::filesystem::path dataDir;  // persistent data folder; empty: none
+    HttpSettings http;              // its fileRoot defaults to dataDir
+    std::unique_ptr<HttpClient> httpClient;  // none: libcurl, started with the first download
+    std::unique_ptr<JavaBridge> java;        // none: no Java VM
 };
 
 class Game;
@@ -93,6 +98,9 @@ public:
     // Thread-safe hand-over to the main thread; drained in the frame's call pass.
     MainThreadQueue& mainThread() { return mainThread_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Downloads; results come back on the main thread, in the frame's call pass.
+    HttpClient& http();
+    JavaBridge& java() { return *java_; }
     void SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
 
     // Objects. New objects are shown; their behaviours wake as they are added,
@@ -211,6 +219,9 @@ private:
     MainThreadQueue mainThread_;
     FloatingOrigin origin_{*this};
     std::filesystem::path dataDir_;
+    HttpSettings httpSettings_;
+    std::unique_ptr<HttpClient> http_;  // after the queue: its worker posts there until it stops
+    std::unique_ptr<JavaBridge> java_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
     std::vector<Behaviour*> behaviours_;                 // live, creation order

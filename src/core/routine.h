@@ -19,6 +19,7 @@ enum class WaitKind : uint8_t {
     EndOfFrame,   // the end of the current frame
     Condition,    // until pred(ctx) is true
     Child,        // until routine `child` has finished
+    Flag,         // until *flag is true (a download or other work finished elsewhere)
 };
 
 struct WaitState {
@@ -28,6 +29,7 @@ struct WaitState {
     bool (*pred)(void*) = nullptr;
     void* ctx = nullptr;
     uint64_t child = 0;
+    const bool* flag = nullptr;
 };
 
 class [[nodiscard]] Routine {
@@ -130,6 +132,19 @@ struct WaitUntil {
         w.kind = WaitKind::Condition;
         w.ctx = this;
         w.pred = [](void* self) { return static_cast<WaitUntil*>(self)->pred(); };
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes once *flag is true, checked each frame after the Update hooks. The flag must outlive
+// the wait; it is only ever set on the main thread.
+struct WaitForFlag {
+    const bool* flag;
+    bool await_ready() const noexcept { return *flag; }
+    void await_suspend(Routine::Handle h) const {
+        auto& w = h.promise().wait;
+        w.kind = WaitKind::Flag;
+        w.flag = flag;
     }
     void await_resume() const noexcept {}
 };

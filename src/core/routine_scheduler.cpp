@@ -89,6 +89,7 @@ bool RoutineScheduler::IsDue(const Entry& e) const {
         case WaitKind::NextFrame: return clock_.frameCount > w.frame;
         case WaitKind::Condition: return w.pred(w.ctx);
         case WaitKind::Child: return FindEntry(w.child) == nullptr;
+        case WaitKind::Flag: return *w.flag;
         case WaitKind::None:
         case WaitKind::EndOfFrame: return false;
     }

@@ -8,6 +8,7 @@
 
 #include "core/component.h"
 #include "core/math.h"
+#include "core/picture.h"
 
 namespace ls {
 
@@ -102,12 +103,6 @@ public:
 
 private:
     float value_ = 0;
-};
-
-// Decoded RGBA pixels (banner pictures).
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
 };
 
 enum class FillMethod { None, Horizontal, Radial };

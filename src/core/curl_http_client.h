@@ -1,0 +1,45 @@
+#pragma once
+// Downloads on libcurl's multi interface, run by one worker thread that starts with the first
+// download. Finished downloads (pictures decoded on the worker) are handed to the main thread
+// through the main-thread queue.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/http.h"
+
+namespace ls {
+
+class MainThreadQueue;
+
+class CurlHttpClient : public HttpClient {
+public:
+    CurlHttpClient(MainThreadQueue& mainThread, HttpSettings settings);
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    DownloadPtr Get(std::string url, DownloadKind kind) override;
+    const HttpSettings& settings() const { return settings_; }
+
+private:
+    struct Transfer;
+    void StartWorker();
+    void Work();
+    void AddPending(std::vector<std::unique_ptr<Transfer>>& active);
+    void FinishTransfer(Transfer& transfer, int curlCode);
+    void PostResult(DownloadPtr download, DownloadResult result);
+
+    MainThreadQueue& mainThread_;
+    const HttpSettings settings_;
+    void* multi_ = nullptr;  // CURLM*, made with the worker
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> pending_;  // guarded by mutex_
+    bool stop_ = false;                               // guarded by mutex_
+    std::thread worker_;
+};
+
+}  // namespace ls

@@ -1,0 +1,28 @@
+#pragma once
+// Names of the banner picture cache files: the picture's own name, "_", the feed's timestamp,
+// and its extension ("race.png" at 42 is "race_42.png"). Names come from a downloaded feed, so
+// they are cleaned to stay a plain file directly in the data folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ls {
+
+struct CacheFileName {
+    std::string name;       // the cleaned picture name without extension ("race")
+    std::string extension;  // with its dot (".png"), or empty
+    std::string fileName;   // name + "_" + timestamp + extension
+};
+
+// The image URL without its "?" part, split at every "?": the first piece.
+std::string BaseUrl(std::string_view imageUrl);
+// The decimal timestamp after the first "?" (an optional sign and surrounding white space
+// allowed), or 0 when there is none or it does not parse as a 32-bit integer.
+int32_t UrlTimeStamp(std::string_view imageUrl);
+// The cache file name for a base URL and timestamp. The name keeps letters, digits, '-', '_'
+// and single dots, never starts with a dot, is never empty and is at most kMaxNameLength long.
+CacheFileName MakeCacheFileName(std::string_view baseUrl, int32_t timeStamp);
+
+inline constexpr size_t kMaxNameLength = 96;
+
+}  // namespace ls

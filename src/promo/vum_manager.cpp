@@ -1,0 +1,344 @@
+#include "promo/vum_manager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/game.h"
+#include "core/http.h"
+#include "core/image_decoder.h"
+#include "core/keys.h"
+#include "promo/feed_entry.h"
+#include "promo/jar_loader.h"
+#include "promo/vum_grouping.h"
+
+namespace ls {
+
+namespace {
+
+constexpr int kScreens = 9;  // screen digits 1 to 9
+constexpr const char* kRerunSuffix = "(This is a re-run to include apps already installed)";
+
+std::vector<FeedEntry> UsableEntries(const nlohmann::json& root) {
+    std::vector<FeedEntry> out;
+    for (const auto& raw : root["slots"])
+        if (auto entry = ReadFeedEntry(raw)) out.push_back(std::move(*entry));
+    return out;
+}
+
+std::string SlotKey(int k) { return std::string(keys::kAdSlotPrefix) + std::to_string(k); }
+
+}  // namespace
+
+void VUM_Manager::DebugLog(std::string_view Message) {
+    if (DebugLogging) log().Debug(Message);
+}
+
+Texture VUM_Manager::Placeholder() {
+    static const Texture blank = BlankPicture(100, 100, 0xffffff00);
+    return blank;
+}
+
+void VUM_Manager::Wake() {
+    Instance = this;
+    DebugLog("VUM Manager is awake!");
+}
+
+void VUM_Manager::OnRemoved() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void VUM_Manager::Start() {
+    UpdateInstalledPackages();
+    StartRoutine(FetchMainBanners({}));
+    StartRoutine(FetchBackscreenBanners(false));
+    InvokeRepeating("ResetMainBanners", 1, 7, [this] { ResetMainBanners(); });
+    InvokeRepeating("ResetBackscreenBanners", 1, 7, [this] { ResetBackscreenBanners(); });
+}
+
+void VUM_Manager::Update() {
+    if (game().input().GetKeyDown(Key::G)) ResetMainBanners();
+}
+
+void VUM_Manager::ResetMainBanners() {
+    if (!mainReady_) return;
+    DebugLog("Resetting main banners");
+    mainReady_ = false;
+    Main_BannerURLs.clear();
+    Main_BannerImageURLs.clear();
+    Main_BannerTextures.clear();
+    StartRoutine(FetchMainBanners({}));
+}
+
+void VUM_Manager::ResetBackscreenBanners() {
+    if (!backscreenReady_) return;
+    DebugLog("Resetting backscreen banners");
+    backscreenReady_ = false;
+    Backscreen_BannerURLs.clear();
+    Backscreen_BannerImageURLs.clear();
+    Backscreen_BannerTextures.clear();
+    StartRoutine(FetchBackscreenBanners(false));
+}
+
+void VUM_Manager::ProcessRequest(std::string URL) { StartRoutine(RunRequest(std::move(URL))); }
+
+Routine VUM_Manager::RunRequest(std::string URL) {
+    DownloadPtr request = game().http().Get(std::move(URL), DownloadKind::Bytes);
+    co_await WaitFor(request);
+}
+
+bool VUM_Manager::IsInstalled(const std::string& adurl) const {
+    return std::any_of(installedApps_.begin(), installedApps_.end(),
+                       [&](const std::string& app) { return adurl.find(app) != std::string::npos; });
+}
+
+bool VUM_Manager::IsOwnApp(const std::string& adurl) const {
+    return !BundleID.empty() && adurl.find(BundleID) != std::string::npos;
+}
+
+bool VUM_Manager::SaveSlotOf(int screen) const {
+    const std::array<bool, 5> flags = {isAd1, isAd2, isAd3, isAd4, isAd5};
+    return screen >= 1 && screen <= 5 && flags[size_t(screen - 1)];
+}
+
+// A feed document ({"slots": [...]}), or none when the text is not JSON or has no "slots"
+// array: such a feed is treated as a failed download.
+std::optional<nlohmann::json> VUM_Manager::ParseFeed(std::string_view text, bool reversed) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    auto slots = parsed.find("slots");
+    if (slots == parsed.end() || !slots->is_array()) return std::nullopt;
+    nlohmann::json document = nlohmann::json::object();
+    nlohmann::json& out = document["slots"] = nlohmann::json::array();
+    if (reversed) {
+        for (auto it = slots->rbegin(); it != slots->rend(); ++it)
+            if (!it->is_null()) out.push_back(std::move(*it));
+    } else {
+        out = std::move(*slots);
+    }
+    return document;
+}
+
+Routine VUM_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
+    const bool rerun = !SkipInstalledCheck.empty();
+    DebugLog(std::string("Fetching main banners..") + (rerun ? kRerunSuffix : ""));
+    if (!MainRootNode) {
+        DownloadPtr feed = game().http().Get(VUM_AdURL, DownloadKind::Text);
+        co_await WaitFor(feed);
+        if (feed->hasError()) co_return;
+        MainRootNode = ParseFeed(feed->text(), true);
+        if (!MainRootNode) co_return;
+    }
+    const std::vector<FeedEntry> entries = UsableEntries(*MainRootNode);
+    auto eligible = [&](const FeedEntry& e) {
+        if (IsOwnApp(e.adurl)) return false;
+        return (rerun && SkipInstalledCheck[size_t(e.screen - 1)]) || !IsInstalled(e.adurl);
+    };
+
+    // Screen groupings, looked up by screen number.
+    std::vector<VUM_Grouping> groupings;
+    std::array<int, kScreens + 1> groupOf;
+    groupOf.fill(-1);
+    for (const FeedEntry& e : entries) {
+        if (groupOf[size_t(e.screen)] < 0) {
+            groupOf[size_t(e.screen)] = static_cast<int>(groupings.size());
+            groupings.push_back(VUM_Grouping{e.screen, {}});
+        }
+        if (eligible(e)) groupings[size_t(groupOf[size_t(e.screen)])].SlotIDs.emplace_back(1, e.position);
+    }
+
+    // Screens left empty run once more with their installed filter off. A re-run never runs
+    // again, so a screen that only promotes this app itself stays without a banner.
+    if (!rerun) {
+        std::vector<bool> skip(kScreens, false);
+        bool again = false;
+        for (const VUM_Grouping& g : groupings) {
+            if (!g.SlotIDs.empty()) continue;
+            skip[size_t(g.ScreenID - 1)] = true;
+            log().Debug("All games in slot installed (Main) Screen ID: " + std::to_string(g.ScreenID));
+            again = true;
+        }
+        if (again) {
+            StartRoutine(FetchMainBanners(std::move(skip)));
+            co_return;
+        }
+    }
+
+    SelectMainBanners(entries, SkipInstalledCheck);
+    co_await LoadImages(true);
+    mainReady_ = true;
+    mainLastUpdated_ = time().time;
+    DebugLog("Main VUM marked as ready!");
+    OnVUMComplete();
+}
+
+// One eligible entry per screen: the one after the stored position when there is one, else
+// the first; with the screen's isAd flag the new position is stored for the next fetch.
+void VUM_Manager::SelectMainBanners(const std::vector<FeedEntry>& entries, const std::vector<bool>& skip) {
+    auto eligible = [&](const FeedEntry& e) {
+        if (IsOwnApp(e.adurl)) return false;
+        return (!skip.empty() && skip[size_t(e.screen - 1)]) || !IsInstalled(e.adurl);
+    };
+    std::array<int, kScreens + 1> eligibleCount{};
+    for (const FeedEntry& e : entries)
+        if (eligible(e)) ++eligibleCount[size_t(e.screen)];
+    std::array<int, kScreens + 1> position, seen;
+    position.fill(-1);
+    seen.fill(0);
+    for (const FeedEntry& e : entries) {
+        if (!eligible(e)) continue;
+        const size_t s = size_t(e.screen);
+        if (position[s] < 0) {
+            const int k = e.screen - 1;
+            const int64_t next = int64_t(store().GetInt(SlotKey(k), 0)) + 1;
+            position[s] = next >= 0 && next < eligibleCount[s] ? static_cast<int>(next) : 0;
+            if (SaveSlotOf(e.screen)) store().SetInt(SlotKey(k), position[s]);
+        } else {
+            ++seen[s];
+        }
+        if (seen[s] == position[s]) {
+            Main_BannerURLs.push_back(e.adurl);
+            Main_BannerImageURLs.push_back(e.imgurl);
+        }
+    }
+}
+
+Routine VUM_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
+    DebugLog(std::string("Fetching backscreen banners..") + (SkipInstalledCheck ? kRerunSuffix : ""));
+    if (!BackscreenRootNode) {
+        DownloadPtr feed = game().http().Get(VUM_AdURL_Backscreen, DownloadKind::Text);
+        co_await WaitFor(feed);
+        if (feed->hasError()) co_return;
+        BackscreenRootNode = ParseFeed(feed->text(), false);
+        if (!BackscreenRootNode) co_return;
+    }
+    for (const FeedEntry& e : UsableEntries(*BackscreenRootNode)) {
+        log().Debug(std::to_string(e.screen));
+        // A link needs a duplicate key; an empty one would match every later link.
+        const auto key = DuplicateKey(e.adurl);
+        if (!key || key->empty()) continue;
+        if (!SkipInstalledCheck && IsInstalled(e.adurl)) continue;
+        const bool duplicate = std::any_of(
+            Backscreen_BannerURLs.begin(), Backscreen_BannerURLs.end(),
+            [&](const std::string& link) { return e.adurl.find(*DuplicateKey(link)) != std::string::npos; });
+        if (duplicate) continue;
+        Backscreen_BannerURLs.push_back(e.adurl);
+        Backscreen_BannerImageURLs.push_back(e.imgurl);
+    }
+    const int count = static_cast<int>(Backscreen_BannerURLs.size());
+    if (!SkipInstalledCheck && count < Backscreen_AdLimit) {
+        DebugLog("Less than " + std::to_string(Backscreen_AdLimit) + " games in slot installed (Backscreen)");
+        StartRoutine(FetchBackscreenBanners(true));
+        co_return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int r = game().random().Range(i, count);
+        std::swap(Backscreen_BannerURLs[size_t(i)], Backscreen_BannerURLs[size_t(r)]);
+        std::swap(Backscreen_BannerImageURLs[size_t(i)], Backscreen_BannerImageURLs[size_t(r)]);
+    }
+    co_await LoadImages(false);
+    backscreenReady_ = true;
+    backscreenLastUpdated_ = time().time;
+    DebugLog("Backscreen VUM marked as ready!");
+    OnVUMComplete();
+}
+
+// Pictures for the banners that can show: the main banners (those in includedScreenIDs when
+// it is not empty), or the first Backscreen_AdLimit back-screen banners. Then the end of the frame.
+Routine VUM_Manager::LoadImages(bool main) {
+    const std::vector<std::string>& urls = main ? Main_BannerImageURLs : Backscreen_BannerImageURLs;
+    const size_t count = main ? urls.size() : std::min(urls.size(), size_t(std::max(Backscreen_AdLimit, 0)));
+    for (size_t i = 0; i < count; ++i) {
+        const bool included = !main || includedScreenIDs.empty() ||
+                              std::find(includedScreenIDs.begin(), includedScreenIDs.end(), int32_t(i + 1)) !=
+                                  includedScreenIDs.end();
+        if (main) Main_BannerTextures.push_back(Placeholder());
+        Texture picture = Placeholder();
+        if (included) {
+            // A corrupt cache file is deleted and the same index done again, from the network.
+            ImageStep step;
+            for (bool allowFile = true;; allowFile = false) {
+                step = {};
+                co_await BannerImage(urls[i], main, allowFile, step);
+                if (!step.redo) break;
+            }
+            if (step.result) picture = step.result;
+        }
+        if (main) {
+            Main_BannerTextures[i] = picture;
+        } else {
+            Backscreen_BannerTextures.push_back(picture);
+            log().Debug("test>>>>>>" + std::to_string(Backscreen_BannerTextures.size()));
+        }
+    }
+    co_await EndOfFrame{};
+}
+
+void VUM_Manager::OnVUMComplete() {
+    DebugLog("A set of VUM ads has completed loading!");
+    UpdateInstalledPackages();
+    if (mainReady_ && backscreenReady_ && !CacheCleanedThisSession) CleanOldCacheData();
+}
+
+Texture VUM_Manager::GetAdTexture(int bannerIndex, bool isBackscreen) {
+    const std::string side = isBackscreen ? "True" : "False";
+    log().Debug("GetAdTexture requested! bannerIndex:" + std::to_string(bannerIndex) + ", isBackscreen:" + side);
+    log().Debug("COUNT IS>>>>>>>>>>>>>>" + std::to_string(Backscreen_BannerTextures.size()));
+    const auto& list = isBackscreen ? Backscreen_BannerTextures : Main_BannerTextures;
+    if (bannerIndex < 1 || size_t(bannerIndex) > list.size()) return nullptr;
+    return list[size_t(bannerIndex - 1)];
+}
+
+std::string VUM_Manager::GetAdURL(int bannerIndex, bool isBackscreen) {
+    log().Debug("BannerIndex>>>>>>>>>>>" + std::to_string(bannerIndex));
+    DebugLog("GetAdURL requested! bannerIndex:" + std::to_string(bannerIndex) +
+             ", isBackscreen:" + (isBackscreen ? "True" : "False"));
+    const auto& list = isBackscreen ? Backscreen_BannerURLs : Main_BannerURLs;
+    size_t limit = list.size();
+    if (isBackscreen) limit = std::min(limit, size_t(std::max(Backscreen_AdLimit, 0)));
+    std::string url;
+    if (bannerIndex >= 1 && size_t(bannerIndex) <= limit) url = list[size_t(bannerIndex - 1)];
+    DebugLog("GetAdURL return URL: " + url);
+    return url;
+}
+
+namespace {
+
+std::string Trim(std::string_view s) {
+    const size_t begin = s.find_first_not_of(" \t\r\n\f\v");
+    if (begin == std::string_view::npos) return {};
+    const size_t end = s.find_last_not_of(" \t\r\n\f\v");
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+}  // namespace
+
+void VUM_Manager::UpdateInstalledPackages() {
+    DebugLog("Updating Installed packages!");
+    installedApps_.clear();
+    const std::string a = JarLoader::GetPackageList(game(), firstPackagePrefix);
+    const std::string b = JarLoader::GetPackageList(game(), secondPackagePrefix);
+    if (a.empty() && b.empty()) {
+        DebugLog("Installed package list was null or empty!");
+        return;
+    }
+    for (const std::string& list : {a, b}) {
+        if (list.empty()) continue;
+        std::string names = Trim(list);
+        if (!names.empty() && names.back() == ',') names.pop_back();  // each name ends in ","
+        std::vector<std::string> pieces;
+        for (size_t start = 0; start <= names.size();) {
+            const size_t comma = std::min(names.find(',', start), names.size());
+            // A blank name would match every link, so it is left out with the empty ones.
+            if (std::string piece = Trim(std::string_view(names).substr(start, comma - start)); !piece.empty())
+                pieces.push_back(std::move(piece));
+            start = comma + 1;
+        }
+        if (pieces.empty()) {
+            log().Debug("Installed package array length was 0");
+            continue;
+        }
+        installedApps_.insert(installedApps_.end(), pieces.begin(), pieces.end());
+    }
+}
+
+}  // namespace ls

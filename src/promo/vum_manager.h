@@ -1,0 +1,106 @@
+#pragma once
+// House-ad banners of the publisher's other apps: downloads the promotion feed once per
+// manager, picks the main banners (one per screen, rotating) and the back-screen banners
+// (shuffled), leaves out installed apps, loads their pictures through a memory and file cache,
+// and rebuilds both sets from the retained feed every 7 seconds.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/behaviour.h"
+#include "core/picture.h"
+
+namespace ls {
+
+struct FeedEntry;
+
+using Texture = std::shared_ptr<const Picture>;
+
+class VUM_Manager : public Behaviour {
+public:
+    LS_COMPONENT(VUM_Manager)
+
+    static inline VUM_Manager* Instance = nullptr;
+
+    std::string BundleID = "com.lanesplit.game";
+    std::map<std::string, int32_t> CachedURLs;
+    std::map<std::string, Texture> CachedTextures;
+    bool Main_VUMReady() const { return mainReady_; }
+    std::vector<int32_t> includedScreenIDs;
+    std::string VUM_AdURL = "http://promo.lanesplit.invalid/ad/1.json";
+    std::string VUM_AdURL_Backscreen = "http://promo.lanesplit.invalid/ad/1.json";
+    std::vector<std::string> Main_BannerURLs;
+    std::vector<std::string> Main_BannerImageURLs;
+    std::vector<Texture> Main_BannerTextures;
+    bool Backscreen_VUMReady() const { return backscreenReady_; }
+    int32_t Backscreen_AdLimit = 3;
+    std::vector<std::string> Backscreen_BannerURLs;
+    std::vector<std::string> Backscreen_BannerImageURLs;
+    std::vector<Texture> Backscreen_BannerTextures;
+    const std::vector<std::string>& InstalledApps() const { return installedApps_; }
+    void SetInstalledApps(std::vector<std::string> apps) { installedApps_ = std::move(apps); }
+    double MainLastUpdated() const { return mainLastUpdated_; }
+    double BackscreenLastUpdated() const { return backscreenLastUpdated_; }
+    bool UseCaching = true;
+    // Sink messages go to the log as debug lines while this is on (off in the game).
+    bool DebugLogging = false;
+    bool CacheCleanedThisSession = false;
+    std::optional<nlohmann::json> BackscreenRootNode;
+    std::optional<nlohmann::json> MainRootNode;
+    bool isAd1 = false, isAd2 = false, isAd3 = false, isAd4 = false, isAd5 = false;
+    // Prefixes of the publisher's package names, each ending in ".".
+    std::string firstPackagePrefix = "com.lanesplit.";
+    std::string secondPackagePrefix = "com.lanesplitgames.";
+
+    void Wake() override;
+    void Start() override;
+    void Update() override;
+    void OnRemoved() override;
+
+    void ResetMainBanners();
+    void ResetBackscreenBanners();
+    // Downloads `URL` and lets it go; nothing looks at the result.
+    void ProcessRequest(std::string URL);
+    void FncStartBody() {}
+    // Banner numbers are 1-based; a number outside the set gives no picture and the empty link.
+    Texture GetAdTexture(int bannerIndex, bool isBackscreen);
+    std::string GetAdURL(int bannerIndex, bool isBackscreen);
+
+    bool NeedToDownload(const std::string& URL, int32_t TimeStamp);
+    void SetCachedTexture(const std::string& URL, int32_t TimeStamp, Texture DLTexture);
+    void CleanOldCacheData();
+    void UpdateInstalledPackages();
+
+    // The picture that stands for a banner whose own picture is not (yet) loaded: 100 × 100, clear.
+    static Texture Placeholder();
+
+private:
+    struct ImageStep {
+        Texture result;
+        bool redo = false;
+    };
+    Routine FetchMainBanners(std::vector<bool> SkipInstalledCheck);
+    Routine FetchBackscreenBanners(bool SkipInstalledCheck);
+    Routine BannerImage(std::string url, bool main, bool allowFileCache, ImageStep& step);
+    Routine RunRequest(std::string URL);
+    void OnVUMComplete();
+    void DebugLog(std::string_view Message);
+    bool IsInstalled(const std::string& adurl) const;
+    bool IsOwnApp(const std::string& adurl) const;
+    bool SaveSlotOf(int screen) const;
+    std::optional<nlohmann::json> ParseFeed(std::string_view text, bool reversed);
+    void SelectMainBanners(const std::vector<FeedEntry>& entries, const std::vector<bool>& skip);
+    Routine LoadImages(bool main);
+
+    std::vector<std::string> installedApps_;
+    bool mainReady_ = false, backscreenReady_ = false;
+    double mainLastUpdated_ = 0, backscreenLastUpdated_ = 0;
+};
+
+}  // namespace ls

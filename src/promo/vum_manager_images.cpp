@@ -1,0 +1,125 @@
+// The banner picture cache of VUM_Manager: memory first, then dated files directly in the
+// persistent data folder, then the network; and the purge of files unused for 30 days.
+#include <filesystem>
+
+#include "core/data_folder.h"
+#include "core/device.h"
+#include "core/game.h"
+#include "core/http.h"
+#include "promo/cache_file_name.h"
+#include "promo/vum_manager.h"
+
+namespace ls {
+
+namespace {
+// 30 days in ticks of 100 ns.
+constexpr int64_t kCacheLifetimeTicks = 25'920'000'000'000;
+}  // namespace
+
+bool VUM_Manager::NeedToDownload(const std::string& URL, int32_t TimeStamp) {
+    auto it = CachedURLs.find(URL);
+    if (it != CachedURLs.end() && it->second == TimeStamp) {
+        DebugLog("Don't need to re-download " + URL + " because we have it stored in a list and the timestamp is up to date!");
+        return false;
+    }
+    if (it != CachedURLs.end()) {
+        DebugLog("We need to re-download " + URL + " because it's out of date!");
+    } else {
+        DebugLog("We need to download " + URL + " because we haven't cached it yet!");
+    }
+    return true;
+}
+
+void VUM_Manager::SetCachedTexture(const std::string& URL, int32_t TimeStamp, Texture DLTexture) {
+    CachedTextures[URL] = std::move(DLTexture);
+    CachedURLs[URL] = TimeStamp;
+}
+
+// One banner picture. Ends with step.result set, or with step.redo when a cache file failed
+// to load (it is deleted, and the caller does the same picture again without the file cache).
+Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache, ImageStep& step) {
+    const std::string base = BaseUrl(url);
+    const int32_t VUMTimeStamp = UrlTimeStamp(url);
+    if (!NeedToDownload(base, VUMTimeStamp)) {
+        step.result = CachedTextures[base];
+        co_return;
+    }
+    DebugLog((main ? "Re-downloading (main) " : "Re-downloading (backscreen) ") + base);
+    // The file-name messages are sink messages for the main set and debug lines for the other.
+    auto note = [&](const std::string& message) { main ? DebugLog(message) : log().Debug(message); };
+    const CacheFileName name = MakeCacheFileName(base, VUMTimeStamp);
+    note("Filename: " + name.name);
+    note("Filetype: " + name.extension);
+    note("FullFilename: " + name.fileName);
+    const bool haveFolder = !game().dataDir().empty();
+    std::error_code ec;
+    const std::filesystem::path folderPath = haveFolder ? std::filesystem::absolute(game().dataDir(), ec) : "";
+    std::string LocalName = haveFolder ? (folderPath / name.fileName).string() : std::string();
+    note("LocalName: " + LocalName);
+    DataFolder folder(folderPath);
+    bool NeedToRewrite = false;
+    const bool FileExists = haveFolder && folder.Exists(name.fileName);
+
+    DownloadPtr request;
+    if (FileExists && UseCaching && allowFileCache) {
+        DebugLog(main ? "A local file was found and caching is enabled! (Main)"
+                      : "A local file was found and caching is enabled!");
+        request = game().http().Get("file:///" + LocalName, DownloadKind::Image);
+    } else {
+        DebugLog((main ? "Re-downloading (main) banner from URL: " : "Re-downloading banner from URL: ") + url);
+        request = game().http().Get(url, DownloadKind::Image);
+        NeedToRewrite = true;
+    }
+    co_await WaitFor(request);
+
+    const std::string tag = main ? "VUM Image (Main)" : "VUM Image (Backscreen)";
+    if (request->hasError()) {
+        DebugLog(tag + " Error: " + request->error());
+        if (!NeedToRewrite) {
+            DebugLog(tag + " is corrupt and will be deleted!");
+            folder.Delete(name.fileName);
+            step.redo = true;
+            co_return;
+        }
+        // An error page is not a picture: nothing is written, and the placeholder stands in
+        // for this manager's life, so the same picture is not fetched over and over.
+        SetCachedTexture(base, VUMTimeStamp, Placeholder());
+        step.result = Placeholder();
+        co_return;
+    }
+    if (NeedToRewrite) {
+        if (haveFolder) {
+            DebugLog(tag + " WritingAllBytes!");
+            if (!folder.WriteAllBytes(name.fileName, request->bytes()))
+                log().Error(tag + " could not write " + LocalName);
+        }
+    } else {
+        DebugLog(tag + " SettingLastWriteTime!");
+        if (!folder.SetLastWriteTime(name.fileName, std::chrono::system_clock::now()))
+            DebugLog(tag + " File IO Exception with set last write time: could not set the time of " + LocalName);
+    }
+    SetCachedTexture(base, VUMTimeStamp, request->picture());
+    step.result = request->picture();
+}
+
+void VUM_Manager::CleanOldCacheData() {
+    DebugLog("Cleaning old cache data!");
+    CacheCleanedThisSession = true;
+    if (game().dataDir().empty()) {
+        DebugLog("Application data path was null or empty!");
+        return;
+    }
+    DataFolder folder(game().dataDir());
+    const std::vector<std::string> files = folder.ListFiles();
+    if (files.empty()) {
+        DebugLog("No files found in data directory! (Probably a clean install)");
+        return;
+    }
+    const int64_t now = game().device().NowTicks();
+    for (const std::string& file : files) {
+        const auto written = folder.LastWriteTime(file);
+        if (written && now >= LocalTicksAt(*written) + kCacheLifetimeTicks) folder.Delete(file);
+    }
+}
+
+}  // namespace ls
