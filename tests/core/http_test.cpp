@@ -197,13 +197,16 @@ TEST_F(HttpTest, LimitsEndTransfersWithErrors) {
         {"symlink out of the folder", "file:///" + root + "/escape.png", DownloadKind::Bytes, "outside"},
         {"missing cache file", "file:///" + root + "/gone_1.png", DownloadKind::Image, "ouldn't"},
     };
-    HttpSettings settings;
-    settings.connectTimeoutSeconds = 0.5;
-    settings.transferTimeoutSeconds = 0.5;
-    Game game = MakeGame(settings);
+    // Short timeouts only where a timeout is the point, so a busy machine cannot fail the rest.
+    HttpSettings quick;
+    quick.connectTimeoutSeconds = 0.4;
+    quick.transferTimeoutSeconds = 0.4;
+    Game game = MakeGame();
+    Game impatient = MakeGame(quick);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadPtr d = Fetch(game, c.url, c.kind);
+        const bool waitsForATimeout = c.errorPart == "timed out";
+        DownloadPtr d = Fetch(waitsForATimeout ? impatient : game, c.url, c.kind);
         if (c.errorPart.empty()) {
             EXPECT_FALSE(d->hasError()) << d->error();
         } else {
