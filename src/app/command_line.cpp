@@ -54,7 +54,8 @@ constexpr const char* kUsage =
 
 std::string Usage() {
     return std::string(kUsage) + kTestAdSettingsHelp +
-           "  --verbose           the game's debug log lines on standard error too (errors always)\n";
+           "  --verbose           the game's debug log lines on standard error too (errors always)\n"
+           "  --promo-feed URL    the promotion feed to show banners from (in place of promo.json's)\n";
 }
 
 constexpr const char* kWindowUsage =
@@ -151,7 +152,7 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
                 return 2;
             }
             reportAsked = reportAsked || a == "--report";
-            rideAsked = rideAsked || (a != "--ads" && a != "--verbose");
+            rideAsked = rideAsked || (a != "--ads" && a != "--verbose" && a != "--promo-feed");
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--script") {

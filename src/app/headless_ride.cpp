@@ -21,7 +21,7 @@ namespace ls::app {
 HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const scenes::SceneContent> content,
                            std::ostream* errors)
     : options_(options), content_(std::move(content)) {
-    if (!content_) content_ = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
+    if (!content_) content_ = std::make_shared<const scenes::SceneContent>(play::LoadContent(options_));
     if (errors) storeLog_.AddSink(std::make_shared<StreamSink>(*errors, "lanesplit: "));
     else storeLog_.AddSink(std::make_shared<StderrSink>(false));
     GameOptions game;

@@ -32,7 +32,7 @@ int RunHeadlessScript(const std::filesystem::path& script, const play::RideOptio
     game.log().AddSink(std::make_shared<StderrSink>(options.verbose));
     try {
         InstallTestAdServices(game, options.ads);
-        scenes::RegisterGameScenes(game);
+        scenes::RegisterGameScenes(game, std::make_shared<const scenes::SceneContent>(play::LoadContent(options)));
     } catch (const ContentError& e) {
         err << "lanesplit: " << e.what() << '\n';
         return 1;

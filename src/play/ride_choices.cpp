@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/http.h"
 #include "core/keys.h"
 #include "core/store.h"
 #include "menus/main_menu.h"
@@ -92,6 +93,13 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
         if (v) ParseTestAdSettings(*v, o.ads, error);
         return true;
     }
+    if (a == "--promo-feed") {
+        const std::string* v = value("an http or https address");
+        const std::string scheme = v ? UrlScheme(*v) : "";
+        if (v && scheme != "http" && scheme != "https") error = "--promo-feed needs an http or https address";
+        else if (v) o.promoFeed = *v;
+        return true;
+    }
     if (a == "--verbose") {
         o.verbose = true;
         return true;
@@ -105,6 +113,12 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
         return true;
     }
     return false;
+}
+
+scenes::SceneContent LoadContent(const RideOptions& options) {
+    scenes::SceneContent content = scenes::LoadSceneContent();
+    if (!options.promoFeed.empty()) content.promo.feedUrl = options.promoFeed;
+    return content;
 }
 
 RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scenes::SceneContent& content) {

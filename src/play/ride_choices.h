@@ -30,6 +30,7 @@ struct RideOptions {
     std::string report = "-";  // file for the JSON report; "-": standard output
     TestAdSettings ads;        // the test ad network's behaviour (--ads)
     bool verbose = false;      // debug log lines too on standard error, not only errors
+    std::string promoFeed;     // --promo-feed URL: the promotion feed in place of promo.json's
 };
 
 // Where a ride starts, as the store has it after the choices.
@@ -45,6 +46,9 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
 // Whether an option chooses a ride (--env, --mode, --stage, --bike, --seconds, --autopilot);
 // without one the game starts at the start screen.
 bool ChoosesRide(std::string_view option);
+
+// The game's content with the options' overrides (the promotion feed); throws ContentError.
+scenes::SceneContent LoadContent(const RideOptions& options);
 
 // Stores the ride's choices as the menus would (after the first-run defaults of a fresh
 // store) and returns the ride's starting point; throws std::invalid_argument for an

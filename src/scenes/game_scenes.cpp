@@ -4,6 +4,7 @@
 #include "scenes/ads_builder.h"
 #include "scenes/daily_reward_builder.h"
 #include "scenes/main_menu_scene.h"
+#include "scenes/promo_builder.h"
 #include "scenes/ride_scene.h"
 #include "scenes/start_screen_scene.h"
 
@@ -18,6 +19,7 @@ void RegisterGameScenes(Game& game, std::shared_ptr<const SceneContent> content)
         BuildRewardedAdManager(g, content->ads);
         MainMenuScene menu = BuildMainMenuScene(g, *content);
         BuildDailyReward(g, menu, *content);
+        BuildPromotion(g, menu, content->promo);
     });
     for (int env = 0; env < rides; ++env) {
         const std::string& name = content->environments[static_cast<size_t>(env)].name;

@@ -1,6 +1,7 @@
 #include "scenes/scene_content.h"
 
 #include "core/device.h"
+#include "core/http.h"
 #include "menus/daily_reward_sounds.h"
 
 #include <algorithm>
@@ -366,6 +367,40 @@ AdsDef ReadAds(const Field& root) {
     return a;
 }
 
+// A package name or prefix: letters, digits, '.', '_'.
+std::string PackageName(const Field& f) {
+    std::string name = f->String();
+    const bool ok = !name.empty() && name.size() <= 200 && std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_';
+    });
+    if (!ok) f.Fail("expected a package name of letters, digits, . and _");
+    return name;
+}
+
+PromoDef ReadPromo(const Field& root) {
+    root.Only({"feedUrl", "BundleID", "packagePrefixes", "includedScreenIDs", "isAd1", "isAd2", "isAd3", "isAd4",
+               "isAd5"});
+    PromoDef p;
+    p.feedUrl = root["feedUrl"]->String();
+    const std::string scheme = UrlScheme(p.feedUrl);
+    if (scheme != "http" && scheme != "https") root["feedUrl"].Fail("expected an http or https address");
+    p.bundleId = PackageName(root["BundleID"]);
+    const Field prefixes = root["packagePrefixes"];
+    prefixes.ListOf(2, 2);
+    for (size_t i = 0; i < 2; ++i) {
+        p.packagePrefixes[i] = PackageName(prefixes[i]);
+        if (p.packagePrefixes[i].back() != '.') prefixes[i].Fail("expected a prefix ending in \".\"");
+    }
+    const Field screens = root["includedScreenIDs"];
+    const size_t n = screens.ListOf(0, 9);
+    for (size_t i = 0; i < n; ++i) p.includedScreenIDs.push_back(screens[i]->IntInRange(1, 9));
+    for (size_t i = 0; i < 5; ++i) {
+        const std::string key = "isAd" + std::to_string(i + 1);
+        p.isAd[i] = root.Has(key) && root[key]->Bool();
+    }
+    return p;
+}
+
 // A store link prefix: a web or store address the id is appended to.
 std::string LinkPrefix(const Field& f) {
     std::string link = f->String();
@@ -458,6 +493,8 @@ SceneContent LoadSceneContent(const std::filesystem::path& dir) {
 
     const Document ads = Open(dir, "ads.json");
     c.ads = ReadAds(ads.Root());
+    const Document promo = Open(dir, "promo.json");
+    c.promo = ReadPromo(promo.Root());
 
     const Document stages = Open(dir, "stages.json");
     const Field stageRoot = stages.Root();

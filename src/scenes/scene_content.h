@@ -1,6 +1,7 @@
 #pragma once
 // The designer data of the game's scenes, read from assets/content: environments.json,
 // traffic.json, stages.json, ride.json, menus.json and the ride engineer's bikes.json.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -152,6 +153,15 @@ struct AdsDef {
     bool testMode = true;
 };
 
+// promo.json: the cross-promotion's settings.
+struct PromoDef {
+    std::string feedUrl;   // the promotion server's feed, path "/ad/1.json"
+    std::string bundleId;  // this app's package: its own entries are no main banner
+    std::array<std::string, 2> packagePrefixes;  // the publisher's package names, each ending in "."
+    std::vector<int32_t> includedScreenIDs;      // main banners whose pictures load; empty: all
+    std::array<bool, 5> isAd{};                  // screens 1 to 5 rotate their pick across runs
+};
+
 struct SceneContent {
     BikeCatalog bikes;
     std::vector<EnvironmentDef> environments;
@@ -160,6 +170,7 @@ struct SceneContent {
     RideDef ride;
     MenuDef menu;
     AdsDef ads;
+    PromoDef promo;
 };
 
 inline constexpr int kStageCount = 10;

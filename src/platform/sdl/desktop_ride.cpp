@@ -65,7 +65,7 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
 
     std::shared_ptr<const scenes::SceneContent> content;
     try {
-        content = std::make_shared<const scenes::SceneContent>(scenes::LoadSceneContent());
+        content = std::make_shared<const scenes::SceneContent>(play::LoadContent(ride));
     } catch (const ContentError& e) {
         err << "lanesplit: bad content: " << e.what() << "\n";
         return 1;

@@ -1,0 +1,217 @@
+// The banner picture cache: memory, dated files directly in the data folder, the network, and
+// the purge of files unused for 30 days.
+#include <chrono>
+#include <fstream>
+
+#include "core/data_folder.h"
+#include "core/device.h"
+#include "core/sqlite_store.h"
+#include "promo/cache_file_name.h"
+#include "promo/promo_fixture.h"
+
+namespace ls::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NameCase {
+    std::string url;
+    int32_t timeStamp;
+    std::string fileName;
+};
+
+TEST(CacheFileNameTest, TimestampsAndCleanNames) {
+    const std::vector<NameCase> cases = {
+        {"http://h/img/race.png?42", 42, "race_42.png"},
+        {"http://h/img/race.png", 0, "race_0.png"},
+        {"http://h/img/race.png?", 0, "race_0.png"},
+        {"http://h/img/race.png?soon", 0, "race_0.png"},
+        {"http://h/img/race.png?  -7 ", -7, "race_-7.png"},
+        {"http://h/img/race.png?+8", 8, "race_8.png"},
+        {"http://h/img/race.png?99999999999", 0, "race_0.png"},
+        {"http://h/img/race.png?12?34", 12, "race_12.png"},
+        {"http://h/img/banner.big.jpg?3", 3, "banner.big_3.jpg"},
+        {"http://h/img/noext?5", 5, "noext_5"},
+        {"http://h/img/../../x.png?1", 1, "x_1.png"},
+        {"http://h/img/%2e%2e%2fx.png?1", 1, "2e2e2fx_1.png"},
+        {"http://h/img/.hidden.png?1", 1, "hidden_1.png"},
+        {"http://h/img/..png?1", 1, "image_1.png"},
+        {"http://h/img/a..b.png?1", 1, "a.b_1.png"},
+        {"http://h/img/?1", 1, "image_1"},
+        {"http://h/img/x.p%2fng?1", 1, "x_1"},
+        {"http://h/img/sp ace;rm -rf $HOME.png", 0, "spacerm-rfHOME_0.png"},
+        {"http://h/img/" + std::string(500, 'n') + ".png?2", 2, std::string(kMaxNameLength, 'n') + "_2.png"},
+        {"file:///etc/passwd", 0, "passwd_0"},
+        {"C:\\games\\evil.png", 0, "evil_0.png"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UrlTimeStamp(c.url), c.timeStamp);
+        const CacheFileName name = MakeCacheFileName(BaseUrl(c.url), UrlTimeStamp(c.url));
+        EXPECT_EQ(name.fileName, c.fileName);
+        EXPECT_TRUE(DataFolder::IsSafeName(name.fileName));
+        EXPECT_NE(name.fileName.front(), '.');
+    }
+}
+
+class ImageCacheTest : public PromoTest {
+protected:
+    Slot S(const std::string& slotid, const std::string& image) {
+        return {slotid, "market://details?id=com." + slotid, server_.ImageUrl(image)};
+    }
+    void ServeOneBanner(const std::string& image) { server_.SetFeed(MainFeedText({S("11", image)})); }
+    fs::file_time_type TimeOf(const std::string& name) { return fs::last_write_time(dataDir() / name); }
+    void Age(const std::string& name, std::chrono::hours by) {
+        fs::last_write_time(dataDir() / name, fs::last_write_time(dataDir() / name) - by);
+    }
+};
+
+TEST_F(ImageCacheTest, DownloadWritesTheDatedFileAndAReloadUsesIt) {
+    ServeOneBanner("race.png?42");
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(server_.imageHits("race.png"), 1);
+    ASSERT_TRUE(fs::exists(dataDir() / "race_42.png"));
+    const auto written = TimeOf("race_42.png");
+    const Texture downloaded = manager_->Main_BannerTextures.at(0);
+    ASSERT_EQ(downloaded->width, 4);
+    EXPECT_EQ(manager_->CachedURLs.at(server_.ImageUrl("race.png")), 42);
+
+    // A second fetch of the same manager: memory only, no request and no file touched.
+    Age("race_42.png", std::chrono::hours(1));
+    const auto aged = TimeOf("race_42.png");
+    Refresh();
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0), downloaded);
+    EXPECT_EQ(server_.imageHits("race.png"), 1);
+    EXPECT_EQ(TimeOf("race_42.png"), aged);
+    EXPECT_FALSE(capture_->Contains("SettingLastWriteTime"));
+
+    // A new manager (the next run): the file is read and its time refreshed.
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(server_.imageHits("race.png"), 1);
+    EXPECT_TRUE(capture_->Contains("A local file was found and caching is enabled! (Main)"));
+    EXPECT_TRUE(capture_->Contains("VUM Image (Main) SettingLastWriteTime!"));
+    EXPECT_GT(TimeOf("race_42.png"), aged);
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0)->rgba, downloaded->rgba);
+    (void)written;
+}
+
+TEST_F(ImageCacheTest, ANewTimestampDownloadsAgainUnderANewName) {
+    ServeOneBanner("race.png?42");
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    ServeOneBanner("race.png?43");
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(server_.imageHits("race.png"), 2);
+    EXPECT_TRUE(fs::exists(dataDir() / "race_42.png"));  // stays until it is 30 days old
+    EXPECT_TRUE(fs::exists(dataDir() / "race_43.png"));
+}
+
+TEST_F(ImageCacheTest, ACorruptCacheFileIsDeletedAndDownloadedAgain) {
+    ServeOneBanner("race.png?42");
+    fs::create_directories(dataDir());
+    std::ofstream(dataDir() / "race_42.png") << "not a picture at all";
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    EXPECT_TRUE(capture_->Contains("VUM Image (Main) Error: "));
+    EXPECT_TRUE(capture_->Contains("VUM Image (Main) is corrupt and will be deleted!"));
+    EXPECT_EQ(server_.imageHits("race.png"), 1);
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0)->width, 4);
+    EXPECT_EQ(DataFolder(dataDir()).ReadAllBytes("race_42.png"), SolidPng(4, 2, PromoServer::ColourOf("race.png")));
+}
+
+// An error page is not a picture: it is not written, and the placeholder stands in for it for
+// the manager's life, so it is not asked for again at every refresh.
+TEST_F(ImageCacheTest, AFailedDownloadIsNotCachedOnDiskNorRetried) {
+    server_.SetMissing("gone.png");
+    server_.SetFeed(MainFeedText({S("11", "gone.png?5")}));
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0), VUM_Manager::Placeholder());
+    EXPECT_TRUE(capture_->Contains("VUM Image (Main) Error: HTTP 404"));
+    EXPECT_FALSE(capture_->Contains("WritingAllBytes"));
+    EXPECT_TRUE(FilesInData().empty());
+    for (int i = 0; i < 3; ++i) Refresh();
+    EXPECT_EQ(server_.imageHits("gone.png"), 1);
+}
+
+TEST_F(ImageCacheTest, BothSetsShareTheMemoryCache) {
+    server_.SetFeed(FeedText({S("11", "shared.png?1"), S("12", "b.png?1"), S("13", "c.png?1")}));
+    MakeGame();
+    ASSERT_TRUE(BothReady());
+    EXPECT_EQ(server_.imageHits("shared.png"), 1);
+    EXPECT_EQ(manager_->CachedTextures.size(), 3u);
+}
+
+struct PurgeCase {
+    std::string name;
+    int64_t ageTicks;  // how long before "now" the file was last written
+    bool deleted;
+};
+
+TEST_F(ImageCacheTest, PurgeDeletesFilesThirtyDaysOld) {
+    constexpr int64_t kThirtyDays = 25'920'000'000'000;
+    const std::vector<PurgeCase> cases = {
+        {"exactly 30 days", kThirtyDays, true},
+        {"a tick younger", kThirtyDays - 1, false},
+        {"a year", kThirtyDays * 12, true},
+        {"today", 0, false},
+    };
+    for (const PurgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeGame();
+        DataFolder folder(dataDir());
+        ASSERT_TRUE(folder.WriteAllBytes("old_1.png", std::vector<uint8_t>{1, 2, 3}));
+        ASSERT_TRUE(folder.WriteAllBytes("notes.txt", std::vector<uint8_t>{4}));  // not a banner: purged alike
+        const auto written = std::chrono::system_clock::now() - std::chrono::hours(24 * 400);
+        ASSERT_TRUE(folder.SetLastWriteTime("old_1.png", written));
+        ASSERT_TRUE(folder.SetLastWriteTime("notes.txt", written));
+        device_->fixedTicks = LocalTicksAt(*folder.LastWriteTime("old_1.png")) + c.ageTicks;
+        manager_->CleanOldCacheData();
+        EXPECT_TRUE(manager_->CacheCleanedThisSession);
+        EXPECT_EQ(folder.Exists("old_1.png"), !c.deleted);
+        EXPECT_EQ(folder.Exists("notes.txt"), !c.deleted);
+        folder.Delete("old_1.png");
+        folder.Delete("notes.txt");
+    }
+}
+
+TEST_F(ImageCacheTest, PurgeOfAnEmptyFolderOrNoFolderIsStillDone) {
+    MakeGame();
+    manager_->CleanOldCacheData();
+    EXPECT_TRUE(manager_->CacheCleanedThisSession);
+    EXPECT_TRUE(capture_->Contains("No files found in data directory! (Probably a clean install)"));
+
+    Game bare;  // no data folder at all
+    auto* manager = bare.CreateObject("m")->AddComponent<VUM_Manager>([](VUM_Manager& m) { m.DebugLogging = true; });
+    auto sink = std::make_shared<CaptureSink>();
+    bare.log().AddSink(sink);
+    manager->CleanOldCacheData();
+    EXPECT_TRUE(manager->CacheCleanedThisSession);
+    EXPECT_TRUE(sink->Contains("Application data path was null or empty!"));
+}
+
+// The saved game lives in its own subfolder, which the purge never enters.
+TEST_F(ImageCacheTest, SavedGameSurvivesAPurgeThirtyOneDaysAhead) {
+    ServeOneBanner("race.png?1");
+    {
+        Log storeLog;
+        auto store = SqliteStore::Open(dataDir(), storeLog);
+        store->SetInt("Coins", 1234);
+    }
+    Log storeLog;
+    MakeGame(SqliteStore::Open(dataDir(), storeLog));
+    device_->fixedTicks = LocalTicksNow() + 31LL * 24 * 3600 * kTicksPerSecond;
+    ASSERT_TRUE(BothReady());
+    ASSERT_TRUE(RunUntil([&] { return manager_->CacheCleanedThisSession; }));
+    EXPECT_FALSE(fs::exists(dataDir() / "race_1.png"));  // just written, yet 31 days old by the clock
+    EXPECT_EQ(game_->store().GetInt("Coins"), 1234);
+    game_.reset();
+    Log reopenLog;
+    EXPECT_EQ(SqliteStore::Open(dataDir(), reopenLog)->GetInt("Coins"), 1234);
+}
+
+}  // namespace
+}  // namespace ls::test
