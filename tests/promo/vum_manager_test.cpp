@@ -245,6 +245,8 @@ TEST_F(VumManagerTest, DebugLinesAndSinkMessages) {
     debugLogging_ = false;
     MakeGame();
     Install({"com.b", "com.c"});
+    game_->Frame(1.0 / 60);
+    manager_->CancelInvoke();  // no 7-second refresh in the middle, however slow the machine
     ASSERT_TRUE(BothReady());
     EXPECT_EQ(capture_->Count("All games in slot installed (Main) Screen ID: 2"), 1);
     EXPECT_EQ(capture_->Count("test>>>>>>"), 3);
