@@ -28,6 +28,7 @@
 #include "world/level_manager.h"
 #include "world/loading_screen.h"
 #include "world/pause_menu.h"
+#include "world/popup_follow.h"
 #include "world/score_animation.h"
 #include "world/spawn_point.h"
 #include "world/stage_captions.h"
@@ -130,6 +131,10 @@ SceneObject* BuildScorePopup(Game& game, const RideDef& ride) {
         t.characterSize = 0.7f;
     });
     popup->AddComponent<ScoreAnimation>([&](ScoreAnimation& a) { a.value = ride.popupRiseSpeed; });
+    popup->AddComponent<PopupFollow>([&](PopupFollow& f) {
+        f.minX = ride.road.laneLeft() + 1.5f;
+        f.maxX = ride.road.laneRight() - 1.5f;
+    });
     // Popups take themselves away, so passes never pile up objects.
     popup->AddComponent<TimedObjectDestroyer>([&](TimedObjectDestroyer& d) { d.lifeTime = ride.popupLifeTime; });
     return popup;

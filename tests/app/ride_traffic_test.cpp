@@ -11,6 +11,7 @@
 #include "core/physics/collider.h"
 #include "core/physics/rigid_body.h"
 #include "core/render_components.h"
+#include "core/ui.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
@@ -134,6 +135,46 @@ TEST(ClosePass, PassingCloseBesideACarPays) {
         EXPECT_EQ(o.passes, 1);
         EXPECT_EQ(o.coinsEarned, GameContent()->traffic.awardedScore);
     }
+}
+
+// The pass's popup stays readable: it keeps its distance from the camera while it lives and
+// sits inside the lanes, however far out the pass was.
+TEST(ClosePass, ThePopupStaysOnScreenAtAReadableDistance) {
+    HeadlessRide ride(Ride(1), GameContent());
+    auto steerLeft = [] {
+        InputSystem::Instance->Throttle(true);
+        InputSystem::Instance->Steer(-1);
+    };
+    StepUntilGo(ride, [] { InputSystem::Instance->Throttle(true); });
+    // Out to the left-most lane, where a popup over the bike would sit at the screen's edge.
+    while (BikeController::instance->transform().position().x > GameContent()->ride.road.laneLeft() + 1) {
+        steerLeft();
+        ride.Step();
+    }
+    InputSystem::Instance->SteerUp();
+    auto* collisions = BikeController::instance->object().GetComponent<CollisionController>();
+    collisions->SpawnScorePopup(105);
+    ride.Step();
+    SceneObject* popup = nullptr;
+    std::vector<Text3D*> texts;
+    ride.game().FindObjectsOfType(texts);
+    for (Text3D* t : texts)
+        if (t->text == "105 + ") popup = &t->object();
+    ASSERT_NE(popup, nullptr);
+    const Ref<SceneObject> alive(popup);
+    const Camera* camera = ride.game().FindObjectOfType<Camera>();
+    float nearest = 1e9f, farthest = 0;
+    while (alive) {
+        InputSystem::Instance->Throttle(true);
+        ride.Step();
+        if (!alive) break;
+        const float d = glm::length(popup->transform().position() - camera->transform().position());
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+        EXPECT_GE(popup->transform().position().x, GameContent()->ride.road.laneLeft() + 1.4f);
+    }
+    EXPECT_GT(nearest, 10) << "never swells up in front of the camera";
+    EXPECT_LT(farthest - nearest, 6) << "nor shrinks away behind";
 }
 
 // Riding into the back of a car is a crash, and pays nothing: not straight on, not off-centre.
