@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "ride/bike_controller.h"
+#include "ride/game_manager.h"
 #include "ride/wheelie.h"
 
 namespace ls {
@@ -82,7 +83,10 @@ void InputSystem::UpdateSettings() {
         throttleMode = ThrottleMode::Manual;
         if (bikeRider) bikeRider->isThrottle = false;
     }
-    Show(controlsParent, true);
+    // The ending hid the controls for good: a steering picked on the pause panel after it
+    // must not bring them back over the end panel, under a thumb that may still be down.
+    const bool ended = GameManager::instance && GameManager::instance->rideEnded;
+    if (!ended) Show(controlsParent, true);
     if (steerMode == SteerMode::Accelerometer) {
         Show(steerButtons, false);
         Show(steeringWheel, false);

@@ -122,5 +122,42 @@ TEST_F(RideSceneTest, AHeldControlHiddenWhilePressedReleasesExactlyOnce) {
         }
 }
 
+// The thumb still holds the throttle as the ride ends: the controls hide and let go once. A
+// pause and a steering switch and back before the end panel must leave them hidden: shown
+// again, the throttle would come back on under that thumb.
+TEST_F(RideSceneTest, AThrottleHeldAsTheRideEndsStaysOffThroughASteeringSwitch) {
+    for (const int from : {0, 1})
+        for (const int throttleMode : {0, 1}) {
+            SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " + std::to_string(throttleMode));
+            game.store().SetInt(keys::kSteerMode, from);
+            game.store().SetInt(keys::kThrottleMode, throttleMode);
+            Ride(0);
+            BikeController* bike = BikeController::instance;
+            InputSystem* input = InputSystem::Instance;
+            ASSERT_NE(input, nullptr);
+            SceneObject* throttle = (from == 0 ? input->throttleRight : input->throttleSide).get();
+            ASSERT_NE(throttle, nullptr);
+            Button* button = throttle->GetComponent<Button>();
+            button->pressed = true;
+            RunFor(0.1);
+            ASSERT_TRUE(bike->isThrottle);
+
+            GameManager::instance->beForeFailed();
+            RunFor(0.1);
+            EXPECT_FALSE(input->controlsParent->activeInHierarchy());
+            EXPECT_FALSE(bike->isThrottle);
+            PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+            pause->Pause();
+            pause->SteerMode(1 - from);
+            RunFor(0.1);
+            pause->SteerMode(from);
+            RunFor(0.1);
+            EXPECT_FALSE(input->controlsParent->activeInHierarchy()) << "the controls came back after the ending";
+            EXPECT_FALSE(bike->isThrottle);
+            EXPECT_EQ(game.store().GetInt(keys::kSteerMode), from) << "the choice is still saved";
+            button->pressed = false;
+        }
+}
+
 }  // namespace
 }  // namespace ls::scenes
