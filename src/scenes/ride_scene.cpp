@@ -270,15 +270,18 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     for (size_t i = 0; i < content.traffic.laneMarkers.size(); ++i)
         lanes.emplace_back(Node(game, spawner, "Lane" + std::to_string(i), {content.traffic.laneMarkers[i], 0, 0}));
     std::vector<Ref<SceneObject>> cars;
-    for (const CarTypeDef& type : content.traffic.types) cars.emplace_back(BuildCarTemplate(game, type, content.traffic));
+    // Each entry of the environment's mix is a template of its own, so a type listed twice
+    // keeps two sets of copies and comes round twice as often.
+    for (const size_t type : env.traffic.mix)
+        cars.emplace_back(BuildCarTemplate(game, content.traffic.types.at(type), content.traffic));
     spawner->AddComponent<VehicleObjectPooler>([&](VehicleObjectPooler& p) {
         p.templates = std::move(cars);
-        p.poolSizePerTemplate = content.traffic.poolSizePerTemplate;
+        p.poolSizePerTemplate = env.traffic.poolSizePerTemplate;
     });
     spawner->AddComponent<VehicleSpawner>([&](VehicleSpawner& s) {
         s.Lines = std::move(lanes);
-        s.minSpwanTime = content.traffic.minSpawnTime;
-        s.maxSpawnTime = content.traffic.maxSpawnTime;
+        s.minSpwanTime = env.traffic.minSpawnTime;
+        s.maxSpawnTime = env.traffic.maxSpawnTime;
         s.DistanceFromPlayer = content.traffic.distanceFromPlayer;
         s.isActive = true;
     });

@@ -141,8 +141,37 @@ SegmentDef ReadSegment(const Field& f, float length) {
     return s;
 }
 
-EnvironmentDef ReadEnvironment(const Field& f) {
-    f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments"});
+// Without its own "traffic" an environment takes every car type once and traffic.json's timing.
+EnvironmentTrafficDef ReadEnvironmentTraffic(const Field& f, const TrafficDef& traffic) {
+    EnvironmentTrafficDef t;
+    t.poolSizePerTemplate = traffic.poolSizePerTemplate;
+    t.minSpawnTime = traffic.minSpawnTime;
+    t.maxSpawnTime = traffic.maxSpawnTime;
+    if (!f.Has("traffic")) {
+        for (size_t i = 0; i < traffic.types.size(); ++i) t.mix.push_back(i);
+        return t;
+    }
+    const Field own = f["traffic"];
+    own.Only({"mix", "poolSizePerTemplate", "minSpawnTime", "maxSpawnTime"});
+    const Field mix = own["mix"];
+    const size_t n = mix.ListOf(1, 24);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string name = mix[i]->String();
+        const auto type = std::find_if(traffic.types.begin(), traffic.types.end(),
+                                       [&](const CarTypeDef& c) { return c.name == name; });
+        if (type == traffic.types.end()) mix[i].Fail("expected the name of a car type of traffic.json");
+        t.mix.push_back(static_cast<size_t>(type - traffic.types.begin()));
+    }
+    if (own.Has("poolSizePerTemplate")) t.poolSizePerTemplate = own["poolSizePerTemplate"]->IntInRange(0, 64);
+    if (own.Has("minSpawnTime")) t.minSpawnTime = own["minSpawnTime"]->Positive(600);
+    if (own.Has("maxSpawnTime")) t.maxSpawnTime = own["maxSpawnTime"]->Positive(600);
+    if (t.maxSpawnTime < t.minSpawnTime)
+        (own.Has("maxSpawnTime") ? own["maxSpawnTime"] : own["minSpawnTime"]).Fail("expected maxSpawnTime of minSpawnTime or more");
+    return t;
+}
+
+EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic) {
+    f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments", "traffic"});
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
@@ -181,6 +210,7 @@ EnvironmentDef ReadEnvironment(const Field& f) {
     const Field segments = f["segments"];
     const size_t n = segments.ListOf(3, 5);
     for (size_t i = 0; i < n; ++i) e.segments.push_back(ReadSegment(segments[i], e.segmentLength));
+    e.traffic = ReadEnvironmentTraffic(f, traffic);
     return e;
 }
 
@@ -481,15 +511,16 @@ SceneContent LoadSceneContent(const std::filesystem::path& dir) {
     const Document ride = Open(dir, "ride.json");
     c.ride = ReadRide(ride.Root());
 
+    // The environments name traffic.json's car types, so traffic comes first.
+    const Document traffic = Open(dir, "traffic.json");
+    c.traffic = ReadTraffic(traffic.Root());
+
     const Document envs = Open(dir, "environments.json");
     const Field envRoot = envs.Root();
     envRoot.Only({"environments"});
     const Field list = envRoot["environments"];
     const size_t n = list.ListOf(1, 16);
-    for (size_t i = 0; i < n; ++i) c.environments.push_back(ReadEnvironment(list[i]));
-
-    const Document traffic = Open(dir, "traffic.json");
-    c.traffic = ReadTraffic(traffic.Root());
+    for (size_t i = 0; i < n; ++i) c.environments.push_back(ReadEnvironment(list[i], c.traffic));
 
     const Document ads = Open(dir, "ads.json");
     c.ads = ReadAds(ads.Root());

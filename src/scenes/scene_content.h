@@ -52,6 +52,15 @@ struct Palette {
     Color asphalt, shoulder, laneMark, edgeLine, barrier, barrierTop, ground, gate;
 };
 
+// The traffic of one environment: which car types its pool holds and how often cars come.
+struct EnvironmentTrafficDef {
+    // Indices into TrafficDef::types, in the order the spawner hands them out; a type listed
+    // twice gets two templates, so it comes twice as often and has twice the copies.
+    std::vector<size_t> mix;
+    int poolSizePerTemplate = 6;
+    float minSpawnTime = 1, maxSpawnTime = 3;  // seconds between two cars
+};
+
 struct EnvironmentDef {
     std::string name;
     float segmentLength = 500;  // every segment of an environment has the same length
@@ -60,6 +69,7 @@ struct EnvironmentDef {
     bool lampLights = false;  // lamp heads carry point lights (dusk and night)
     Palette palette;
     std::vector<SegmentDef> segments;
+    EnvironmentTrafficDef traffic;
 };
 
 enum class CarShape { Sedan, Taxi, Van, Truck, Bus };

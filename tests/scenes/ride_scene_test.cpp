@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "core/keys.h"
@@ -13,6 +16,9 @@
 #include "scenes/game_scenes.h"
 #include "scenes/hold_button.h"
 #include "world/pause_menu.h"
+#include "world/traffic_car.h"
+#include "world/vehicle_object_pooler.h"
+#include "world/vehicle_spawner.h"
 
 namespace ls::scenes {
 namespace {
@@ -54,6 +60,39 @@ TEST_F(RideSceneTest, RetryAfterTheFillReloadsTheRidesOwnScene) {
         EXPECT_EQ(game.activeSceneIndex(), RideScene(env));
         EXPECT_NE(game.FindObjectOfType<PauseMenu>(), nullptr);
     }
+}
+
+// The pool and the spawner of each ride come from that environment's own traffic data, so the
+// cars a rider meets differ by environment; Pine Valley's mix has no taxi while the city's has.
+TEST_F(RideSceneTest, EachEnvironmentRidesItsOwnTrafficMix) {
+    std::vector<std::vector<std::string>> mixes;
+    std::vector<std::set<std::string>> seen;
+    for (const int env : {0, 1}) {
+        SCOPED_TRACE("environment " + std::to_string(env));
+        const EnvironmentTrafficDef& own = content->environments[static_cast<size_t>(env)].traffic;
+        Ride(env);
+        const auto* pool = game.FindObjectOfType<VehicleObjectPooler>();
+        const auto* spawner = game.FindObjectOfType<VehicleSpawner>();
+        ASSERT_TRUE(pool && spawner);
+        std::vector<std::string> names, expected;
+        for (const auto& t : pool->templates) names.push_back(t->name());
+        for (const size_t type : own.mix) expected.push_back(content->traffic.types[type].name);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(pool->poolSizePerTemplate, own.poolSizePerTemplate);
+        EXPECT_FLOAT_EQ(spawner->minSpwanTime, own.minSpawnTime);
+        EXPECT_FLOAT_EQ(spawner->maxSpawnTime, own.maxSpawnTime);
+        RunFor(10);
+        std::vector<TrafficCar*> cars;
+        game.FindObjectsOfType(cars);
+        std::set<std::string> onRoad;
+        for (const TrafficCar* car : cars) onRoad.insert(car->object().name());
+        EXPECT_GE(onRoad.size(), 2u);
+        mixes.push_back(names);
+        seen.push_back(onRoad);
+    }
+    EXPECT_NE(mixes[0], mixes[1]);
+    EXPECT_TRUE(seen[0].contains("Taxi"));
+    EXPECT_FALSE(seen[1].contains("Taxi"));
 }
 
 TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
