@@ -196,6 +196,10 @@ TEST(ChaseCamera, NoTrafficColliderEverContainsTheCamera) {
     auto content = std::make_shared<scenes::SceneContent>(*GameContent());
     std::erase_if(content->traffic.types, [](const scenes::CarTypeDef& t) { return t.size.y < 3; });
     ASSERT_FALSE(content->traffic.types.empty());
+    for (scenes::EnvironmentDef& env : content->environments) {
+        env.traffic.mix.clear();
+        for (size_t i = 0; i < content->traffic.types.size(); ++i) env.traffic.mix.push_back(i);
+    }
     content->ride.deadVelocity = 1e9f;
     RideOptions options = Ride(1);
     options.autopilot = true;

@@ -84,10 +84,10 @@ TEST_F(SceneTest, EveryRideSceneWakesWithItsParts) {
 
             const auto* pool = game.FindObjectOfType<VehicleObjectPooler>();
             ASSERT_NE(pool, nullptr);
-            EXPECT_GE(pool->templates.size(), 5u);
+            EXPECT_EQ(pool->templates.size(), content->environments[static_cast<size_t>(env)].traffic.mix.size());
             size_t copies = 0;
             for (const auto& [original, list] : pool->pooledObjects) copies += list.size();
-            EXPECT_EQ(copies, pool->templates.size() * 6);
+            EXPECT_EQ(copies, pool->templates.size() * static_cast<size_t>(pool->poolSizePerTemplate));
             const auto* spawner = game.FindObjectOfType<VehicleSpawner>();
             ASSERT_NE(spawner, nullptr);
             EXPECT_EQ(spawner->Lines.size(), 5u);
