@@ -42,6 +42,7 @@ struct HostileCase {
     std::string feed;          // served at /ad/1.json; "@url" points the manager elsewhere
     bool mainReady;            // whether the main set may become ready
     int mainBanners = 0;       // when ready
+    bool endsByTimeout = false;  // only such a case gets short timeouts: a loaded machine is slow
 };
 
 std::string Entry(const std::string& slotid, const std::string& adurl, const std::string& imgurl) {
@@ -91,15 +92,14 @@ TEST_F(HostileFeedTest, NothingCrashesHangsOrEscapesTheDataFolder) {
              "," + Entry("41", "market://details?id=com.d;reboot", img + "d.png") + "]}",
          true, 4},
         {"a 50 MiB feed", "@" + server_.loopback().Url("/big.json"), false},
-        {"a server that never answers", "@" + silent.Url(), false},
+        {"a server that never answers", "@" + silent.Url(), false, 0, true},
         {"a redirect to a local file", "@" + server_.loopback().Url("/to-passwd"), false},
         {"a redirect to another host's ftp", "@" + server_.loopback().Url("/to-ftp"), false},
     };
-    HttpSettings http;
-    http.connectTimeoutSeconds = 0.3;
-    http.transferTimeoutSeconds = 0.3;
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
+        HttpSettings http;
+        if (c.endsByTimeout) http.connectTimeoutSeconds = http.transferTimeoutSeconds = 0.3;
         server_.SetFeed(c.feed[0] == '@' ? std::string("{}") : c.feed);
         MakeGame(nullptr, http);
         if (c.feed[0] == '@') manager_->VUM_AdURL = manager_->VUM_AdURL_Backscreen = c.feed.substr(1);

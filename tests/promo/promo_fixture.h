@@ -208,7 +208,11 @@ protected:
         });
         return manager_;
     }
-    bool RunUntil(const std::function<bool()>& done, double seconds = 10) { return PumpUntil(*game_, done, seconds); }
+    // Waiting on the network holds game time still: on a slow machine the manager's repeating
+    // refresh (first after 1 s of game time) would otherwise fire in the middle of a wait.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+        return PumpUntil(*game_, done, seconds, 0.0);
+    }
     bool MainReady() {
         return RunUntil([&] { return manager_->Main_VUMReady(); });
     }

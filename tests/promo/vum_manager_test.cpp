@@ -197,7 +197,8 @@ TEST_F(VumManagerTest, RefreshEverySevenSecondsFromMemory) {
     std::vector<std::string> seen;
     double lastReady = manager_->MainLastUpdated();
     for (int refresh = 0; refresh < 3; ++refresh) {
-        ASSERT_TRUE(RunUntil([&] { return manager_->Main_VUMReady() && manager_->MainLastUpdated() > lastReady; }));
+        // Game time runs here: the refresh is a repeating call on it.
+        ASSERT_TRUE(PumpUntil(*game_, [&] { return manager_->Main_VUMReady() && manager_->MainLastUpdated() > lastReady; }));
         EXPECT_NEAR(manager_->MainLastUpdated() - lastReady, refresh == 0 ? 1.0 - lastReady + lastReady : 7.0, 7.1);
         lastReady = manager_->MainLastUpdated();
         seen.push_back(manager_->Main_BannerURLs.at(0));
