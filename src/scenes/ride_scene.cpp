@@ -273,7 +273,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     // Each entry of the environment's mix is a template of its own, so a type listed twice
     // keeps two sets of copies and comes round twice as often.
     for (const size_t type : env.traffic.mix)
-        cars.emplace_back(BuildCarTemplate(game, content.traffic.types.at(type), content.traffic));
+        cars.emplace_back(BuildCarTemplate(game, content.traffic.types.at(type), content.traffic, env.carLights));
     spawner->AddComponent<VehicleObjectPooler>([&](VehicleObjectPooler& p) {
         p.templates = std::move(cars);
         p.poolSizePerTemplate = env.traffic.poolSizePerTemplate;

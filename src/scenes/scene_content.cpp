@@ -171,7 +171,7 @@ EnvironmentTrafficDef ReadEnvironmentTraffic(const Field& f, const TrafficDef& t
 }
 
 EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic) {
-    f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments", "traffic"});
+    f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments", "traffic", "carLights"});
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
@@ -200,6 +200,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic) {
     e.sun.intensity = sun["intensity"]->NonNegative(10);
     e.sun.angles = sun["angles"]->Vector3();
     e.lampLights = f->Bool("lampLights", false);
+    e.carLights = f->Bool("carLights", false);
 
     const Field pal = f["palette"];
     pal.Only({"asphalt", "shoulder", "laneMark", "edgeLine", "barrier", "barrierTop", "ground", "gate"});

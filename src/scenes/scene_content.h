@@ -67,6 +67,7 @@ struct EnvironmentDef {
     LookDef look;
     SunDef sun;
     bool lampLights = false;  // lamp heads carry point lights (dusk and night)
+    bool carLights = false;   // traffic lights the road ahead and its indicators blink (night)
     Palette palette;
     std::vector<SegmentDef> segments;
     EnvironmentTrafficDef traffic;

@@ -5,6 +5,7 @@
 #include "core/physics/rigid_body.h"
 #include "scenes/build_util.h"
 #include "world/destroy_by_distance.h"
+#include "world/light_flasher.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
 
@@ -18,6 +19,8 @@ const Color kTailLight{0.9f, 0.08f, 0.05f, 1};
 const Color kHeadLight{1.0f, 0.96f, 0.85f, 1};
 const Color kIndicator{1.0f, 0.55f, 0.05f, 1};
 constexpr float kWheelRadius = 0.38f;
+// Half a second's blink: on for one beat, off for the next, while the indicator shows.
+constexpr float kBlinkBeat = 0.35f;
 // Metres from a car's tail to where its pass strips begin: more than the bike travels in one
 // physics step at top speed, so a bike that hits the tail is stopped before it reaches a strip.
 constexpr float kClosePassTailGap = 2.5f;
@@ -99,6 +102,27 @@ SceneObject* Indicator(Game& game, SceneObject* car, const char* name, float sid
     return group;
 }
 
+Light* PointLight(Game& game, SceneObject* parent, const char* name, Vec3 at, Color color, float intensity, float range) {
+    return Node(game, parent, name, at)->AddComponent<Light>([&](Light& l) {
+        l.kind = LightKind::Point;
+        l.color = color;
+        l.intensity = intensity;
+        l.range = range;
+    });
+}
+
+// A light beside the blinkers that a flasher turns on and off while the indicator shows: its
+// second light is left empty, so each turn is one beat lit and one dark.
+void BlinkingLight(Game& game, SceneObject* indicator, float side, const Vec3& s) {
+    Light* light = PointLight(game, indicator, "BlinkLight", {side * (s.x / 2 + 0.4f), 0.8f, 0}, kIndicator, 0,
+                              s.z / 2 + 3);
+    indicator->AddComponent<LightFlasher>([&](LightFlasher& f) {
+        f.t1 = kBlinkBeat;
+        f.t2 = kBlinkBeat;
+        f.l1 = light;
+    });
+}
+
 SceneObject* TriggerBox(Game& game, SceneObject* car, const char* name, Vec3 centre, Vec3 size) {
     SceneObject* o = Node(game, car, name, centre);
     o->AddComponent<BoxCollider>([&](BoxCollider& c) {
@@ -110,7 +134,7 @@ SceneObject* TriggerBox(Game& game, SceneObject* car, const char* name, Vec3 cen
 
 }  // namespace
 
-SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic) {
+SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic, bool carLights) {
     const Vec3 s = type.size;
     SceneObject* car = game.CreateTemplate(type.name);
     car->SetTag("Traffic Car");
@@ -119,6 +143,11 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
     SceneObject* left = Indicator(game, car, "IndicateLeft", -1, s);
     SceneObject* right = Indicator(game, car, "IndicateRight", 1, s);
     SceneObject* spot = Node(game, car, "RaycastSpot", {0, s.y / 2, s.z / 2 + 0.3f});
+    if (carLights) {
+        PointLight(game, car, "HeadBeam", {0, 0.9f, s.z / 2 + 5}, kHeadLight, 1.4f, 14);
+        BlinkingLight(game, left, -1, s);
+        BlinkingLight(game, right, 1, s);
+    }
 
     // The lane beside the car, from its flank out to a little past the next lane's centre.
     const Vec3 sensorSize{traffic.sensorReach, s.y, s.z + 2 * traffic.sensorExtraLength};

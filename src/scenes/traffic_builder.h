@@ -10,6 +10,7 @@ class SceneObject;
 
 namespace ls::scenes {
 
-SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic);
+// With `carLights` the car throws its headlights on the road and its indicators blink.
+SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic, bool carLights = false);
 
 }  // namespace ls::scenes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ride/input_system.h"
 #include "scenes/game_scenes.h"
 #include "scenes/hold_button.h"
+#include "world/light_flasher.h"
 #include "world/pause_menu.h"
 #include "world/traffic_car.h"
 #include "world/vehicle_object_pooler.h"
@@ -93,6 +95,40 @@ TEST_F(RideSceneTest, EachEnvironmentRidesItsOwnTrafficMix) {
     EXPECT_NE(mixes[0], mixes[1]);
     EXPECT_TRUE(seen[0].contains("Taxi"));
     EXPECT_FALSE(seen[1].contains("Taxi"));
+}
+
+// At night a car that changes lane blinks: its indicator's light goes on and off in turn while
+// the indicator shows. By day no car carries a flasher.
+TEST_F(RideSceneTest, AtNightIndicatorsBlinkAndByDayNoCarFlashes) {
+    int night = -1;
+    for (size_t i = 0; i < content->environments.size(); ++i)
+        if (content->environments[i].carLights) night = static_cast<int>(i);
+    ASSERT_GE(night, 0) << "no environment has car lights";
+    ASSERT_FALSE(content->environments[0].carLights);
+    Ride(0);
+    std::vector<LightFlasher*> flashers;
+    game.FindObjectsOfType(flashers);
+    EXPECT_TRUE(flashers.empty());
+
+    Ride(night);
+    std::map<const LightFlasher*, bool> wasLit;  // of indicators shown this frame and the last
+    int cameOn = 0, wentOut = 0;
+    for (int frame = 0; frame < 60 * 40 && (cameOn < 3 || wentOut < 3); ++frame) {
+        game.Frame(kFrame);
+        flashers.clear();
+        game.FindObjectsOfType(flashers);  // only those of shown indicators
+        std::map<const LightFlasher*, bool> now;
+        for (const LightFlasher* f : flashers) {
+            ASSERT_TRUE(f->l1);
+            const bool lit = f->l1->intensity > 0;
+            now[f] = lit;
+            if (const auto before = wasLit.find(f); before != wasLit.end() && before->second != lit)
+                ++(lit ? cameOn : wentOut);
+        }
+        wasLit = std::move(now);
+    }
+    EXPECT_GE(cameOn, 3) << "no indicator light came on";
+    EXPECT_GE(wentOut, 3) << "indicator lights never went out";
 }
 
 TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {

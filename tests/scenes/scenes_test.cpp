@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "menus.json: mainMenu.storeLinks.webApp: expected an http, https or store address"},
         BadContent{"menus.json", "/mainMenu/appId", "\"a&b=c\"", "menus.json: mainMenu.appId: expected an id"},
         BadContent{"menus.json", "/environmentPrices/2", "null",
-                   "menus.json: environmentPrices: expected 3 prices, one per environment"},
+                   "menus.json: environmentPrices: expected 4 prices, one per environment"},
         BadContent{"menus.json", "/startScreen/privacyText", "\"\"", "menus.json: startScreen.privacyText"},
         BadContent{"bikes.json", "/bikes/0/moveSpeed", "0", "bikes.json: bikes[0].moveSpeed"},
         BadContent{"ads.json", "/banner/bannerID", "\"\"", "ads.json: banner.bannerID: expected an id"},
