@@ -257,6 +257,20 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
             c.SetSize({road.barrierThickness, road.barrierHeight, wallTo - wallFrom});
         });
     }
+    // Beyond each barrier, a metre clear of it: a car knocked off the road is gone for good,
+    // and the pool makes a fresh copy in its place the next time it hands that type out.
+    constexpr float kOffRoadGap = 1, kOffRoadWidth = 30;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float face = side < 0 ? road.left() - road.barrierThickness : road.right() + road.barrierThickness;
+        const float x = face + side * (kOffRoadGap + kOffRoadWidth / 2);
+        SceneObject* offRoad = Node(game, rig, side < 0 ? "OffRoadLeft" : "OffRoadRight",
+                                    {x - road.centre(), 2 - ride.cameraHeight, (wallFrom + wallTo) / 2});
+        offRoad->AddComponent<BoxCollider>([&](BoxCollider& c) {
+            c.SetTrigger(true);
+            c.SetSize({kOffRoadWidth, 10, wallTo - wallFrom});
+        });
+        offRoad->AddComponent<DeadTrigger>();
+    }
 
     // Road.
     const std::vector<SceneObject*> segments = BuildSegmentTemplates(game, env, road, envIndex);

@@ -10,6 +10,7 @@
 
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/physics/collider.h"
 #include "core/ui.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
@@ -129,6 +130,27 @@ TEST_F(RideSceneTest, AtNightIndicatorsBlinkAndByDayNoCarFlashes) {
     }
     EXPECT_GE(cameOn, 3) << "no indicator light came on";
     EXPECT_GE(wentOut, 3) << "indicator lights never went out";
+}
+
+// A car knocked over the barrier is removed for good, one against the barrier stays, and the
+// pool still hands that car type out.
+TEST_F(RideSceneTest, ACarOffTheRoadIsGoneForGoodAndThePoolRefillsIt) {
+    Ride(0);
+    std::vector<TrafficCar*> cars;
+    game.FindObjectsOfType(cars);
+    ASSERT_GE(cars.size(), 2u);
+    const RoadDef& road = content->ride.road;
+    Ref<SceneObject> off(&cars[0]->object()), against(&cars[1]->object());
+    const float z = BikeController::instance->transform().position().z + 60;
+    off->transform().SetPosition({road.right() + road.barrierThickness + 6, 0, z});
+    against->transform().SetPosition({road.right() - against->GetComponent<BoxCollider>()->size().x / 2, 0, z + 20});
+    RunFor(0.5);
+    EXPECT_FALSE(off) << "the car off the road is still there";
+    EXPECT_TRUE(against) << "a car against the barrier was removed";
+    RunFor(15);
+    cars.clear();
+    game.FindObjectsOfType(cars);
+    EXPECT_GE(cars.size(), 4u) << "the pool stopped handing out cars";
 }
 
 TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
