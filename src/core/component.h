@@ -1,7 +1,9 @@
 #pragma once
 // Base of everything attached to a scene object.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "core/ref.h"
 
@@ -42,6 +44,10 @@ public:
 
     // Deep copy of the settings (see LS_COMPONENT).
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // The same copy made in storage the runtime kept from a removed component of the same
+    // size (see LS_COMPONENT); 0 from storageSize: this kind is not recycled.
+    virtual size_t storageSize() const { return 0; }
+    virtual Component* CloneInto(void* /*storage*/) const { return nullptr; }
     // Declares the references this component holds, so template copies can remap them.
     virtual void VisitRefs(RefVisitor&) {}
     // The shown list this component joins while its object is shown; None for most.
@@ -65,9 +71,13 @@ private:
 };
 
 // Gives a component class its Clone(); put it in the public part of every concrete class.
-#define LS_COMPONENT(Type)                                   \
-    std::unique_ptr<::ls::Component> Clone() const override { \
-        return std::make_unique<Type>(*this);                \
-    }
+#define LS_COMPONENT(Type)                                                                \
+    std::unique_ptr<::ls::Component> Clone() const override {                              \
+        return std::make_unique<Type>(*this);                                             \
+    }                                                                                     \
+    size_t storageSize() const override {                                                 \
+        return alignof(Type) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? sizeof(Type) : 0;      \
+    }                                                                                     \
+    ::ls::Component* CloneInto(void* storage) const override { return new (storage) Type(*this); }
 
 }  // namespace ls

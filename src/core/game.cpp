@@ -11,6 +11,10 @@ namespace ls {
 
 namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+// Bounds of what is kept for reuse; past them storage goes back to the heap as before.
+constexpr size_t kMaxSpareObjects = 1024;
+constexpr size_t kMaxSpareBlocksPerSize = 1024;
+constexpr size_t kMaxSpareTokens = 4096;
 }
 
 Game::Game(GameOptions options)
@@ -45,12 +49,21 @@ Game::~Game() {
         if (!objects_[i]->parent_ && !objects_[i]->removed_) RemoveSubtree(*objects_[i]);
     FlushRemovals();
     physics_.reset();
+    for (SpareStorage& spare : spareComponents_)
+        for (void* block : spare.blocks) ::operator delete(block);
 }
 
 // ---- objects ----------------------------------------------------------------
 
-SceneObject* Game::NewObject(std::string name, SceneObject* parent, bool isTemplate) {
-    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+SceneObject* Game::NewObject(std::string_view name, SceneObject* parent, bool isTemplate) {
+    if (spareObjects_.empty()) {
+        objects_.push_back(std::make_unique<SceneObject>(*this, std::string(name)));
+    } else {
+        objects_.push_back(std::move(spareObjects_.back()));
+        spareObjects_.pop_back();
+        objects_.back()->Reuse(name);
+        GiveSpareToken(*objects_.back());
+    }
     SceneObject* o = objects_.back().get();
     o->creationIndex_ = nextCreation_++;
     o->sceneHandle_ = sceneHandle_;
@@ -64,7 +77,7 @@ SceneObject* Game::NewObject(std::string name, SceneObject* parent, bool isTempl
 }
 
 SceneObject* Game::CreateObject(std::string name, SceneObject* parent) {
-    SceneObject* o = NewObject(std::move(name), parent, false);
+    SceneObject* o = NewObject(name, parent, false);
     if (o->isTemplate_) return o;
     if (buildingScene_ || (parent && !parent->live_)) {
         if (!parent) building_.push_back(o);
@@ -75,7 +88,7 @@ SceneObject* Game::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
-SceneObject* Game::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+SceneObject* Game::CreateTemplate(std::string name) { return NewObject(name, nullptr, true); }
 
 SceneObject* Game::CloneTree(const SceneObject& original, SceneObject* parent,
                              std::vector<std::pair<const Object*, Object*>>& map) {
@@ -88,7 +101,13 @@ SceneObject* Game::CloneTree(const SceneObject& original, SceneObject* parent,
     map.emplace_back(&original, copy);
     for (const auto& c : original.components_) {
         if (c->IsRemoved()) continue;
-        auto clone = c->Clone();
+        std::unique_ptr<Component> clone;
+        if (void* storage = TakeComponentStorage(c->storageSize())) {
+            clone.reset(c->CloneInto(storage));
+            GiveSpareToken(*clone);
+        } else {
+            clone = c->Clone();
+        }
         map.emplace_back(c.get(), clone.get());
         clone->owner_ = copy;
         copy->components_.push_back(std::move(clone));
@@ -118,14 +137,19 @@ private:
 }  // namespace
 
 SceneObject* Game::CopyDormant(const SceneObject& original, SceneObject* parent) {
+    // The map's storage is the runtime's, taken (not shared) so a copy made by a hook below
+    // gets its own.
     std::vector<std::pair<const Object*, Object*>> map;
-    map.reserve(64);
+    map.swap(copyMap_);
+    map.clear();
+    if (map.capacity() == 0) map.reserve(64);
     SceneObject* root = CloneTree(original, parent, map);
     RemapVisitor remap(map);
     for (const auto& entry : map)
         if (auto* c = dynamic_cast<Component*>(entry.second)) c->VisitRefs(remap);
     for (const auto& entry : map)
         if (auto* c = dynamic_cast<Component*>(entry.second)) c->OnAttached();
+    if (map.capacity() > copyMap_.capacity()) copyMap_.swap(map);
     return root;
 }
 
@@ -226,6 +250,7 @@ void Game::RemoveComponent(Component& c) {
     c.OnRemoved();
     c.removed_ = true;
     c.Kill();
+    removedComponents_.push_back(&c);
     removalsPending_ = true;
 }
 
@@ -249,6 +274,7 @@ void Game::RemoveSubtree(SceneObject& o) {
     o.removed_ = true;
     o.activeInHierarchy_ = false;
     o.Kill();
+    removedObjects_.push_back(&o);
     removalsPending_ = true;
 }
 
@@ -274,12 +300,91 @@ void Game::FlushRemovals() {
     removalsPending_ = false;
     std::erase_if(behaviours_, [](const Behaviour* b) { return b->IsRemoved(); });
     std::erase_if(startQueue_, [](const Behaviour* b) { return b->IsRemoved(); });
-    for (auto& o : objects_) {
-        if (o->removed_) continue;
-        std::erase_if(o->components_, [](const auto& c) { return c->removed_; });
-        std::erase_if(o->children_, [](const SceneObject* child) { return child->removed_; });
+    // Components removed on their own leave their (staying) objects.
+    for (Component* c : removedComponents_) {
+        SceneObject& o = *c->owner_;
+        if (o.removed_) continue;  // goes with its object below
+        auto at = std::find_if(o.components_.begin(), o.components_.end(),
+                               [c](const auto& owned) { return owned.get() == c; });
+        if (at == o.components_.end()) continue;
+        std::unique_ptr<Component> owned = std::move(*at);
+        o.components_.erase(at);
+        RecycleComponent(std::move(owned));
     }
-    std::erase_if(objects_, [](const auto& o) { return o->removed_; });
+    removedComponents_.clear();
+    // Objects leave the creation-ordered list from the oldest removed one on: a ride removes
+    // mostly the newest objects, so the walk is short.
+    if (!removedObjects_.empty()) {
+        uint64_t oldest = removedObjects_.front()->creationIndex_;
+        for (const SceneObject* o : removedObjects_) oldest = std::min(oldest, o->creationIndex_);
+        removedObjects_.clear();
+        auto from = std::lower_bound(objects_.begin(), objects_.end(), oldest,
+                                     [](const auto& o, uint64_t index) { return o->creationIndex_ < index; });
+        auto kept = from;
+        for (auto it = from; it != objects_.end(); ++it) {
+            if ((*it)->removed_) Recycle(std::move(*it));
+            else *kept++ = std::move(*it);
+        }
+        objects_.erase(kept, objects_.end());
+    }
+    SweepHeldTokens();
+}
+
+void Game::Recycle(std::unique_ptr<SceneObject> object) {
+    for (auto& c : object->components_) RecycleComponent(std::move(c));
+    object->components_.clear();
+    object->children_.clear();
+    object->parent_ = nullptr;
+    RetireToken(*object);
+    if (spareObjects_.size() < kMaxSpareObjects) spareObjects_.push_back(std::move(object));
+}
+
+void Game::RecycleComponent(std::unique_ptr<Component> component) {
+    RetireToken(*component);
+    const size_t size = component->storageSize();
+    if (size == 0) return;  // freed as before
+    auto spare = std::find_if(spareComponents_.begin(), spareComponents_.end(),
+                              [size](const SpareStorage& s) { return s.size == size; });
+    if (spare == spareComponents_.end()) spare = spareComponents_.insert(spareComponents_.end(), {size, {}});
+    if (spare->blocks.size() >= kMaxSpareBlocksPerSize) return;
+    Component* raw = component.release();
+    raw->~Component();
+    spare->blocks.push_back(raw);
+}
+
+void* Game::TakeComponentStorage(size_t size) {
+    if (size == 0) return nullptr;
+    for (SpareStorage& spare : spareComponents_)
+        if (spare.size == size && !spare.blocks.empty()) {
+            void* block = spare.blocks.back();
+            spare.blocks.pop_back();
+            return block;
+        }
+    return nullptr;
+}
+
+void Game::RetireToken(Object& object) {
+    if (!object.token_) return;
+    object.token_->target = nullptr;
+    std::vector<LifeTokenPtr>& into = object.token_.use_count() == 1 ? spareTokens_ : heldTokens_;
+    if (into.size() < kMaxSpareTokens) into.push_back(std::move(object.token_));
+    object.token_.reset();
+}
+
+void Game::GiveSpareToken(Object& object) {
+    object.alive_ = true;
+    if (object.token_ || spareTokens_.empty()) return;
+    object.token_ = std::move(spareTokens_.back());
+    spareTokens_.pop_back();
+    object.token_->target = &object;
+}
+
+void Game::SweepHeldTokens() {
+    // A token becomes spare once the last Ref to its removed object is gone (often another
+    // part of the same removed tree); one still held is let go and freed with its last Ref.
+    for (LifeTokenPtr& token : heldTokens_)
+        if (token.use_count() == 1 && spareTokens_.size() < kMaxSpareTokens) spareTokens_.push_back(std::move(token));
+    heldTokens_.clear();
 }
 
 SceneObject* Game::FindWithTag(std::string_view tag) const {

@@ -181,7 +181,7 @@ private:
         SceneBuilder build;
     };
 
-    SceneObject* NewObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject* NewObject(std::string_view name, SceneObject* parent, bool isTemplate);
     SceneObject* CopyDormant(const SceneObject& original, SceneObject* parent);
     void WakeCopy(SceneObject* root);
     SceneObject* CloneTree(const SceneObject& original, SceneObject* parent,
@@ -201,6 +201,14 @@ private:
     template <class F>
     void WalkBehaviours(F&& hook);
     void FlushRemovals();
+    // Storage of removed objects and components, and life tokens no Ref holds any more, kept
+    // for the next copies so a steady ride does not touch the heap.
+    void Recycle(std::unique_ptr<SceneObject> object);
+    void RecycleComponent(std::unique_ptr<Component> component);
+    void* TakeComponentStorage(size_t size);
+    void RetireToken(Object& object);
+    void GiveSpareToken(Object& object);
+    void SweepHeldTokens();
     // Moves every object of the world by `offset` metres (floating_origin.cpp).
     void MoveWorld(Vec3 offset);
     void UnloadScene();
@@ -224,6 +232,17 @@ private:
     std::unique_ptr<JavaBridge> java_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
+    std::vector<SceneObject*> removedObjects_;           // since the last flush
+    std::vector<Component*> removedComponents_;          // removed alone, since the last flush
+    std::vector<std::pair<const Object*, Object*>> copyMap_;  // reused by CopyDormant
+    struct SpareStorage {
+        size_t size;
+        std::vector<void*> blocks;
+    };
+    std::vector<SpareStorage> spareComponents_;
+    std::vector<std::unique_ptr<SceneObject>> spareObjects_;
+    std::vector<LifeTokenPtr> spareTokens_;  // no Ref holds them
+    std::vector<LifeTokenPtr> heldTokens_;   // of flushed objects, still held by a Ref
     std::vector<Behaviour*> behaviours_;                 // live, creation order
     void TrackShown(Component& c, bool shown);
     std::array<std::vector<Component*>, static_cast<size_t>(ShownKind::Count)> shown_;

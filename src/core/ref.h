@@ -1,8 +1,9 @@
 #pragma once
 // Weak references between scene objects and components.
 //
-// Every object carries a shared life token; a Ref holds the token, so reading a
-// reference to a removed object gives none instead of a dangling pointer.
+// Every object referred to carries a shared life token; a Ref holds the token, so reading a
+// reference to a removed object gives none instead of a dangling pointer. A token is given to
+// a new object only once no Ref holds it any more, so an old Ref never sees the newcomer.
 #include <memory>
 #include <vector>
 
@@ -15,25 +16,36 @@ struct LifeToken {
 };
 using LifeTokenPtr = std::shared_ptr<LifeToken>;
 
-// Base of everything a Ref can point at.
+// Base of everything a Ref can point at. The token is made the first time something refers to
+// the object; the runtime hands recycled objects a token from its spare ones before that.
 class Object {
 public:
-    Object() : token_(std::make_shared<LifeToken>(LifeToken{this})) {}
+    Object() = default;
     // A copy is a new object with its own identity.
-    Object(const Object&) : Object() {}
+    Object(const Object&) {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() { token_->target = nullptr; }
+    virtual ~Object() {
+        if (token_) token_->target = nullptr;
+    }
 
-    const LifeTokenPtr& lifeToken() const { return token_; }
+    const LifeTokenPtr& lifeToken() const {
+        if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{alive_ ? const_cast<Object*>(this) : nullptr});
+        return token_;
+    }
     // True until the object is removed.
-    bool IsAlive() const { return token_->target != nullptr; }
+    bool IsAlive() const { return alive_; }
 
 protected:
     // Cuts every reference to this object (removal happens before storage is released).
-    void Kill() { token_->target = nullptr; }
+    void Kill() {
+        alive_ = false;
+        if (token_) token_->target = nullptr;
+    }
 
 private:
-    LifeTokenPtr token_;
+    friend class Game;
+    mutable LifeTokenPtr token_;
+    bool alive_ = true;
 };
 
 class RefVisitor;

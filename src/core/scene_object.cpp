@@ -11,6 +11,23 @@ SceneObject::SceneObject(Game& game, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::Reuse(std::string_view name) {
+    name_.assign(name);
+    tag_.assign("Untagged");
+    transform_ = Transform(*this);
+    parent_ = nullptr;
+    children_.clear();
+    components_.clear();
+    activeSelf_ = true;
+    activeInHierarchy_ = false;
+    isTemplate_ = false;
+    live_ = false;
+    removed_ = false;
+    keptAcrossLoads_ = false;
+    sceneHandle_ = 0;
+    creationIndex_ = 0;
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

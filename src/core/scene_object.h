@@ -102,6 +102,8 @@ private:
     friend class Game;
     friend class Component;
     void Attach(std::unique_ptr<Component> component);
+    // Makes recycled storage a new object, keeping the capacity of its name and lists.
+    void Reuse(std::string_view name);
     void UpdateActivation(bool parentActive);
 
     Game* game_;
