@@ -1,4 +1,5 @@
-// The physics slot of the frame and the allocation-free steady frame.
+// The physics slot of the frame, the allocation-free steady frame and the reuse of removed
+// objects' storage.
 #include <gtest/gtest.h>
 
 #include "core/behaviour.h"
@@ -79,6 +80,99 @@ TEST(SteadyFrameTest, AWarmedUpFrameAllocatesNothing) {
     EXPECT_EQ(scope.count(), 0u);
     EXPECT_GT(ticks, 0);
     EXPECT_GT(calls, 0);
+}
+
+
+// A short-lived copy like a score popup: a long name, short text, a reference inside its own
+// tree, and a routine that takes the copy away. (A component field that owns heap memory of its
+// own, such as a long string, is still copied fresh.)
+class Label : public Behaviour {
+public:
+    LS_COMPONENT(Label)
+    std::string text = "120 + ";
+};
+
+class ShortLife : public Behaviour {
+public:
+    LS_COMPONENT(ShortLife)
+    Ref<Label> label;
+    double lifeTime = 0.1;
+    void VisitRefs(RefVisitor& v) override { v(label); }
+    void Start() override { StartRoutine(RemoveLater()); }
+    Routine RemoveLater() {
+        co_await WaitSeconds{lifeTime};
+        game().Remove(&object());
+    }
+};
+
+SceneObject* ShortLivedTemplate(Game& game) {
+    SceneObject* t = game.CreateTemplate("a short-lived copy with a long name");
+    auto* label = t->AddComponent<Label>();
+    t->AddComponent<ShortLife>([&](ShortLife& s) { s.label = label; });
+    t->SetTag("Popup");
+    return t;
+}
+
+TEST(SteadyFrameTest, CopiesOfATemplateSeenBeforeAllocateNothing) {
+    Game game;
+    for (int i = 0; i < 100; ++i) game.CreateObject("b" + std::to_string(i))->AddComponent<Busy>();
+    const SceneObject* popup = ShortLivedTemplate(game);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            if (i % 3 == 0) game.Instantiate(*popup, Vec3{1, 2, 3}, Quat{1, 0, 0, 0});
+            game.Frame(1.0 / 60);
+        }
+    };
+    frames(120);  // warm up: the storage of as many copies as live at once
+    const size_t liveBefore = game.liveObjectCount();
+    test::AllocationScope scope;
+    frames(600);
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(game.liveObjectCount(), liveBefore);
+}
+
+TEST(RecycledStorageTest, ARefToARemovedObjectStaysNoneWhenItsStorageIsReused) {
+    Game game;
+    const SceneObject* popup = ShortLivedTemplate(game);
+    SceneObject* first = game.Instantiate(*popup);
+    Ref<SceneObject> oldObject = first;
+    Ref<Label> oldLabel = first->GetComponent<Label>();
+    Ref<ShortLife> oldLife = first->GetComponent<ShortLife>();
+    const Label* firstLabel = oldLabel.get();
+    game.Remove(first);
+    EXPECT_FALSE(oldObject);
+    game.Frame(1.0 / 60);  // the flush keeps the storage
+
+    SceneObject* second = game.Instantiate(*popup);
+    ASSERT_EQ(second, first) << "the object's storage was not reused";
+    ASSERT_EQ(second->GetComponent<Label>(), firstLabel) << "the component's storage was not reused";
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldLabel);
+    EXPECT_FALSE(oldLife);
+    EXPECT_EQ(game.FindWithTag("Popup"), second);
+    EXPECT_EQ(second->name(), "a short-lived copy with a long name");
+    // The copy's own reference points inside the copy, and new references see it.
+    EXPECT_EQ(second->GetComponent<ShortLife>()->label.get(), second->GetComponent<Label>());
+    Ref<SceneObject> newObject = second;
+    EXPECT_EQ(newObject.get(), second);
+
+    // Once the old references are gone their tokens serve the next copies, which still
+    // start as new objects: shown, awake and removed by their own routine.
+    oldObject = nullptr;
+    oldLabel = nullptr;
+    oldLife = nullptr;
+    game.Remove(second);
+    EXPECT_FALSE(newObject);
+    game.Frame(1.0 / 60);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* copy = game.Instantiate(*popup);
+        Ref<SceneObject> ref = copy;
+        EXPECT_TRUE(copy->activeInHierarchy());
+        EXPECT_EQ(copy->transform().localPosition(), (Vec3{0, 0, 0}));
+        for (int f = 0; f < 12; ++f) game.Frame(1.0 / 60);
+        EXPECT_FALSE(ref) << "copy " << i << " did not remove itself";
+        EXPECT_FALSE(newObject);
+    }
 }
 
 }  // namespace
