@@ -29,11 +29,23 @@ void ClipAnimation::Play(const std::string& name) {
     }
 }
 
-void ClipAnimation::CrossFade(const std::string& name, float fadeSeconds) {
+int ClipAnimation::ClipIndex(const std::string& name) const {
+    for (size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+AnimationClipState* ClipAnimation::Clip(int index) {
+    return index >= 0 && static_cast<size_t>(index) < clips_.size() ? &clips_[static_cast<size_t>(index)] : nullptr;
+}
+
+void ClipAnimation::CrossFade(const std::string& name, float fadeSeconds) { CrossFade(ClipIndex(name), fadeSeconds); }
+
+void ClipAnimation::CrossFade(int index, float fadeSeconds) {
     const float rate = fadeSeconds > 0 ? 1.0f / fadeSeconds : 1e9f;
     for (size_t i = 0; i < clips_.size(); ++i) {
         auto& c = clips_[i];
-        const bool on = c.name == name;
+        const bool on = static_cast<int>(i) == index;
         if (on && !c.enabled) {
             c.enabled = true;
             c.time = c.speed < 0 ? c.length : 0;

@@ -31,6 +31,11 @@ public:
     // Fades `name` in and the others out over `fadeSeconds`.
     void CrossFade(const std::string& name, float fadeSeconds = 0.3f);
     bool IsPlaying(const std::string& name) const;
+    // A clip found by name once and then used by its number (clips are only ever added):
+    // -1 for an unknown name, and Clip gives none for a number out of range.
+    int ClipIndex(const std::string& name) const;
+    AnimationClipState* Clip(int index);
+    void CrossFade(int index, float fadeSeconds = 0.3f);
     void Update() override;
 
 private:

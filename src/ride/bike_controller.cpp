@@ -126,8 +126,7 @@ Routine BikeController::StartCountdown() {
     if (CounterPanel) CounterPanel->SetActive(false);
     stopUpdate = false;
     lastPosition = transform().position();
-    if (handANim)
-        if (AnimationClipState* clip = (*handANim)[handAnimString]) clip->speed = animSpeed;
+    if (AnimationClipState* clip = HandClip()) clip->speed = animSpeed;
     rigid = object().GetComponent<RigidBody>();
     if (rigid) {
         if (COM) rigid->SetCenterOfMass(COM->transform().localPosition());
@@ -151,11 +150,7 @@ void BikeController::Update() {
     if (!Approximately(position.y, distanceFromRoad)) car.SetPosition({position.x, distanceFromRoad, position.z});
 
     // 3 and 4. Read-outs.
-    speedTextValue = SpeedReadout(currentSpeed);
-    GameManager* manager = GameManager::instance;
-    if (manager && manager->currentSpeedText) manager->currentSpeedText->text = speedTextValue;
-    if (speedText) speedText->text = speedTextValue;
-    if (manager && manager->distanceText) manager->distanceText->text = DistanceReadout(distanceTravelled);
+    UpdateReadouts();
 
     // 5. Forward push.
     moveForce = moveSpeed + speedFactor;
@@ -184,11 +179,10 @@ void BikeController::Update() {
     const auto step = static_cast<float>(time().fixedDeltaTime) * frames;
     if (isThrottle) {
         speedFactor = std::min(speedFactor + step * kRampUp, kRampCeiling * moveSpeedTemp);
-        if (handANim)
-            if (AnimationClipState* clip = (*handANim)[handAnimString]) {
-                clip->wrapMode = WrapMode::ClampForever;
-                handANim->CrossFade(handAnimString);
-            }
+        if (AnimationClipState* clip = HandClip()) {
+            clip->wrapMode = WrapMode::ClampForever;
+            handANim->CrossFade(handClip);
+        }
     } else if (isBrake) {
         speedFactor = std::max(speedFactor - step * kRampBrake, moveSpeedTemp);
     } else {
@@ -197,6 +191,31 @@ void BikeController::Update() {
 
     // 10. Career distance goal.
     if (store().GetInt(keys::kCurrentMode) == 0 && LevelData::Instance) Distance(LevelData::Instance->Distance);
+}
+
+AnimationClipState* BikeController::HandClip() {
+    if (!handANim) return nullptr;
+    if (handClip == -2) handClip = handANim->ClipIndex(handAnimString);
+    return handANim->Clip(handClip);
+}
+
+void BikeController::UpdateReadouts() {
+    // Whole km/h, and the distance in metres below a kilometre and tens of metres from there on.
+    const double speed = std::floor(static_cast<double>(currentSpeed));
+    const double distance = distanceTravelled >= 1000 ? std::floor(distanceTravelled / 10) * 10
+                                                      : std::floor(distanceTravelled);
+    if (speed != shownSpeed || speedTextValue.empty()) {
+        shownSpeed = speed;
+        speedTextValue = SpeedReadout(currentSpeed);
+    }
+    if (distance != shownDistance || distanceTextValue.empty()) {
+        shownDistance = distance;
+        distanceTextValue = DistanceReadout(distanceTravelled);
+    }
+    GameManager* manager = GameManager::instance;
+    if (manager && manager->currentSpeedText) manager->currentSpeedText->text = speedTextValue;
+    if (speedText) speedText->text = speedTextValue;
+    if (manager && manager->distanceText) manager->distanceText->text = distanceTextValue;
 }
 
 void BikeController::PhysicsStep() {
@@ -225,19 +244,17 @@ void BikeController::ChangeGearAnimation() {
 }
 
 Routine BikeController::ChangeAnim() {
-    if (handANim)
-        if (AnimationClipState* clip = (*handANim)[handAnimString]) {
-            clip->wrapMode = WrapMode::ClampForever;
-            clip->speed = -2.0f * animSpeed;  // backwards, twice as fast
-            handANim->CrossFade(handAnimString);
-        }
+    if (AnimationClipState* clip = HandClip()) {
+        clip->wrapMode = WrapMode::ClampForever;
+        clip->speed = -2.0f * animSpeed;  // backwards, twice as fast
+        handANim->CrossFade(handClip);
+    }
     co_await WaitSeconds{animDelay};
-    if (handANim)
-        if (AnimationClipState* clip = (*handANim)[handAnimString]) {
-            clip->wrapMode = WrapMode::Once;
-            clip->speed = animSpeed;
-            handANim->CrossFade(handAnimString);
-        }
+    if (AnimationClipState* clip = HandClip()) {
+        clip->wrapMode = WrapMode::Once;
+        clip->speed = animSpeed;
+        handANim->CrossFade(handClip);
+    }
 }
 
 }  // namespace ls

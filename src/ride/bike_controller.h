@@ -39,6 +39,7 @@ public:
     float animDelay = 1.0f;
     float animSpeed = 1.0f;
     std::string handAnimString;
+    int handClip = -2;  // handAnimString's clip in handANim, found once; -2: not looked up yet
     Ref<Label> StartTimer;
     int countdown = 3;
     bool timer = false;
@@ -50,6 +51,9 @@ public:
     float moveForce = 0, leanAmount = 0, steerForce = 0;
     bool shouldRotate = true;
     std::string speedTextValue;
+    // What the read-outs show, so their text is made again only when that changes.
+    double shownSpeed = -1, shownDistance = -1;
+    std::string distanceTextValue;
     bool stopUpdate = false;
     Vec3 previous{0, 0, 0};
 
@@ -59,6 +63,10 @@ public:
 
     // Career distance goal: completes the stage, or fails it in a passes-before-distance stage.
     void Distance(int Value);
+    // Speed and distance labels; their text is made only when the value shown changes.
+    void UpdateReadouts();
+    // The hand clip, found by name the first time only.
+    AnimationClipState* HandClip();
     void StopUpdating();
     void ChangeGearAnimation();
 

@@ -74,17 +74,28 @@ void LevelManager::Update() {
             Show(gm->Reason[kTimeUpReason], true);
     }
     if (!LevelData::Instance || !CounterText) return;
+    int count = 0;
     switch (LevelData::Instance->SelectedType) {
-        case LevelType::PointsINTime: CounterText->text = std::to_string(Check); break;
+        case LevelType::PointsINTime: count = Check; break;
         case LevelType::PassINTime:
-        case LevelType::PassINDistance: CounterText->text = std::to_string(pass); break;
-        case LevelType::DistanceINTime: break;
+        case LevelType::PassINDistance: count = pass; break;
+        case LevelType::DistanceINTime: return;
     }
+    if (count != shownCount || countText.empty()) {
+        shownCount = count;
+        countText = std::to_string(count);
+    }
+    CounterText->text = countText;
 }
 
 void LevelManager::UpdateTimerText() {
     if (!isTimerActive || !timerText) return;
-    timerText->text = std::to_string(static_cast<long>(std::floor(currentTimeSeconds)));
+    const auto seconds = static_cast<long>(std::floor(currentTimeSeconds));
+    if (seconds != shownSeconds || secondsText.empty()) {
+        shownSeconds = seconds;
+        secondsText = std::to_string(seconds);
+    }
+    timerText->text = secondsText;
 }
 
 void LevelManager::Timesup() {

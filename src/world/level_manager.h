@@ -27,6 +27,10 @@ public:
     bool isTimerActive = false;
     // The low-time warning was given or the ride is over; only ever goes from clear to set.
     bool TimesUp = false;
+    // Whole seconds and count shown, so their text is made again only when they change.
+    long shownSeconds = -1;
+    int shownCount = -1;
+    std::string secondsText, countText;
 
     void VisitRefs(RefVisitor& v) override { v(levels, LevelMessage, CounterText, timerText); }
 
