@@ -32,6 +32,14 @@ Game::Game(GameOptions options)
     objects_.reserve(1024);
     behaviours_.reserve(1024);
     startQueue_.reserve(256);
+    // Room for the storage kept for reuse, so a ride with a few more popups than before does
+    // not grow these lists mid-frame.
+    spareObjects_.reserve(256);
+    spareTokens_.reserve(1024);
+    heldTokens_.reserve(256);
+    removedObjects_.reserve(256);
+    removedComponents_.reserve(64);
+    spareComponents_.reserve(32);
 }
 
 HttpClient& Game::http() {
@@ -345,7 +353,10 @@ void Game::RecycleComponent(std::unique_ptr<Component> component) {
     if (size == 0) return;  // freed as before
     auto spare = std::find_if(spareComponents_.begin(), spareComponents_.end(),
                               [size](const SpareStorage& s) { return s.size == size; });
-    if (spare == spareComponents_.end()) spare = spareComponents_.insert(spareComponents_.end(), {size, {}});
+    if (spare == spareComponents_.end()) {
+        spare = spareComponents_.insert(spareComponents_.end(), {size, {}});
+        spare->blocks.reserve(64);
+    }
     if (spare->blocks.size() >= kMaxSpareBlocksPerSize) return;
     Component* raw = component.release();
     raw->~Component();
