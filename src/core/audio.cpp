@@ -1,6 +1,7 @@
 #include "core/audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/game.h"
@@ -19,10 +20,17 @@ const AudioClip* AudioLibrary::Find(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+uint32_t NextSerial() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
 void AudioSource::Play() {
-    main_ = Voice{clip, 0, 1, loop, clip != nullptr};
+    main_ = Voice{clip, 0, 1, loop, clip != nullptr, NextSerial()};
 }
 
 void AudioSource::Stop() {
@@ -42,7 +50,7 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
         slot = &*std::max_element(oneShots_.begin(), oneShots_.end(),
                                   [](const Voice& a, const Voice& b) { return a.position < b.position; });
     }
-    *slot = Voice{oneShot, 0, volumeScale, false, true};
+    *slot = Voice{oneShot, 0, volumeScale, false, true, NextSerial()};
 }
 
 bool AudioSource::isPlaying() const {
@@ -69,7 +77,7 @@ void AudioSource::Advance(double seconds) {
     for (auto& v : oneShots_) AdvanceVoice(v, seconds);
 }
 
-void AudioSource::MixVoice(Voice& v, float* out, int frames, int rate, float gain, float pitch) {
+void AudioSource::MixVoice(const Voice& v, float* out, int frames, int rate, float gain, float pitch) {
     if (!v.active || !v.clip || v.clip->samples.empty()) return;
     const auto& s = v.clip->samples;
     const double step = double(v.clip->sampleRate) * pitch / rate;  // clip samples per output sample

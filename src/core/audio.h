@@ -2,6 +2,7 @@
 // Audio model: clips by name, sources with voices. The runtime advances voices every
 // frame; a frontend's mixer renders them into the device at the same time.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ struct Voice {
     float volume = 1;
     bool loop = false;
     bool active = false;
+    // Tells one playing apart from the next on the same slot (a mixer on another thread
+    // follows voices by it); 0 for a voice never played.
+    uint32_t serial = 0;
 };
 
 class AudioSource : public Component {
@@ -67,14 +71,16 @@ public:
     // Renders `frames` samples at `rate` into `out` (adding), then advances as Advance does.
     void MixInto(float* out, int frames, int rate, float gain);
 
+    // One voice on its own: a mixer holding copies of voices renders and advances them so.
+    static void AdvanceVoice(Voice& v, double seconds);
+    static void MixVoice(const Voice& v, float* out, int frames, int rate, float gain, float pitch);
+
 protected:
     void OnActivation(bool active) override;
     void OnAttached() override;
     void OnRemoved() override;
 
 private:
-    static void AdvanceVoice(Voice& v, double seconds);
-    static void MixVoice(Voice& v, float* out, int frames, int rate, float gain, float pitch);
 
     float volume_ = 1;
     float pitch_ = 1;

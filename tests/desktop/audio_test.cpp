@@ -1,5 +1,7 @@
-// Sound through SDL: a looping source reaches the device, voices keep their timing when
-// frames run faster than real time, and a missing device leaves the runtime advancing.
+// Sound through SDL: a looping source reaches the device and keeps sounding across a stalled
+// frame, the device side mixes the published voices (volume, stop, one-shot tails), voices keep
+// their timing when frames run faster than real time, and a missing device leaves the runtime
+// advancing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "core/scene_object.h"
 #include "desktop/desktop_harness.h"
@@ -44,7 +47,9 @@ TEST(AudioTest, ALoopingEngineReachesTheDevice) {
         source->SetPitch(1.3f);
         source->Play();
         h.Frames(30);
-        h.app().mixer().Drain(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));  // a frame stalls
+        h.Frames(10);
+        h.app().mixer().WaitForFrames(desktop::Mixer::kRate / 10, 2);
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::ifstream in(file, std::ios::binary);
@@ -60,6 +65,58 @@ TEST(AudioTest, ALoopingEngineReachesTheDevice) {
     }
     EXPECT_GT(std::sqrt(sum / double(n)), 0.02);
     EXPECT_LE(peak, 1.0);
+    // From the engine's first sample on, no dropout of 10 ms or more, stall included.
+    size_t i = 0;
+    while (i < n && std::abs(samples[i]) < 1e-4f) ++i;
+    size_t silentRun = 0, longestSilence = 0;
+    for (; i < n; ++i) {
+        silentRun = std::abs(samples[i]) < 1e-4f ? silentRun + 1 : 0;
+        longestSilence = std::max(longestSilence, silentRun);
+    }
+    EXPECT_LT(longestSilence, size_t(desktop::Mixer::kRate / 100));
+}
+
+// Mean of one rendered block of the device side.
+float RenderBlock(desktop::Mixer& mixer, int frames) {
+    std::vector<float> block(size_t(frames), 9.0f);
+    mixer.Render(block.data(), frames);
+    double sum = 0;
+    for (float v : block) sum += v;
+    return float(sum / frames);
+}
+
+TEST(AudioTest, TheDeviceSideMixesPublishedVoicesOnItsOwnClock) {
+    DesktopHarness h(DesktopHarness::QuietOptions());
+    if (!h.ok()) GTEST_SKIP() << h.error();
+    constexpr int kRate = desktop::Mixer::kRate;
+    constexpr int kBlock = kRate / 100;  // 10 ms
+    desktop::Mixer mixer;  // no device: the test is the audio thread
+    mixer.masterGain = 1;
+    AudioClip hum{"hum", kRate, std::vector<float>(size_t(kRate / 20), 0.5f)};  // 50 ms loop
+    AudioSource* engine = AddSource(h.game(), h.game().audio().Add(hum), true);
+    engine->Play();
+    mixer.Publish(h.game());
+    // The main thread stalls for 150 ms: the loop keeps sounding at its level throughout.
+    for (int b = 0; b < 15; ++b) EXPECT_NEAR(RenderBlock(mixer, kBlock), 0.5f, 1e-4f) << "block " << b;
+    engine->SetVolume(0.5f);
+    mixer.Publish(h.game());
+    EXPECT_NEAR(RenderBlock(mixer, kBlock), 0.25f, 1e-4f);
+    engine->Stop();
+    mixer.Publish(h.game());
+    EXPECT_EQ(RenderBlock(mixer, kBlock), 0.0f);
+
+    // A one-shot the game's clock ends before the device has played it all still plays out.
+    AudioClip blip{"blip", kRate, std::vector<float>(size_t(kRate * 3 / 100), 0.3f)};  // 30 ms
+    engine->SetVolume(1);
+    engine->PlayOneShot(h.game().audio().Add(blip));
+    mixer.Publish(h.game());
+    EXPECT_NEAR(RenderBlock(mixer, kBlock), 0.3f, 1e-4f);
+    engine->Advance(0.05);
+    ASSERT_FALSE(engine->isPlaying());
+    mixer.Publish(h.game());
+    EXPECT_NEAR(RenderBlock(mixer, kBlock * 2), 0.3f, 1e-4f);
+    EXPECT_EQ(RenderBlock(mixer, kBlock), 0.0f);
+    EXPECT_EQ(mixer.renderedFrames(), uint64_t(kBlock * 21));
 }
 
 TEST(AudioTest, VoicesKeepTimeWhenFramesOutrunTheDevice) {
@@ -74,7 +131,6 @@ TEST(AudioTest, VoicesKeepTimeWhenFramesOutrunTheDevice) {
     EXPECT_TRUE(source->isPlaying());
     h.Frames(12);
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_LE(h.app().mixer().queuedFrames(), uint32_t(desktop::Mixer::kRate / 5));
 }
 
 TEST(AudioTest, WithoutAnAudioDeviceTheRuntimeAdvancesVoices) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/game.h"
@@ -13,9 +14,11 @@
 namespace ls::desktop {
 
 namespace {
-// Queue targets in samples: enough to ride over a slow frame, short enough to feel instant.
-constexpr int kLowWater = Mixer::kRate * 45 / 1000;
-constexpr int kHighWater = Mixer::kRate * 110 / 1000;
+constexpr size_t kVoiceCapacity = 256;
+
+// A voice the game ended by reaching the clip's end (not by Stop): the device side, which
+// runs a little behind the game's clock, lets its own copy play out.
+bool EndedNaturally(const Voice& v) { return !v.active && v.clip && v.position >= v.clip->length(); }
 }  // namespace
 
 Mixer::~Mixer() { Close(); }
@@ -28,11 +31,18 @@ bool Mixer::Open(Log& log) {
         }
         initialisedAudio_ = true;
     }
+    staging_.reserve(kVoiceCapacity);
+    published_.reserve(kVoiceCapacity);
+    incoming_.reserve(kVoiceCapacity);
+    playing_.reserve(kVoiceCapacity);
+    merged_.reserve(kVoiceCapacity);
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = 512;
+    want.samples = kDeviceFrames;
+    want.callback = &Mixer::Callback;
+    want.userdata = this;
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
@@ -40,61 +50,92 @@ bool Mixer::Open(Log& log) {
         Close();
         return false;
     }
-    buffer_.reserve(size_t(kHighWater) * 2);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void Mixer::Close() {
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (device_) SDL_CloseAudioDevice(device_);  // joins the callback's thread
     device_ = 0;
     if (initialisedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     initialisedAudio_ = false;
 }
 
-uint32_t Mixer::queuedFrames() const {
-    return device_ ? SDL_GetQueuedAudioSize(device_) / sizeof(float) : 0;
-}
-
-void Mixer::Drain(double timeoutSeconds) {
+void Mixer::WaitForFrames(uint64_t frames, double timeoutSeconds) const {
+    const uint64_t target = renderedFrames() + frames;
     const Uint64 end = SDL_GetTicks64() + Uint64(timeoutSeconds * 1000);
-    while (device_ && queuedFrames() > 0 && SDL_GetTicks64() < end) SDL_Delay(5);
+    while (device_ && renderedFrames() < target && SDL_GetTicks64() < end) SDL_Delay(2);
 }
 
-void Mixer::Skip(Game& game, int frames) {
-    if (frames <= 0) return;
-    for (AudioSource* s : game.audioSources())
-        if (s->object().activeInHierarchy()) s->Advance(double(frames) / kRate);
-}
-
-void Mixer::Render(Game& game, int frames) {
-    if (frames <= 0) return;
-    buffer_.assign(size_t(frames), 0.0f);
-    for (AudioSource* s : game.audioSources())
-        if (s->object().activeInHierarchy()) s->MixInto(buffer_.data(), frames, kRate, masterGain);
-    for (float& v : buffer_) {
-        // Soft knee near full scale instead of harsh clipping when many voices overlap.
-        const float a = std::abs(v);
-        if (a > 0.8f) v = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), v);
+void Mixer::Publish(const Game& game) {
+    staging_.clear();
+    auto add = [&](const Voice& v, float gain, float pitch) {
+        if (v.clip && (v.active || EndedNaturally(v))) staging_.push_back({v, gain, pitch});
+    };
+    for (AudioSource* s : game.audioSources()) {
+        if (!s->object().activeInHierarchy()) continue;
+        const float gain = masterGain * s->volume();
+        add(s->mainVoice(), gain, std::max(0.0f, s->pitch()));
+        for (const Voice& v : s->oneShots()) add(v, gain, 1.0f);
     }
-    SDL_QueueAudio(device_, buffer_.data(), Uint32(buffer_.size() * sizeof(float)));
+    std::lock_guard lock(handoverMutex_);
+    published_.swap(staging_);
+    fresh_ = true;
 }
 
 void Mixer::Mix(Game& game, double seconds) {
-    const double exact = seconds * kRate + carry_;
-    const int frames = int(std::floor(exact));
-    carry_ = exact - frames;
     if (!device_) return;  // the runtime advances the voices itself
-    const int queued = int(queuedFrames());
-    int render = frames;
-    if (queued + frames > kHighWater) {
-        // Running ahead of the device (frames faster than real time): drop the excess.
-        render = std::max(0, kHighWater - queued);
-        Skip(game, frames - render);
-    } else if (queued + frames < kLowWater) {
-        render = kLowWater - queued;  // catch up after a stall
+    Publish(game);
+    for (AudioSource* s : game.audioSources())
+        if (s->object().activeInHierarchy()) s->Advance(seconds);
+}
+
+void Mixer::TakePublished() {
+    {
+        // Never wait on the main thread: when it holds the lock, mix what we had.
+        std::unique_lock lock(handoverMutex_, std::try_to_lock);
+        if (!lock.owns_lock() || !fresh_) return;
+        incoming_.swap(published_);
+        fresh_ = false;
     }
-    Render(game, render);
+    // Voices already playing keep their own position (the game's runs on frame time);
+    // new ones start where the game put them; ones the game dropped or stopped go.
+    merged_.clear();
+    for (const PlayingVoice& in : incoming_) {
+        auto same = std::find_if(playing_.begin(), playing_.end(),
+                                 [&](const PlayingVoice& p) { return p.voice.serial == in.voice.serial; });
+        if (same != playing_.end()) {
+            PlayingVoice kept = in;
+            kept.voice.position = same->voice.position;
+            kept.voice.active = same->voice.active && (in.voice.active || EndedNaturally(in.voice));
+            merged_.push_back(kept);
+        } else if (in.voice.active) {
+            merged_.push_back(in);
+        }
+    }
+    playing_.swap(merged_);
+}
+
+void Mixer::Render(float* out, int frames) {
+    TakePublished();
+    std::fill(out, out + frames, 0.0f);
+    const double seconds = double(frames) / kRate;
+    for (PlayingVoice& p : playing_) {
+        if (!p.voice.active) continue;
+        AudioSource::MixVoice(p.voice, out, frames, kRate, p.gain, p.pitch);
+        AudioSource::AdvanceVoice(p.voice, seconds * p.pitch);
+    }
+    for (int i = 0; i < frames; ++i) {
+        // Soft knee near full scale instead of harsh clipping when many voices overlap.
+        float& v = out[i];
+        const float a = std::abs(v);
+        if (a > 0.8f) v = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), v);
+    }
+    rendered_.fetch_add(uint64_t(frames), std::memory_order_relaxed);
+}
+
+void Mixer::Callback(void* self, uint8_t* stream, int bytes) {
+    static_cast<Mixer*>(self)->Render(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
 }
 
 }  // namespace ls::desktop
