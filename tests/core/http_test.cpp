@@ -2,9 +2,6 @@
 #include "core/http.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -13,6 +10,7 @@
 #include "core/game.h"
 #include "support/loopback_server.h"
 #include "support/pump.h"
+#include "support/silent_listener.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -22,29 +20,8 @@ namespace {
 using test::AsString;
 using test::LoopbackServer;
 using test::PumpUntil;
+using test::SilentListener;
 using test::TempDir;
-
-// A socket that accepts connections (the kernel does) and never answers.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ad/1.json"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 class HttpTest : public ::testing::Test {
 protected:

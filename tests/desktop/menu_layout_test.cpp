@@ -28,16 +28,7 @@ struct MenuWithBanner {
         game.LoadSceneNow(scenes::kMainMenuScene);
         for (int i = 0; i < 20; ++i) game.Frame(1.0 / 60);
     }
-    // Turns the headless phone to `screen` and lets the layouts follow.
-    std::vector<UiElement> LayoutAt(const Screen& screen) {
-        auto& device = dynamic_cast<HeadlessDevice&>(game.device());
-        device.width = static_cast<int>(screen.size.x);
-        device.height = static_cast<int>(screen.size.y);
-        game.Frame(1.0 / 60);
-        std::vector<UiElement> layout;
-        desktop::LayoutUi(game, screen.size, layout);
-        return layout;
-    }
+    std::vector<UiElement> LayoutAt(const Screen& screen) { return test::LayoutAt(game, screen); }
     Game game;
     TestAdViews* views = nullptr;
 };

@@ -1,41 +1,17 @@
 // Hostile servers and feeds: nothing crashes, nothing hangs, nothing is written outside the
 // data folder, and the game goes on.
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "core/data_folder.h"
 #include "promo/promo_fixture.h"
 #include "promo/vum_handler.h"
+#include "support/silent_listener.h"
 
 namespace ls::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Accepts connections (the kernel does) and never answers.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ad/1.json"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 struct HostileCase {
     std::string name;

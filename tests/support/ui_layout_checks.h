@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ads/test_ad_views.h"
+#include "core/device.h"
+#include "core/game.h"
 #include "core/render_components.h"
 #include "core/scene_object.h"
 #include "core/ui.h"
@@ -20,6 +22,17 @@ struct Screen {
 };
 inline constexpr Screen kScreens[] = {
     {"16:9", {1280, 720}}, {"4:3", {800, 600}}, {"21:9", {2560, 1080}}, {"9:16", {600, 900}}, {"9:16 phone", {1080, 1920}}};
+
+// Turns the headless phone to `screen`, lets the layouts follow for a frame, and lays the UI out.
+inline std::vector<desktop::UiElement> LayoutAt(Game& game, const Screen& screen) {
+    auto& device = dynamic_cast<HeadlessDevice&>(game.device());
+    device.width = static_cast<int>(screen.size.x);
+    device.height = static_cast<int>(screen.size.y);
+    game.Frame(1.0 / 60);
+    std::vector<desktop::UiElement> layout;
+    desktop::LayoutUi(game, screen.size, layout);
+    return layout;
+}
 
 inline bool IsAncestor(const SceneObject* a, const SceneObject* b) {
     for (const SceneObject* p = b->parent(); p; p = p->parent())
