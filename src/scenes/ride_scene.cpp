@@ -124,7 +124,7 @@ void BuildLook(Game& game, const EnvironmentDef& env) {
 }
 
 
-SceneObject* BuildScorePopup(Game& game, const RideDef& ride) {
+SceneObject* BuildScorePopup(Game& game, const RideDef& ride, const RoadDef& road) {
     SceneObject* popup = game.CreateTemplate("ScorePopup");
     popup->AddComponent<Text3D>([](Text3D& t) {
         t.color = kPopup;
@@ -132,8 +132,8 @@ SceneObject* BuildScorePopup(Game& game, const RideDef& ride) {
     });
     popup->AddComponent<ScoreAnimation>([&](ScoreAnimation& a) { a.value = ride.popupRiseSpeed; });
     popup->AddComponent<PopupFollow>([&](PopupFollow& f) {
-        f.minX = ride.road.laneLeft() + 1.5f;
-        f.maxX = ride.road.laneRight() - 1.5f;
+        f.minX = road.laneLeft() + 1.5f;
+        f.maxX = road.laneRight() - 1.5f;
     });
     // Popups take themselves away, so passes never pile up objects.
     popup->AddComponent<TimedObjectDestroyer>([&](TimedObjectDestroyer& d) { d.lifeTime = ride.popupLifeTime; });
@@ -142,9 +142,10 @@ SceneObject* BuildScorePopup(Game& game, const RideDef& ride) {
 
 // The five bikes, each with the ride's own parts: the crash and pass rules, the popup spot and
 // the camera roll turned onto the scene's camera.
-std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, SceneObject* camera) {
+std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, const RoadDef& road,
+                                         SceneObject* camera) {
     const RideDef& ride = content.ride;
-    SceneObject* popup = BuildScorePopup(game, ride);
+    SceneObject* popup = BuildScorePopup(game, ride, road);
     std::vector<Ref<SceneObject>> bikes;
     for (const BikeDef& def : content.bikes.bikes) {
         SceneObject* bike = BuildBikeTemplate(game, def);
@@ -171,7 +172,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     RegisterGameSounds(game.audio());
     const EnvironmentDef& env = content.environments.at(static_cast<size_t>(envIndex));
     const RideDef& ride = content.ride;
-    const RoadDef& road = ride.road;
+    const RoadDef& road = env.road;
     const float startZ = SegmentStart(env) + ride.bikeStartOffset;
     // First, so the race manager finds it when it wakes and asks for an interstitial.
     BuildBannerAdManager(game, content.ads);
@@ -278,11 +279,12 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         p.road_.assign(segments.begin(), segments.end());
     });
 
-    // Traffic: the pool sits on the spawner, and the lane markers travel with it.
+    // Traffic: the pool sits on the spawner, and the lane markers travel with it, one in the
+    // middle of each lane and one more a lane beyond the last, which the spawner never uses.
     SceneObject* spawner = Node(game, nullptr, kTrafficSpawnerName, {0, 0, startZ + content.traffic.distanceFromPlayer});
     std::vector<Ref<SceneObject>> lanes;
-    for (size_t i = 0; i < content.traffic.laneMarkers.size(); ++i)
-        lanes.emplace_back(Node(game, spawner, "Lane" + std::to_string(i), {content.traffic.laneMarkers[i], 0, 0}));
+    for (int i = 0; i <= road.lanes; ++i)
+        lanes.emplace_back(Node(game, spawner, "Lane" + std::to_string(i), {road.laneCentre(i), 0, 0}));
     std::vector<Ref<SceneObject>> cars;
     // Each entry of the environment's mix is a template of its own, so a type listed twice
     // keeps two sets of copies and comes round twice as often.
@@ -305,10 +307,10 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     });
 
     // The bike, created by the spawn point when the scene wakes.
-    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, camera);
+    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, road, camera);
     // At the height the controller holds the bike, so the ride begins without a jump.
     const float height = bikes.front()->GetComponent<BikeController>()->distanceFromRoad;
-    Node(game, nullptr, "SpawnPoint", {ride.bikeX, height, startZ})
+    Node(game, nullptr, "SpawnPoint", {road.startLine() + ride.bikeX, height, startZ})
         ->AddComponent<SpawnPoint>([&](SpawnPoint& p) { p.cars = std::move(bikes); });
 }
 

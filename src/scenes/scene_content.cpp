@@ -170,14 +170,20 @@ EnvironmentTrafficDef ReadEnvironmentTraffic(const Field& f, const TrafficDef& t
     return t;
 }
 
-EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic) {
-    f.Only({"name", "segmentLength", "look", "sun", "lampLights", "palette", "segments", "traffic", "carLights"});
+// More lanes than this would leave the road's edges outside the ride camera's view.
+constexpr int kMaxLanes = 6;
+
+EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const RoadDef& road) {
+    f.Only({"name", "segmentLength", "lanes", "look", "sun", "lampLights", "palette", "segments", "traffic",
+            "carLights"});
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
     // Shorter segments would let the bike see past the end of the road; longer ones fill memory
     // with props before the ride can start.
     e.segmentLength = f["segmentLength"]->Number(200, 5000);
+    e.road = road;
+    if (f.Has("lanes")) e.road.lanes = f["lanes"]->IntInRange(1, kMaxLanes);
 
     const Field look = f["look"];
     look.Only({"skyTop", "skyHorizon", "skyGround", "fog", "fogStart", "fogEnd", "ambientSky", "ambientGround",
@@ -238,7 +244,7 @@ CarTypeDef ReadCarType(const Field& f) {
 }
 
 TrafficDef ReadTraffic(const Field& f) {
-    f.Only({"poolSizePerTemplate", "spawner", "earlyTraffic", "laneMarkers", "lookAhead", "laneChange", "sideSensor", "closePass",
+    f.Only({"poolSizePerTemplate", "spawner", "earlyTraffic", "lookAhead", "laneChange", "sideSensor", "closePass",
             "destroyDistance", "types"});
     TrafficDef t;
     t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
@@ -252,9 +258,6 @@ TrafficDef ReadTraffic(const Field& f) {
     early.Only({"from", "closingSpeed"});
     t.earlyFrom = early["from"]->NonNegative(10000);
     t.earlyClosingSpeed = early["closingSpeed"]->Positive(200);
-    const Field lanes = f["laneMarkers"];
-    const size_t n = lanes.ListOf(2, 8);
-    for (size_t i = 0; i < n; ++i) t.laneMarkers.push_back(lanes[i]->Number(-100, 100));
     const Field look = f["lookAhead"];
     look.Only({"length", "interval"});
     t.raycastLength = look["length"]->Positive(1000);
@@ -309,24 +312,25 @@ StageDef ReadStage(const Field& f) {
 
 // ---- ride.json ----
 
-RideDef ReadRide(const Field& f) {
+// The road is every environment's, which may change its lane count.
+RideDef ReadRide(const Field& f, RoadDef& roadDef) {
     f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial"});
     RideDef r;
     const Field road = f["road"];
     road.Only({"laneWidth", "lanes", "leftShoulder", "rightShoulder", "barrier", "laneDash", "triggerOffset"});
-    r.road.laneWidth = road["laneWidth"]->Positive(20);
-    r.road.lanes = road["lanes"]->IntInRange(1, 8);
-    r.road.leftShoulder = road["leftShoulder"]->NonNegative(50);
-    r.road.rightShoulder = road["rightShoulder"]->NonNegative(50);
+    roadDef.laneWidth = road["laneWidth"]->Positive(20);
+    roadDef.lanes = road["lanes"]->IntInRange(1, kMaxLanes);
+    roadDef.leftShoulder = road["leftShoulder"]->NonNegative(50);
+    roadDef.rightShoulder = road["rightShoulder"]->NonNegative(50);
     const Field barrier = road["barrier"];
     barrier.Only({"thickness", "height"});
-    r.road.barrierThickness = barrier["thickness"]->Positive(10);
-    r.road.barrierHeight = barrier["height"]->Positive(20);
+    roadDef.barrierThickness = barrier["thickness"]->Positive(10);
+    roadDef.barrierHeight = barrier["height"]->Positive(20);
     const Field dash = road["laneDash"];
     dash.Only({"length", "gap"});
-    r.road.dashLength = dash["length"]->Positive(100);
-    r.road.dashGap = dash["gap"]->Positive(100);
-    r.road.triggerOffset = road["triggerOffset"]->NonNegative(1000);
+    roadDef.dashLength = dash["length"]->Positive(100);
+    roadDef.dashGap = dash["gap"]->Positive(100);
+    roadDef.triggerOffset = road["triggerOffset"]->NonNegative(1000);
 
     const Field bike = f["bike"];
     bike.Only({"x", "startOffset", "steerSpeed"});
@@ -334,7 +338,7 @@ RideDef ReadRide(const Field& f) {
     r.bikeX = bike["x"]->Number(-100, 100);
     r.bikeStartOffset = bike["startOffset"]->NonNegative();
     // The bike has to enter the first segment's trigger to bring the next segment.
-    if (r.bikeStartOffset >= r.road.triggerOffset) bike["startOffset"].Fail("expected less than road.triggerOffset");
+    if (r.bikeStartOffset >= roadDef.triggerOffset) bike["startOffset"].Fail("expected less than road.triggerOffset");
 
     const Field cam = f["camera"];
     cam.Only({"height", "behind", "pitch", "fieldOfView", "holdAspect", "farClip", "shakeDivider"});
@@ -510,7 +514,8 @@ SceneContent LoadSceneContent(const std::filesystem::path& dir) {
     c.bikes = LoadBikeCatalog(dir / "bikes.json");
 
     const Document ride = Open(dir, "ride.json");
-    c.ride = ReadRide(ride.Root());
+    RoadDef road;
+    c.ride = ReadRide(ride.Root(), road);
 
     // The environments name traffic.json's car types, so traffic comes first.
     const Document traffic = Open(dir, "traffic.json");
@@ -521,7 +526,7 @@ SceneContent LoadSceneContent(const std::filesystem::path& dir) {
     envRoot.Only({"environments"});
     const Field list = envRoot["environments"];
     const size_t n = list.ListOf(1, 16);
-    for (size_t i = 0; i < n; ++i) c.environments.push_back(ReadEnvironment(list[i], c.traffic));
+    for (size_t i = 0; i < n; ++i) c.environments.push_back(ReadEnvironment(list[i], c.traffic, road));
 
     const Document ads = Open(dir, "ads.json");
     c.ads = ReadAds(ads.Root());

@@ -52,6 +52,27 @@ struct Palette {
     Color asphalt, shoulder, laneMark, edgeLine, barrier, barrierTop, ground, gate;
 };
 
+// The road of an environment, across it in metres: the lanes are centred on x = 0.
+struct RoadDef {
+    float laneWidth = 4;
+    int lanes = 4;
+    float leftShoulder = 4, rightShoulder = 0.6f;
+    float barrierThickness = 0.6f, barrierHeight = 1.1f;
+    float dashLength = 4, dashGap = 8;
+    float triggerOffset = 30;
+    float laneLeft() const { return -laneWidth * static_cast<float>(lanes) / 2; }
+    float laneRight() const { return laneWidth * static_cast<float>(lanes) / 2; }
+    float left() const { return laneLeft() - leftShoulder; }    // inner face of the left barrier
+    float right() const { return laneRight() + rightShoulder; }  // inner face of the right barrier
+    float centre() const { return (left() + right()) / 2; }
+    float laneCentre(int lane) const { return laneLeft() + laneWidth * (static_cast<float>(lane) + 0.5f); }
+    // Where a ride starts: on the lane line nearest the middle of the road, between two lanes of
+    // traffic (the middle of the lane on a one-lane road).
+    float startLine() const {
+        return lanes == 1 ? 0 : laneLeft() + laneWidth * static_cast<float>(lanes / 2);
+    }
+};
+
 // The traffic of one environment: which car types its pool holds and how often cars come.
 struct EnvironmentTrafficDef {
     // Indices into TrafficDef::types, in the order the spawner hands them out; a type listed
@@ -69,6 +90,7 @@ struct EnvironmentDef {
     bool lampLights = false;  // lamp heads carry point lights (dusk and night)
     bool carLights = false;   // traffic lights the road ahead and its indicators blink (night)
     Palette palette;
+    RoadDef road;  // ride.json's road with this environment's own lane count
     std::vector<SegmentDef> segments;
     EnvironmentTrafficDef traffic;
 };
@@ -89,7 +111,6 @@ struct TrafficDef {
     float distanceFromPlayer = 1000, minSpawnTime = 1, maxSpawnTime = 3;
     // Traffic placed at scene start: the nearest car this far ahead, gaps from the spawn waits.
     float earlyFrom = 80, earlyClosingSpeed = 40;
-    std::vector<float> laneMarkers;  // x of each marker; the last is never used
     float raycastLength = 30, raycastUpdate = 0.2f;
     float sideMovingRandomize = 7, sideMoveAmount = 4;
     float sensorReach = 3.6f, sensorExtraLength = 3;
@@ -110,24 +131,10 @@ struct StageDef {
     bool distanceLimited = false, timeLimited = false;
 };
 
-struct RoadDef {
-    float laneWidth = 4;
-    int lanes = 4;
-    float leftShoulder = 4, rightShoulder = 0.6f;
-    float barrierThickness = 0.6f, barrierHeight = 1.1f;
-    float dashLength = 4, dashGap = 8;
-    float triggerOffset = 30;
-    // Across the road, metres: the lanes are centred on x = 0.
-    float laneLeft() const { return -laneWidth * static_cast<float>(lanes) / 2; }
-    float laneRight() const { return laneWidth * static_cast<float>(lanes) / 2; }
-    float left() const { return laneLeft() - leftShoulder; }    // inner face of the left barrier
-    float right() const { return laneRight() + rightShoulder; }  // inner face of the right barrier
-    float centre() const { return (left() + right()) / 2; }
-};
 
 struct RideDef {
-    RoadDef road;
-    float bikeX = 0, bikeStartOffset = 10;
+    float bikeX = 0;  // metres right of the road's start line (RoadDef::startLine)
+    float bikeStartOffset = 10;
     float steerSpeed = 2;  // how fast the arrow buttons move the bike's steering input
     float cameraHeight = 3.4f, cameraBehind = 14, cameraPitch = 9, fieldOfView = 62, farClip = 900;
     float holdAspect = 16.0f / 9;  // narrower screens keep this shape's horizontal view

@@ -147,7 +147,7 @@ TEST(ClosePass, ThePopupStaysOnScreenAtAReadableDistance) {
     };
     StepUntilGo(ride, [] { InputSystem::Instance->Throttle(true); });
     // Out to the left-most lane, where a popup over the bike would sit at the screen's edge.
-    while (BikeController::instance->transform().position().x > GameContent()->ride.road.laneLeft() + 1) {
+    while (BikeController::instance->transform().position().x > GameContent()->environments[0].road.laneLeft() + 1) {
         steerLeft();
         ride.Step();
     }
@@ -171,7 +171,7 @@ TEST(ClosePass, ThePopupStaysOnScreenAtAReadableDistance) {
         const float d = glm::length(popup->transform().position() - camera->transform().position());
         nearest = std::min(nearest, d);
         farthest = std::max(farthest, d);
-        EXPECT_GE(popup->transform().position().x, GameContent()->ride.road.laneLeft() + 1.4f);
+        EXPECT_GE(popup->transform().position().x, GameContent()->environments[0].road.laneLeft() + 1.4f);
     }
     EXPECT_GT(nearest, 10) << "never swells up in front of the camera";
     EXPECT_LT(farthest - nearest, 6) << "nor shrinks away behind";

@@ -72,7 +72,7 @@ void SteerRight() {
 // A road so wide that no slide measured here can reach a barrier.
 std::shared_ptr<const scenes::SceneContent> WideRoad() {
     auto content = std::make_shared<scenes::SceneContent>(*GameContent());
-    content->ride.road.lanes = 24;
+    for (auto& env : content->environments) env.road.lanes = 24;
     content->ride.bikeX = 0;
     return content;
 }

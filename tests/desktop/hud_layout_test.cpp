@@ -36,10 +36,10 @@ constexpr RideCase kRides[] = {
     {"career failed", 0, 3, 0, 1},       {"endless crashed", 1, 0, 0, 1}, {"career complete", 0, 1, 0, 2},
 };
 
-// A ride scene of environment 0, set up as the menus would leave the store, past "GO !", with
-// the test banner showing.
+// A ride scene (of environment 0 unless told), set up as the menus would leave the store, past
+// "GO !", with the test banner showing.
 struct RideScene {
-    explicit RideScene(const RideCase& ride) {
+    explicit RideScene(const RideCase& ride, int env = 0) {
         TestAdSettings quick;
         quick.latency = 0.05;
         InstallTestAdServices(game, quick);
@@ -48,7 +48,8 @@ struct RideScene {
         game.store().SetInt(keys::kSelectedStage, ride.stage);
         game.store().SetInt(keys::kUnlockedStage, 9);
         game.store().SetInt(keys::kSteerMode, ride.steerMode);
-        game.LoadSceneNow(scenes::RideScene(0));
+        game.store().SetInt(keys::kCurrentLevel, env);
+        game.LoadSceneNow(scenes::RideScene(env));
         // Past "GO !", when the display and the controls show.
         while (!BikeController::instance || !BikeController::instance->timer) game.Frame(1.0 / 60);
         for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
@@ -113,28 +114,35 @@ TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
 // On a tall screen the camera keeps the horizontal view it has at 16:9, so the bike steered to
 // the edge of the road is still in the picture.
 TEST(HudLayout, ATallScreenKeepsTheRoadsWidthInView) {
-    RideScene scene(kRides[3]);
-    Game& game = scene.game;
-    const Camera* camera = game.FindObjectOfType<Camera>();
-    ASSERT_NE(camera, nullptr);
-    auto horizontal = [&](float aspect) {
-        const float v = glm::radians(camera->VerticalFieldOfView(aspect));
-        return glm::degrees(2 * std::atan(std::tan(v / 2) * aspect));
-    };
-    EXPECT_NEAR(horizontal(9.0f / 16), horizontal(16.0f / 9), 0.01f);
-    EXPECT_NEAR(horizontal(3.0f / 4), horizontal(16.0f / 9), 0.01f);
-    EXPECT_FLOAT_EQ(camera->VerticalFieldOfView(21.0f / 9), camera->fieldOfView);
+    const auto& environments = GameContent()->environments;
+    for (size_t env = 0; env < environments.size(); ++env) {
+        SCOPED_TRACE(environments[env].name);
+        RideScene scene(kRides[3], static_cast<int>(env));
+        Game& game = scene.game;
+        const Camera* camera = game.FindObjectOfType<Camera>();
+        ASSERT_NE(camera, nullptr);
+        auto horizontal = [&](float aspect) {
+            const float v = glm::radians(camera->VerticalFieldOfView(aspect));
+            return glm::degrees(2 * std::atan(std::tan(v / 2) * aspect));
+        };
+        EXPECT_NEAR(horizontal(9.0f / 16), horizontal(16.0f / 9), 0.01f);
+        EXPECT_NEAR(horizontal(3.0f / 4), horizontal(16.0f / 9), 0.01f);
+        EXPECT_FLOAT_EQ(camera->VerticalFieldOfView(21.0f / 9), camera->fieldOfView);
 
-    // Both edges of the lanes, level with the bike, project inside a 9:16 picture.
-    const auto& road = GameContent()->ride.road;
-    const desktop::CameraView view = desktop::MakeCameraView(*camera, camera->transform().position(),
-                                                             camera->transform().rotation(), 9.0f / 16);
-    const float z = BikeController::instance->transform().position().z;
-    for (const float x : {road.laneLeft(), road.laneRight()}) {
-        const Vec4 clip = view.viewProjection * Vec4(x, 0.5f, z, 1);
-        ASSERT_GT(clip.w, 0);
-        EXPECT_LE(std::abs(clip.x / clip.w), 1.0f) << "lane edge at x = " << x;
-        EXPECT_LE(std::abs(clip.y / clip.w), 1.0f) << "lane edge at x = " << x;
+        // Both edges of the lanes, level with the bike, project inside a 16:9 and a 9:16
+        // picture, however many lanes the environment's road has.
+        const auto& road = environments[env].road;
+        const float z = BikeController::instance->transform().position().z;
+        for (const float aspect : {16.0f / 9, 9.0f / 16}) {
+            const desktop::CameraView view = desktop::MakeCameraView(*camera, camera->transform().position(),
+                                                                     camera->transform().rotation(), aspect);
+            for (const float x : {road.laneLeft(), road.laneRight()}) {
+                const Vec4 clip = view.viewProjection * Vec4(x, 0.5f, z, 1);
+                ASSERT_GT(clip.w, 0);
+                EXPECT_LE(std::abs(clip.x / clip.w), 1.0f) << "lane edge at x = " << x << ", aspect " << aspect;
+                EXPECT_LE(std::abs(clip.y / clip.w), 1.0f) << "lane edge at x = " << x << ", aspect " << aspect;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // wait their 1.4 s, and a held control that is hidden mid-press lets go exactly once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -17,6 +18,8 @@
 #include "ride/input_system.h"
 #include "scenes/game_scenes.h"
 #include "scenes/hold_button.h"
+#include "world/cleaning_volumes.h"
+#include "world/enviroment_pooling.h"
 #include "world/light_flasher.h"
 #include "world/pause_menu.h"
 #include "world/traffic_car.h"
@@ -139,7 +142,7 @@ TEST_F(RideSceneTest, ACarOffTheRoadIsGoneForGoodAndThePoolRefillsIt) {
     std::vector<TrafficCar*> cars;
     game.FindObjectsOfType(cars);
     ASSERT_GE(cars.size(), 2u);
-    const RoadDef& road = content->ride.road;
+    const RoadDef& road = content->environments[0].road;
     Ref<SceneObject> off(&cars[0]->object()), against(&cars[1]->object());
     const float z = BikeController::instance->transform().position().z + 60;
     off->transform().SetPosition({road.right() + road.barrierThickness + 6, 0, z});
@@ -151,6 +154,98 @@ TEST_F(RideSceneTest, ACarOffTheRoadIsGoneForGoodAndThePoolRefillsIt) {
     cars.clear();
     game.FindObjectsOfType(cars);
     EXPECT_GE(cars.size(), 4u) << "the pool stopped handing out cars";
+}
+
+// Each road is as wide as its own lanes: the lane lines painted on a segment split it into the
+// environment's number of lanes of one lane width, the barriers and the off-road volumes stand
+// beyond them, the ride starts on a line between two lanes, and traffic comes into every lane
+// and only onto lanes, from the first cars placed at the start to those the spawner brings.
+TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyLanes) {
+    const std::map<std::string, int> kLanes{{"Harbour City", 4}, {"Pine Valley", 3}, {"Desert Dusk", 5},
+                                            {"Night City", 4}};
+    ASSERT_EQ(content->environments.size(), kLanes.size());
+    const float width = content->environments[0].road.laneWidth;
+    for (int env = 0; env < static_cast<int>(content->environments.size()); ++env) {
+        const EnvironmentDef& def = content->environments[static_cast<size_t>(env)];
+        SCOPED_TRACE(def.name);
+        ASSERT_TRUE(kLanes.contains(def.name));
+        const int lanes = kLanes.at(def.name);
+        game.SetTimeScale(1);
+        game.store().SetInt(keys::kCurrentMode, 1);
+        game.store().SetInt(keys::kCurrentLevel, env);
+        game.LoadSceneNow(RideScene(env));
+        game.Frame(kFrame);
+
+        // The painted lines of the segment shown first: the dashes between lanes and the edge
+        // lines, whose outer side is painted 5 cm inside the lanes' edges.
+        const auto* road = game.FindObjectOfType<EnviromentPooling>();
+        ASSERT_TRUE(road && !road->roadManager_.empty());
+        SceneObject* segment = road->roadManager_.front().get();
+        std::vector<float> lines;
+        float asphaltLeft = 0, asphaltRight = 0;
+        for (SceneObject* part : segment->children()) {
+            const auto* mesh = part->GetComponent<MeshRenderer>();
+            if (!mesh) continue;
+            const Bounds b = mesh->worldBounds();
+            if (part->name() == "EdgeLeft") lines.push_back(b.min().x - 0.05f);
+            if (part->name() == "EdgeRight") lines.push_back(b.max().x + 0.05f);
+            if (part->name() == "Dash") lines.push_back(b.center.x);
+            if (part->name() == "Asphalt") std::tie(asphaltLeft, asphaltRight) = std::pair(b.min().x, b.max().x);
+        }
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end(), [](float a, float b) { return std::abs(a - b) < 0.01f; }),
+                    lines.end());
+        ASSERT_EQ(lines.size(), static_cast<size_t>(lanes + 1)) << "lane lines";
+        for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i] - lines[i - 1], width, 0.01f);
+        EXPECT_LE(asphaltLeft, lines.front());
+        EXPECT_GE(asphaltRight, lines.back());
+
+        // The barriers' inner faces stand on the asphalt's edges, the off-road volumes beyond.
+        const float wallLeft = game.FindByName("RoadEdgeLeft")->GetComponent<BoxCollider>()->bounds().max().x;
+        const float wallRight = game.FindByName("RoadEdgeRight")->GetComponent<BoxCollider>()->bounds().min().x;
+        EXPECT_NEAR(wallLeft, asphaltLeft, 0.01f);
+        EXPECT_NEAR(wallRight, asphaltRight, 0.01f);
+        std::vector<DeadTrigger*> offRoad;
+        game.FindObjectsOfType(offRoad);
+        ASSERT_EQ(offRoad.size(), 2u);
+        for (const DeadTrigger* volume : offRoad) {
+            const Bounds b = volume->object().GetComponent<BoxCollider>()->bounds();
+            EXPECT_TRUE(b.max().x < wallLeft - 0.5f || b.min().x > wallRight + 0.5f) << volume->object().name();
+        }
+
+        const auto* spawner = game.FindObjectOfType<VehicleSpawner>();
+        ASSERT_NE(spawner, nullptr);
+        EXPECT_EQ(spawner->Lines.size(), static_cast<size_t>(lanes + 1)) << "one marker per lane, and the unused last";
+        ASSERT_NE(BikeController::instance, nullptr);
+        const float bikeX = BikeController::instance->transform().position().x;
+        EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end() - 1, [&](float x) { return std::abs(x - bikeX) < 0.01f; }))
+            << "the ride starts at x = " << bikeX << ", not between two lanes";
+
+        // Where each car is when it comes onto the road, at the start and from the spawner.
+        const auto* pool = game.FindObjectOfType<VehicleObjectPooler>();
+        ASSERT_NE(pool, nullptr);
+        std::map<const SceneObject*, bool> shown;
+        std::set<int> lanesUsed;
+        int cars = 0;
+        for (int frame = 0; frame < 60 * 30; ++frame) {
+            game.Frame(kFrame);
+            for (const auto& [original, copies] : pool->pooledObjects)
+                for (const Ref<SceneObject>& copy : copies) {
+                    const bool now = copy && copy->activeInHierarchy();
+                    if (now && !shown[copy.get()]) {
+                        ++cars;
+                        const float x = copy->transform().position().x;
+                        const auto lane = std::find_if(lines.begin() + 1, lines.end(), [&](float line) { return x < line; });
+                        ASSERT_NE(lane, lines.end()) << "a car came at x = " << x << ", beyond the lanes";
+                        EXPECT_NEAR(x, (*lane + *(lane - 1)) / 2, 0.05f) << "a car came off its lane's middle";
+                        lanesUsed.insert(static_cast<int>(lane - lines.begin()) - 1);
+                    }
+                    if (copy) shown[copy.get()] = now;
+                }
+        }
+        EXPECT_GE(cars, 2 * lanes);
+        EXPECT_EQ(lanesUsed.size(), static_cast<size_t>(lanes)) << "some lane never got a car";
+    }
 }
 
 TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {

@@ -90,7 +90,8 @@ TEST_F(SceneTest, EveryRideSceneWakesWithItsParts) {
             EXPECT_EQ(copies, pool->templates.size() * static_cast<size_t>(pool->poolSizePerTemplate));
             const auto* spawner = game.FindObjectOfType<VehicleSpawner>();
             ASSERT_NE(spawner, nullptr);
-            EXPECT_EQ(spawner->Lines.size(), 5u);
+            // A marker per lane, and the last one that is never used.
+            EXPECT_EQ(spawner->Lines.size(), static_cast<size_t>(content->environments[static_cast<size_t>(env)].road.lanes + 1));
 
             // The road-side bodies on both edges.
             std::vector<SceneObject*> walls;
@@ -252,7 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"stages.json", "/stages/1/fastPasses", "null", "stages.json: stages[1].fastPasses: missing"},
         BadContent{"ride.json", "/crash/deadVelocity", "\"fast\"", "ride.json: crash.deadVelocity: expected a number"},
         BadContent{"ride.json", "/recycler/behind", "5", "ride.json: recycler.behind: expected more than camera.behind"},
-        BadContent{"ride.json", "/road/lanes", "0", "ride.json: road.lanes: expected a whole number from 1 to 8"},
+        BadContent{"ride.json", "/road/lanes", "0", "ride.json: road.lanes: expected a whole number from 1 to 6"},
+        BadContent{"environments.json", "/environments/1/lanes", "0",
+                   "environments.json: environments[1].lanes: expected a whole number from 1 to 6"},
+        BadContent{"environments.json", "/environments/2/lanes", "7",
+                   "environments.json: environments[2].lanes: expected a whole number from 1 to 6"},
+        BadContent{"environments.json", "/environments/0/lanes", "2.5",
+                   "environments.json: environments[0].lanes: expected a whole number"},
         BadContent{"menus.json", "/mainMenu/startingScore", "-1", "menus.json: mainMenu.startingScore"},
         BadContent{"menus.json", "/mainMenu/storeLinks/webApp", "\"file:///etc/\"",
                    "menus.json: mainMenu.storeLinks.webApp: expected an http, https or store address"},
@@ -328,8 +335,8 @@ TEST(ContentLoad, ANumberBeyondDoubleNamesTheFileAndField) {
     const Case cases[] = {
         {"environments.json", "\"segmentLength\": 500", "\"segmentLength\": 1e400",
          "environments.json: environments[0].segmentLength: number out of range"},
-        {"traffic.json", "\"laneMarkers\": [", "\"laneMarkers\": [1, 2, -1e400, ",
-         "traffic.json: laneMarkers[2]: number out of range"},
+        {"traffic.json", "\"size\": [1.9, 1.45, 4.4]", "\"size\": [1.9, -1e400, 4.4]",
+         "traffic.json: types[0].size[1]: number out of range"},
     };
     for (const Case& c : cases) {
         ContentFolder folder;
