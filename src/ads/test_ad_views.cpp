@@ -10,6 +10,7 @@
 #include "ads/test_rewarded_ad_service.h"
 #include "core/device.h"
 #include "core/game.h"
+#include "core/screen_cover.h"
 #include "core/ui.h"
 
 namespace ls {
@@ -32,6 +33,7 @@ SceneObject* Page(Game& game, SceneObject* parent, const char* name, Color tint)
     SceneObject* o = game.CreateObject(name, parent);
     o->AddComponent<UiRect>([](UiRect& r) { r.Fill(); });
     o->AddComponent<Image>([&](Image& i) { i.tint = tint; });
+    o->AddComponent<ScreenCover>();  // a full-screen ad holds the game still, as on a phone
     return o;
 }
 

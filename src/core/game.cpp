@@ -548,7 +548,7 @@ void Game::RunPhysics() {
 void Game::Frame(double unscaledDelta) {
     // 1. Time.
     clock_.unscaledDeltaTime = std::clamp(unscaledDelta, 0.0, Clock::kMaxDelta);
-    clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
+    clock_.deltaTime = covered() ? 0 : clock_.unscaledDeltaTime * clock_.timeScale;
     clock_.time += clock_.deltaTime;
     clock_.realtime += clock_.unscaledDeltaTime;
     ++clock_.frameCount;

@@ -102,6 +102,12 @@ public:
     HttpClient& http();
     JavaBridge& java() { return *java_; }
     void SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+    // While a page covers the whole game (an ad and the panel that leads to it), game time
+    // stands still whatever the time scale, as a phone stops a covered game; real time, the UI
+    // and calls go on. Counted, so overlapping pages each hold the game until they go.
+    void AddCover() { ++covers_; }
+    void RemoveCover() { covers_ = covers_ > 0 ? covers_ - 1 : 0; }
+    bool covered() const { return covers_ > 0; }
 
     // Objects. New objects are shown; their behaviours wake as they are added,
     // except while a scene is being built (then all wake when the build ends).
@@ -215,6 +221,7 @@ private:
     void DoLoad(int index);
 
     Clock clock_;
+    int covers_ = 0;
     Log log_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<DeviceServices> device_;

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted player's commands, one a line: what a test or a bug report replays.
 //   tap NAME                 press the shown, clickable button named NAME or captioned NAME
-//   wait S                   let S seconds of game time pass
+//   wait S                   let S seconds of game time pass (real time while it stands still)
 //   key NAME / hold NAME S   press a key of the desktop map (hold it S game seconds)
 //   drag DX DY               a one-finger drag of DX, DY pixels
 //   autopilot on|off         let the autopilot ride the rides that follow

@@ -8,6 +8,7 @@
 
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/screen_cover.h"
 #include "core/ui.h"
 #include "play/autopilot.h"
 #include "ride/bike_controller.h"
@@ -48,12 +49,19 @@ bool ParseDouble(const std::string& text, double& out) {
 
 }  // namespace
 
-Button* FindTappable(Game& game, const std::string& name) {
+// The topmost match; nothing beneath a page that covers the whole game (an ad) can be tapped,
+// and `coveredBy` then names that page.
+Button* FindTappable(Game& game, const std::string& name, std::string& coveredBy) {
     std::vector<SceneObject*> shown;
     DrawOrder(game, shown);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         Button* b = (*it)->GetComponent<Button>();
         if (b && b->interactable && ((*it)->name() == name || HasCaption(**it, name))) return b;
+        const ScreenCover* cover = (*it)->GetComponent<ScreenCover>();
+        if (cover && cover->isActiveAndEnabled()) {
+            coveredBy = (*it)->name();
+            return nullptr;
+        }
     }
     return nullptr;
 }
@@ -107,15 +115,20 @@ void ScriptPlayer::Wait(double seconds) {
     double waited = 0;
     while (waited + 1e-9 < seconds && !host_.QuitRequested()) {
         Step();
-        const Clock& c = host_.game().clock();
-        waited += c.timeScale > 0 ? c.deltaTime : c.unscaledDeltaTime;
+        // Game time, or real time while the game stands still (paused, or under an ad).
+        const Game& game = host_.game();
+        const Clock& c = game.clock();
+        waited += c.timeScale > 0 && !game.covered() ? c.deltaTime : c.unscaledDeltaTime;
     }
 }
 
 ScriptOutcome ScriptPlayer::Do(const ScriptCommand& c) {
     Game& game = host_.game();
     if (c.verb == "tap") {
-        Button* b = FindTappable(game, c.args[0]);
+        std::string coveredBy;
+        Button* b = FindTappable(game, c.args[0], coveredBy);
+        if (!b && !coveredBy.empty())
+            return {kScriptNoButton, Quoted(coveredBy) + " covers the game: nothing beneath it can be tapped"};
         if (!b) return {kScriptNoButton, "no shown, clickable button named or captioned " + Quoted(c.args[0])};
         b->Click();
         Step();

@@ -71,7 +71,8 @@ TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
 }
 
 // Around a ride: the banner from the start, hidden by the pause and shown again on resume, which
-// also brings the interstitial behind its loading panel.
+// also brings the interstitial behind its loading panel. The ride stands still under the panel
+// and the ad, which cover the road, and goes on once both are gone.
 TEST(AdsRide, PauseHidesTheBannerAndResumeShowsAnInterstitialThenTheBanner) {
     RideOptions options;
     options.env = 0;
@@ -82,7 +83,7 @@ TEST(AdsRide, PauseHidesTheBannerAndResumeShowsAnInterstitialThenTheBanner) {
     auto seconds = [&](double s) {
         for (int i = 0; i < static_cast<int>(s * 60); ++i) ride.Step();
     };
-    seconds(3);  // the banner loaded 1 s after the start, the interstitial 2 s
+    seconds(8);  // the banner loaded 1 s after the start, the interstitial 2 s; riding since "GO !"
     SceneObject* strip = game.FindByName(TestAdViews::kBannerName);
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->activeSelf());
@@ -93,16 +94,27 @@ TEST(AdsRide, PauseHidesTheBannerAndResumeShowsAnInterstitialThenTheBanner) {
     seconds(0.1);
     EXPECT_FALSE(strip->activeSelf());
     EXPECT_EQ(game.clock().timeScale, 0);
+    SceneObject* bike = game.FindWithTag("Player");
+    ASSERT_NE(bike, nullptr);
+    const double pausedAt = game.clock().time;
+    const double bikeAt = bike->transform().position().z - game.origin().shifted();
     pause->Resume();
+    EXPECT_EQ(game.clock().timeScale, 1);
     EXPECT_TRUE(GoogleAdManager::Instance->AdLoadingPanel->activeSelf());
     seconds(0.1);
     EXPECT_TRUE(strip->activeSelf());
     seconds(2);
     EXPECT_TRUE(game.FindByName(TestAdViews::kInterstitialName) != nullptr);
+    seconds(3);  // the panel is gone after 1 s; the ad stays until the player closes it
+    EXPECT_FALSE(GoogleAdManager::Instance->AdLoadingPanel->activeSelf());
+    EXPECT_EQ(game.clock().time, pausedAt);
+    EXPECT_EQ(bike->transform().position().z - game.origin().shifted(), bikeAt);
     ASSERT_TRUE(game.FindByName(TestAdViews::kInterstitialCloseName)->GetComponent<Button>()->Click());
     seconds(1);
-    EXPECT_FALSE(GoogleAdManager::Instance->AdLoadingPanel->activeSelf());
     EXPECT_EQ(game.FindByName(TestAdViews::kInterstitialName), nullptr);  // closed (hidden)
+    EXPECT_NEAR(game.clock().time, pausedAt + 1, 0.05);
+    const double after = bike->transform().position().z - game.origin().shifted();
+    EXPECT_GT(after, bikeAt + 20);
 }
 
 TEST(AdsRide, BadAdSettingsExitWithUsageStatusAndHelpNamesTheOption) {

@@ -69,11 +69,15 @@ TEST_F(ScriptTest, AWholeSessionFromLaunchToARideAndBack) {
                          "tap START\n"
                          "wait 4.1\n"
                          "expect scene 3\n"
+                         "# the ride's first ad comes after its 2 s panel; the ride waits under it\n"
+                         "wait 2.1\n"
+                         "tap TestAdClose\n"
                          "autopilot on\n"
                          "wait 40\n"
                          "autopilot off\n"
                          "hold Left 8\n"
                          "wait 5\n"
+                         "tap TestAdClose\n"
                          "tap Menu\n"
                          "wait 4.1\n"
                          "expect scene MainMenu\n",
@@ -121,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"wait soon\n", 2, "line 1: 'soon' is not a number of seconds"},
         Failing{"key Tab\n", 2, "line 1: 'Tab' is not a key of the desktop map"},
         Failing{"fly away\n", 2, "line 1: unknown command 'fly'"},
-        Failing{"screenshot shot.png\n", 2, "line 1: screenshot shot.png: there is no window"}));
+        Failing{"screenshot shot.png\n", 2, "line 1: screenshot shot.png: there is no window"},
+        // The ride's first ad covers its pause button until the player closes the ad.
+        Failing{"tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment1\ntap START\nwait 4.1\n"
+                "wait 2.1\ntap PauseButton\n",
+                3, "line 10: 'TestAdInterstitial' covers the game: nothing beneath it can be tapped"}));
 
 TEST_F(ScriptTest, EscClosesTheTopPanelAndQuitEndsTheScript) {
     const Session run = Play("tap ACCEPT\nwait 4.1\ntap SETTINGS\nkey Escape\nexpect scene MainMenu\n"
