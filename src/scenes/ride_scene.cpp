@@ -17,6 +17,7 @@
 #include "ride/sound_synth.h"
 #include "scenes/ads_builder.h"
 #include "scenes/build_util.h"
+#include "scenes/patch_builder.h"
 #include "scenes/ride_ui.h"
 #include "scenes/road_builder.h"
 #include "scenes/traffic_builder.h"
@@ -245,6 +246,8 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         c.SetSize({road.right() - road.left() + 12, 8, ride.recyclerDepth});
     });
     recycler->AddComponent<OPTScript>();
+    // Patches on the road, cleared just behind the camera, out of the rider's sight.
+    BuildPatches(game, env, road, rig, ride.cameraHeight, -2);
     // The solid road-side bodies: one long wall on each edge, from behind the recycler to past
     // the traffic spawner, travelling with the bike. A car's right-hand sensor stays inside it
     // all the way, where the ends of per-segment walls would read as a free lane.

@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "scenes/build_util.h"
 #include "world/next_trigger.h"
+#include "world/patch_layer.h"
 
 namespace ls::scenes {
 
@@ -52,6 +53,7 @@ public:
         SceneObject* gate = seg_.gate ? Gate(*seg_.gate) : nullptr;
         Trigger(gate);
         for (const PropRow& row : seg_.props) Row(row);
+        if (env_.patches.every > 0) PatchSpots();
         return root_;
     }
 
@@ -156,6 +158,22 @@ private:
             n.root = root_;
             n.blue = gate;
         });
+    }
+
+    // Spots for the patches laid on the road each time the segment is placed: about one every
+    // `every` metres, each within a random lane, clear of the lane markings.
+    void PatchSpots() {
+        const PatchesDef& p = env_.patches;
+        const Frame spots = Group(rootFrame_, "PatchSpots", {0, 0, 0});
+        for (float z = -length_ / 2 + p.every * rng_.Range(0.3f, 1.0f); z < length_ / 2 - 2;
+             z += p.every * rng_.Range(0.6f, 1.4f)) {
+            const int kind = rng_.Range(0, static_cast<int>(p.kinds.size()));
+            const float width = p.kinds[static_cast<size_t>(kind)].width;
+            const int lane = rng_.Range(0, road_.lanes);
+            const float room = std::max(0.0f, (road_.laneWidth - width) / 2 - 0.3f);
+            const float x = road_.laneLeft() + road_.laneWidth * (static_cast<float>(lane) + 0.5f) + rng_.Range(-room, room);
+            Group(spots, "PatchSpot", {x, 0, z}).object->AddComponent<PatchSpot>([&](PatchSpot& s) { s.kind = kind; });
+        }
     }
 
     // ---- scenery ----

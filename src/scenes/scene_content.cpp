@@ -170,12 +170,34 @@ EnvironmentTrafficDef ReadEnvironmentTraffic(const Field& f, const TrafficDef& t
     return t;
 }
 
+PatchesDef ReadPatches(const Field& f) {
+    f.Only({"every", "kinds"});
+    PatchesDef p;
+    p.every = f["every"]->Positive(1000);
+    // Closer spacing would put a patch under every wheel and thousands on a segment.
+    if (p.every < 8) f["every"].Fail("expected 8 metres or more");
+    const Field kinds = f["kinds"];
+    const size_t n = kinds.ListOf(1, 8);
+    for (size_t i = 0; i < n; ++i) {
+        const Field k = kinds[i];
+        k.Only({"shape", "width", "length", "color"});
+        PatchKindDef d;
+        d.shape = Choice<PatchShape>(k["shape"], {{"patch", PatchShape::Patch}, {"disc", PatchShape::Disc}});
+        // Within a lane, so a patch never covers the lane markings.
+        d.width = k["width"]->Positive(3);
+        d.length = k["length"]->Positive(20);
+        d.color = k["color"]->Colour();
+        p.kinds.push_back(d);
+    }
+    return p;
+}
+
 // More lanes than this would leave the road's edges outside the ride camera's view.
 constexpr int kMaxLanes = 6;
 
 EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const RoadDef& road) {
     f.Only({"name", "segmentLength", "lanes", "look", "sun", "lampLights", "palette", "segments", "traffic",
-            "carLights"});
+            "carLights", "patches"});
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
@@ -218,6 +240,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
     const size_t n = segments.ListOf(3, 5);
     for (size_t i = 0; i < n; ++i) e.segments.push_back(ReadSegment(segments[i], e.segmentLength));
     e.traffic = ReadEnvironmentTraffic(f, traffic);
+    if (f.Has("patches")) e.patches = ReadPatches(f["patches"]);
     return e;
 }
 

@@ -82,6 +82,22 @@ struct EnvironmentTrafficDef {
     float minSpawnTime = 1, maxSpawnTime = 3;  // seconds between two cars
 };
 
+enum class PatchShape { Patch, Disc };
+
+// One kind of patch on the road surface: a rectangle (repairs, sand) or a disc (manhole
+// covers, puddles, oil stains), flat on the asphalt.
+struct PatchKindDef {
+    PatchShape shape = PatchShape::Patch;
+    float width = 2, length = 1.5f;  // metres across and along the road (a disc: its diameters)
+    Color color;
+};
+
+// The patches of an environment: roughly one every `every` metres, in a random lane.
+struct PatchesDef {
+    float every = 0;  // metres; 0: no patches
+    std::vector<PatchKindDef> kinds;
+};
+
 struct EnvironmentDef {
     std::string name;
     float segmentLength = 500;  // every segment of an environment has the same length
@@ -93,6 +109,7 @@ struct EnvironmentDef {
     RoadDef road;  // ride.json's road with this environment's own lane count
     std::vector<SegmentDef> segments;
     EnvironmentTrafficDef traffic;
+    PatchesDef patches;
 };
 
 enum class CarShape { Sedan, Taxi, Van, Truck, Bus };

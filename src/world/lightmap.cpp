@@ -11,15 +11,54 @@ void CollectRenderers(const SceneObject& root, std::vector<MeshRenderer*>& out) 
         if (child->activeSelf() && !child->IsRemoved()) CollectRenderers(*child, out);
 }
 
-void LightmapInstance::UpdateLightmap() {
-    targetLightmaps.clear();
-    std::vector<LightmapBase*> markers;
-    game().FindObjectsOfType(markers);
-    for (LightmapBase* marker : markers) targetLightmaps.emplace_back(marker);
+namespace {
 
+// Lists an instance works with, kept for their capacity: copies laid on the road mid-ride take
+// their light without touching the heap. Only the main thread runs behaviours, one call at a
+// time; never freed, so an instance that outlives everything else can still hand back its list.
+struct LightmapScratch {
+    std::vector<LightmapBase*> markers;
     std::vector<MeshRenderer*> source, target;
+    // Marker lists of instances gone, handed to the next instance that fills one.
+    std::vector<std::vector<Ref<LightmapBase>>> spareLists;
+};
+
+LightmapScratch& Scratch() {
+    static LightmapScratch& scratch = *new LightmapScratch;
+    return scratch;
+}
+
+constexpr size_t kMostSpareLists = 128;
+
+}  // namespace
+
+LightmapInstance::LightmapInstance(const LightmapInstance& other) : Behaviour(other), lightmapID(other.lightmapID) {}
+
+LightmapInstance::~LightmapInstance() {
+    if (targetLightmaps.capacity() == 0) return;
+    auto& spares = Scratch().spareLists;
+    if (spares.size() >= kMostSpareLists) return;
+    if (spares.capacity() == 0) spares.reserve(kMostSpareLists);
+    targetLightmaps.clear();
+    spares.push_back(std::move(targetLightmaps));
+}
+
+void LightmapInstance::UpdateLightmap() {
+    LightmapScratch& scratch = Scratch();
+    targetLightmaps.clear();
+    scratch.markers.clear();
+    game().FindObjectsOfType(scratch.markers);
+    if (targetLightmaps.capacity() < scratch.markers.size() && !scratch.spareLists.empty()) {
+        targetLightmaps.swap(scratch.spareLists.back());
+        scratch.spareLists.pop_back();
+    }
+    for (LightmapBase* marker : scratch.markers) targetLightmaps.emplace_back(marker);
+
+    std::vector<MeshRenderer*>& source = scratch.source;
+    std::vector<MeshRenderer*>& target = scratch.target;
+    target.clear();
     CollectRenderers(object(), target);
-    for (LightmapBase* marker : markers) {
+    for (LightmapBase* marker : scratch.markers) {
         if (marker->lightmapId != lightmapID) continue;
         source.clear();
         CollectRenderers(marker->object(), source);

@@ -19,6 +19,10 @@ public:
 class LightmapInstance : public Behaviour {
 public:
     LS_COMPONENT(LightmapInstance)
+    LightmapInstance() = default;
+    // The marker list is what Start found, not a setting: a copy finds its own.
+    LightmapInstance(const LightmapInstance& other);
+    ~LightmapInstance() override;
 
     int lightmapID = 0;  // the marker to copy from
     std::vector<Ref<LightmapBase>> targetLightmaps;

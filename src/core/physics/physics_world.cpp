@@ -33,6 +33,7 @@ PhysicsWorld::Impl::Impl()
     receivers.reserve(16);
     releasedBodies.reserve(16);
     releasedColliders.reserve(32);
+    spareColliderStorage.reserve(kMostSpareColliders);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -44,9 +45,10 @@ PhysicsWorld::Impl::~Impl() {
         if (b->inWorld) world.removeRigidBody(b->rb.get());
         b->body->record_ = nullptr;
     }
-    for (ColliderRecord* c : colliders) delete c;
+    for (ColliderRecord* c : colliders) FreeColliderRecord(c);
     for (BodyRecord* b : bodies) delete b;
     FreeReleased();
+    for (void* storage : spareColliderStorage) ::operator delete(storage, std::align_val_t{alignof(ColliderRecord)});
 }
 
 // ---- PhysicsWorld -----------------------------------------------------------
@@ -182,7 +184,7 @@ void PhysicsWorld::ShowCollider(Collider& collider) {
                                    : collider.shape_ == Collider::Shape::Sphere
                                        ? physics::Kind::Sphere
                                        : physics::Kind::Wheel;
-        c = new ColliderRecord(collider, kind, collider.serial_);
+        c = w.NewColliderRecord(collider, kind, collider.serial_);
         collider.record_ = c;
         Impl::InsertBySerial(w.colliders, c);
     }

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "core/physics/physics_records.h"
@@ -190,9 +191,33 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> releasedBodies;
     std::vector<ColliderRecord*> releasedColliders;
 
+    // Storage of freed collider records, kept for the next collider shown: objects made and
+    // removed through a ride (patches on the road) then cost the heap nothing once warmed up.
+    std::vector<void*> spareColliderStorage;
+    static constexpr size_t kMostSpareColliders = 256;
+
+    ColliderRecord* NewColliderRecord(Collider& collider, physics::Kind kind, uint64_t serial) {
+        void* storage = nullptr;
+        if (spareColliderStorage.empty()) {
+            storage = ::operator new(sizeof(ColliderRecord), std::align_val_t{alignof(ColliderRecord)});
+        } else {
+            storage = spareColliderStorage.back();
+            spareColliderStorage.pop_back();
+        }
+        return new (storage) ColliderRecord(collider, kind, serial);
+    }
+    void FreeColliderRecord(ColliderRecord* c) {
+        c->~ColliderRecord();
+        if (spareColliderStorage.size() < kMostSpareColliders) {
+            spareColliderStorage.push_back(c);
+        } else {
+            ::operator delete(c, std::align_val_t{alignof(ColliderRecord)});
+        }
+    }
+
     void FreeReleased() {
         for (BodyRecord* b : releasedBodies) delete b;
-        for (ColliderRecord* c : releasedColliders) delete c;
+        for (ColliderRecord* c : releasedColliders) FreeColliderRecord(c);
         releasedBodies.clear();
         releasedColliders.clear();
     }

@@ -1,0 +1,48 @@
+#pragma once
+// Patches on the road (repairs, manhole covers, puddles, oil stains). A road segment carries
+// fixed spots; each time the road pool places a segment ahead, a copy of the spot's patch
+// template is laid on every spot of it. The patches are objects of their own, not parts of
+// the segment, so the cleaning volume behind the bike can remove them for good without the
+// segment's later passes losing theirs.
+#include <vector>
+
+#include "core/behaviour.h"
+
+namespace ls {
+
+class EnviromentPooling;
+class SceneObject;
+
+// Where a segment wants a patch, and which of the layer's templates goes there.
+class PatchSpot : public Behaviour {
+public:
+    LS_COMPONENT(PatchSpot)
+    int kind = 0;  // index into PatchLayer::patches
+};
+
+class PatchLayer : public Behaviour {
+public:
+    LS_COMPONENT(PatchLayer)
+
+    std::vector<Ref<SceneObject>> patches;  // templates, tagged "Patches"
+    Ref<EnviromentPooling> pooling;         // the scene's road pool unless set
+    // The cleaning volume: spots at or behind it get no patch, which nothing would remove.
+    Ref<SceneObject> cleaner;
+    int laid = 0;  // patches laid this ride
+
+    void VisitRefs(RefVisitor& v) override { v(patches, pooling, cleaner); }
+
+    void Start() override;
+    void Update() override;
+    void OriginShifted(Vec3 offset) override;
+
+private:
+    void Lay(const SceneObject& segment);
+
+    // Per segment copy of the pool: where it was last seen placed (shown ones only).
+    std::vector<Vec3> seenAt_;
+    std::vector<bool> seenShown_;
+    std::vector<PatchSpot*> spots_;  // scratch, kept for its capacity
+};
+
+}  // namespace ls
