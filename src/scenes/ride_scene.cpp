@@ -28,6 +28,7 @@
 #include "world/level_data.h"
 #include "world/level_manager.h"
 #include "world/loading_screen.h"
+#include "world/finished_ride_pause.h"
 #include "world/pause_menu.h"
 #include "world/popup_follow.h"
 #include "world/score_animation.h"
@@ -181,6 +182,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     // The pause menu and the input system share an object; the screens bind to both.
     SceneObject* control = game.CreateObject("RideControl");
     PauseMenu* pause = control->AddComponent<PauseMenu>();
+    control->AddComponent<FinishedRidePause>([&](FinishedRidePause& f) { f.pauseMenu = pause; });
     InputSystem* input = control->AddComponent<InputSystem>();
     AudioManager* audio = BuildAudioManager(game);
     const RideUi ui = BuildRideUi(game, *pause, *input, *audio);

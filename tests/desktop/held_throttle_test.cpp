@@ -151,8 +151,13 @@ TEST_F(HeldThrottleTest, EveryHeldThrottleIsOffOnceLetGo) {
         h.Frames(2);
         EXPECT_FALSE(throttle());
         pauseKey();
-        TapFinger(2, AtNamed(ChoiceName(1)));
-        TapFinger(2, AtNamed(ChoiceName(0)));
+        PauseMenu* pause = h.game().FindObjectOfType<PauseMenu>();
+        EXPECT_FALSE(pause->pauseMenu->activeInHierarchy()) << "an ended ride opens no pause panel";
+        // The steering switch as its buttons would call it.
+        pause->SteerMode(1);
+        h.Frames(1);
+        pause->SteerMode(0);
+        h.Frames(1);
         EXPECT_FALSE(InputSystem::Instance->controlsParent->activeInHierarchy()) << "the controls came back";
         EXPECT_FALSE(throttle()) << "the throttle came back on under the thumb";
         Finger(1, false, gas);

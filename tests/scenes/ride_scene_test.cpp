@@ -16,6 +16,7 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
+#include "scenes/back_key.h"
 #include "scenes/game_scenes.h"
 #include "scenes/hold_button.h"
 #include "world/cleaning_volumes.h"
@@ -261,6 +262,33 @@ TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
         EXPECT_FALSE(panel->activeInHierarchy());
         RunFor(0.1);
         EXPECT_TRUE(panel->activeInHierarchy());
+    }
+}
+
+// A pause asked for once the ride has ended (the back key, a lost focus) opens no panel over
+// the result, and never sets time going under the result panel.
+TEST_F(RideSceneTest, PausingAnEndedRideOpensNoPanelAndKeepsTheResultStill) {
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "failed");
+        Ride(0);
+        GameManager* manager = GameManager::instance;
+        PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+        ASSERT_TRUE(manager && pause && pause->pauseMenu);
+        complete ? manager->BeforeComplete() : manager->beForeFailed();
+        RunFor(0.5);
+        PressBackKey(game);
+        RunFor(0.1);
+        EXPECT_FALSE(pause->pauseMenu->activeInHierarchy()) << "paused before the result panel";
+        EXPECT_EQ(game.clock().timeScale, 1);
+        RunFor(1.5);
+        SceneObject* panel = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        EXPECT_TRUE(panel->activeInHierarchy());
+        for (int press = 0; press < 2; ++press) {
+            PressBackKey(game);
+            RunFor(0.1);
+            EXPECT_FALSE(pause->pauseMenu->activeInHierarchy());
+            EXPECT_EQ(game.clock().timeScale, 0);
+        }
     }
 }
 
