@@ -263,6 +263,13 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
             c.SetSize({road.barrierThickness, road.barrierHeight, wallTo - wallFrom});
         });
     }
+    // The road bed under the asphalt, barrier to barrier, for wheel colliders to roll on.
+    constexpr float kRoadBedThickness = 1;
+    Node(game, rig, "RoadBed",
+         {0, -kRoadBedDepth - kRoadBedThickness / 2 - ride.cameraHeight, (wallFrom + wallTo) / 2})
+        ->AddComponent<BoxCollider>([&](BoxCollider& c) {
+            c.SetSize({road.right() - road.left(), kRoadBedThickness, wallTo - wallFrom});
+        });
     // Beyond each barrier, a metre clear of it: a car knocked off the road is gone for good,
     // and the pool makes a fresh copy in its place the next time it hands that type out.
     constexpr float kOffRoadGap = 1, kOffRoadWidth = 30;

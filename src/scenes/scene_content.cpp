@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -247,7 +248,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
 // ---- traffic.json ----
 
 CarTypeDef ReadCarType(const Field& f) {
-    f.Only({"name", "shape", "size", "mass", "drag", "minForce", "maxForce", "body", "trim"});
+    f.Only({"name", "shape", "size", "mass", "drag", "minForce", "maxForce", "body", "trim", "wheelDrive"});
     CarTypeDef c;
     c.name = f["name"]->String();
     c.shape = Choice<CarShape>(f["shape"], {{"sedan", CarShape::Sedan},
@@ -263,6 +264,18 @@ CarTypeDef ReadCarType(const Field& f) {
     if (c.maxForce < c.minForce) f["maxForce"].Fail("expected a number of minForce or more");
     c.body = f["body"]->Colour();
     c.trim = f["trim"]->Colour();
+    if (f.Has("wheelDrive")) {
+        const Field drive = f["wheelDrive"];
+        drive.Only({"push", "centreOfMass"});
+        WheelDriveDef d;
+        d.push = drive["push"]->NonNegative(100000);
+        d.centreOfMass = drive["centreOfMass"]->Vector3();
+        const Vec3 half = c.size / 2.0f;
+        if (std::abs(d.centreOfMass.x) > half.x || std::abs(d.centreOfMass.z) > half.z || d.centreOfMass.y < 0 ||
+            d.centreOfMass.y > c.size.y)
+            drive["centreOfMass"].Fail("expected a point inside the car");
+        c.wheelDrive = d;
+    }
     return c;
 }
 

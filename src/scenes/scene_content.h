@@ -114,6 +114,12 @@ struct EnvironmentDef {
 
 enum class CarShape { Sedan, Taxi, Van, Truck, Bus };
 
+// A vehicle that also rolls on four wheel colliders, driven by a wheel pusher.
+struct WheelDriveDef {
+    float push = 0;               // the pusher's force each frame, and its largest wheel torque
+    Vec3 centreOfMass{0, 0.5f, 0};  // metres from the car's origin, at road level
+};
+
 struct CarTypeDef {
     std::string name;
     CarShape shape = CarShape::Sedan;
@@ -121,6 +127,7 @@ struct CarTypeDef {
     float mass = 1500, drag = 1;
     float minForce = 0, maxForce = 0;  // cruising push factor range
     Color body, trim;
+    std::optional<WheelDriveDef> wheelDrive;
 };
 
 struct TrafficDef {

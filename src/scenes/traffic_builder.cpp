@@ -8,6 +8,7 @@
 #include "world/light_flasher.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
+#include "world/traffic_car_wheel.h"
 
 namespace ls::scenes {
 
@@ -123,6 +124,26 @@ void BlinkingLight(Game& game, SceneObject* indicator, float side, const Vec3& s
     });
 }
 
+// Four wheel colliders under the front and rear axles, on unturned nodes so that each looks
+// straight down, with travel enough to reach the road bed; and the pusher that drives them.
+void WheelDrive(Game& game, SceneObject* car, const Vec3& s, const WheelDriveDef& drive) {
+    SceneObject* com = Node(game, car, "COM", drive.centreOfMass);
+    std::vector<Ref<WheelCollider>> wheels;
+    const float x = s.x / 2 - 0.12f, z = s.z / 2 - 0.9f;
+    for (const float axle : {z, -z})
+        for (const float side : {-x, x})
+            wheels.emplace_back(Node(game, car, "WheelCollider", {side, kWheelRadius, axle})
+                                    ->AddComponent<WheelCollider>([](WheelCollider& w) {
+                                        w.SetRadius(kWheelRadius);
+                                        w.SetSuspensionDistance(kRoadBedDepth + 0.1f);
+                                    }));
+    car->AddComponent<TrafficCar_Wheel>([&](TrafficCar_Wheel& w) {
+        w.moveSpeed = drive.push;
+        w.COM = com;
+        w.wheel_Colliders = std::move(wheels);
+    });
+}
+
 SceneObject* TriggerBox(Game& game, SceneObject* car, const char* name, Vec3 centre, Vec3 size) {
     SceneObject* o = Node(game, car, name, centre);
     o->AddComponent<BoxCollider>([&](BoxCollider& c) {
@@ -196,6 +217,7 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
         t.IndicateLeft = left;
         t.IndicateRight = right;
     });
+    if (type.wheelDrive) WheelDrive(game, car, s, *type.wheelDrive);
     car->AddComponent<DestroyByDistance>([&](DestroyByDistance& d) { d.distanceToDestroy = traffic.destroyDistance; });
     return car;
 }

@@ -16,7 +16,9 @@ void TrafficCar_Wheel::Start() {
 
 void TrafficCar_Wheel::Update() {
     const float axis = game().input().GetAxis("Vertical");
-    if (car) car->AddForce(transform().forward() * moveSpeed);
+    // One push per frame that moves the game on: a paused frame runs no physics step, so its
+    // push would pile up and hurl the vehicle forward when the game goes on.
+    if (car && game().clock().deltaTime > 0) car->AddForce(transform().forward() * moveSpeed);
     const float limit = std::abs(moveSpeed);
     const size_t wheels = std::min(wheel_Colliders.size(), kWheels);
     for (size_t i = 0; i < wheels; ++i) {

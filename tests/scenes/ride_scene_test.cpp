@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/physics/collider.h"
+#include "core/physics/rigid_body.h"
 #include "core/ui.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
@@ -24,6 +25,7 @@
 #include "world/light_flasher.h"
 #include "world/pause_menu.h"
 #include "world/traffic_car.h"
+#include "world/traffic_car_wheel.h"
 #include "world/vehicle_object_pooler.h"
 #include "world/vehicle_spawner.h"
 
@@ -247,6 +249,68 @@ TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyL
         EXPECT_GE(cars, 2 * lanes);
         EXPECT_EQ(lanesUsed.size(), static_cast<size_t>(lanes)) << "some lane never got a car";
     }
+}
+
+// The city's bus rolls on four wheel colliders on the road bed, with its centre of mass low,
+// driven by its wheel pusher from the "Vertical" axis (on the desktop, the throttle and brake
+// keys). The same ride with the axis held forward carries the bus further ahead of the bike,
+// held back less far; with the axis at rest the bus cruises like the other traffic, upright,
+// and a pause does not store up its push.
+TEST_F(RideSceneTest, TheCitysBusRollsOnWheelsDrivenByTheVerticalAxis) {
+    const CarTypeDef* busType = nullptr;
+    for (const size_t type : content->environments[0].traffic.mix)
+        if (content->traffic.types[type].wheelDrive) busType = &content->traffic.types[type];
+    ASSERT_NE(busType, nullptr) << "no wheel-driven vehicle in the city's traffic";
+    const WheelDriveDef drive = *busType->wheelDrive;
+    std::map<float, float> ahead;  // by axis: metres from the bike to the bus after the same time
+    for (const float axis : {0.0f, 1.0f, -1.0f}) {
+        SCOPED_TRACE("axis " + std::to_string(axis));
+        game.random().Seed(7);
+        game.input().SetAxis("Vertical", axis);
+        Ride(0);
+        // The first wheel-driven copy on the road, in the pool's order, is the same bus each time.
+        TrafficCar_Wheel* pusher = nullptr;
+        for (const auto& [original, copies] : game.FindObjectOfType<VehicleObjectPooler>()->pooledObjects)
+            for (const Ref<SceneObject>& copy : copies)
+                if (copy && copy->activeInHierarchy() && copy->GetComponent<TrafficCar_Wheel>() &&
+                    (!pusher || copy->transform().position().z < pusher->transform().position().z))
+                    pusher = copy->GetComponent<TrafficCar_Wheel>();
+        ASSERT_NE(pusher, nullptr) << "no bus on the road";
+        SceneObject& bus = pusher->object();
+        EXPECT_EQ(bus.name(), busType->name);
+        EXPECT_FLOAT_EQ(pusher->moveSpeed, drive.push);
+        const RigidBody* body = bus.GetComponent<RigidBody>();
+        EXPECT_EQ(body->centerOfMass(), drive.centreOfMass);
+        EXPECT_LT(body->centerOfMass().y, bus.GetComponent<BoxCollider>()->center().y) << "the centre of mass is not low";
+        ASSERT_EQ(pusher->wheel_Colliders.size(), 4u);
+        for (const Ref<WheelCollider>& wheel : pusher->wheel_Colliders) {
+            ASSERT_TRUE(wheel);
+            EXPECT_TRUE(wheel->isGrounded()) << "a wheel does not reach the road bed";
+            EXPECT_FLOAT_EQ(wheel->motorTorque(), axis * drive.push);
+            EXPECT_EQ(wheel->steerAngle(), 0);
+        }
+        RunFor(3);
+        ASSERT_TRUE(bus.activeInHierarchy());
+        const float speed = body->velocity().z;
+        ahead[axis] = bus.transform().position().z - BikeController::instance->transform().position().z;
+        if (axis == 0) {
+            EXPECT_GT(speed, 12);
+            EXPECT_LT(speed, 35);
+            std::vector<TrafficCar*> cars;
+            game.FindObjectsOfType(cars);
+            for (const TrafficCar* car : cars)
+                EXPECT_GT((car->transform().rotation() * Vec3(0, 1, 0)).y, 0.999f) << car->object().name() << " tipped";
+            // Ten seconds of pause and the bus goes on at the speed it had.
+            game.SetTimeScale(0);
+            RunFor(10);
+            game.SetTimeScale(1);
+            RunFor(0.1);
+            EXPECT_NEAR(body->velocity().z, speed, 1.0f) << "the pause stored up the bus's push";
+        }
+    }
+    EXPECT_GT(ahead[1], ahead[0] + 5) << "the wheels did not drive the bus forward";
+    EXPECT_LT(ahead[-1], ahead[0] - 5) << "the wheels did not hold the bus back";
+    game.input().SetAxis("Vertical", 0);
 }
 
 TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
