@@ -10,9 +10,12 @@
 #include "app/headless_ride.h"
 #include "core/game.h"
 #include "core/physics/physics_world.h"
+#include "core/scene_object.h"
+#include "ride/bike_controller.h"
 #include "scenes/scene_content.h"
 #include "support/alloc_counter.h"
 #include "support/game_content.h"
+#include "world/collision_controller.h"
 
 namespace ls::app {
 namespace {
@@ -114,10 +117,17 @@ void BM_RideFrameBulletShare(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrameBulletShare)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
-// Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero.
+// Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero. Counted
+// from just after the countdown over ten minutes of riding in each environment (argument),
+// long enough for every pooled car to be handed out and for the busiest moments of the
+// traffic and of the score popups to come.
 void BM_RideFrameAllocations(benchmark::State& state) {
-    HeadlessRide ride(Endless(1e6), GameContent());
-    while (ride.game().clock().time < 60) ride.Step();
+    RideOptions options = Endless(1e6);
+    options.env = static_cast<int>(state.range(0));
+    HeadlessRide ride(options, GameContent());
+    while (ride.game().clock().time < 5) ride.Step();
+    const auto* collisions = BikeController::instance->object().GetComponent<CollisionController>();
+    const int passesBefore = collisions->ScoreCounter;
     size_t frames = 0, game = 0, pilot = 0;
     for (auto _ : state) {
         {
@@ -132,8 +142,10 @@ void BM_RideFrameAllocations(benchmark::State& state) {
     }
     state.counters["game_allocs_per_frame"] = static_cast<double>(game) / static_cast<double>(frames);
     state.counters["autopilot_allocs_per_frame"] = static_cast<double>(pilot) / static_cast<double>(frames);
+    state.counters["game_allocs"] = static_cast<double>(game);
+    state.counters["close_passes"] = collisions->ScoreCounter - passesBefore;
 }
-BENCHMARK(BM_RideFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_RideFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(36000)->DenseRange(0, 3);
 
 }  // namespace
 }  // namespace ls::app

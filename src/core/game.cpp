@@ -40,6 +40,7 @@ Game::Game(GameOptions options)
     removedObjects_.reserve(256);
     removedComponents_.reserve(64);
     spareComponents_.reserve(32);
+    copyMap_.reserve(64);
 }
 
 HttpClient& Game::http() {
@@ -101,6 +102,9 @@ SceneObject* Game::CreateTemplate(std::string name) { return NewObject(name, nul
 SceneObject* Game::CloneTree(const SceneObject& original, SceneObject* parent,
                              std::vector<std::pair<const Object*, Object*>>& map) {
     SceneObject* copy = NewObject(original.name_, parent, false);
+    // Copies get their life tokens now, spare ones if any: a pooled copy's first use mid-ride
+    // (its first routine, a Ref to it) then takes nothing from the heap.
+    copy->lifeToken();
     copy->tag_ = original.tag_;
     copy->activeSelf_ = original.activeSelf_;
     copy->transform_.localPosition_ = original.transform_.localPosition_;
@@ -116,6 +120,7 @@ SceneObject* Game::CloneTree(const SceneObject& original, SceneObject* parent,
         } else {
             clone = c->Clone();
         }
+        clone->lifeToken();
         map.emplace_back(c.get(), clone.get());
         clone->owner_ = copy;
         copy->components_.push_back(std::move(clone));
@@ -186,9 +191,25 @@ SceneObject* Game::Instantiate(const SceneObject& original, Vec3 position, Quat 
 }
 
 void Game::RegisterBehaviours(SceneObject* o) {
-    for (auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsRemoved()) behaviours_.push_back(b);
+    for (auto& c : o->components_) {
+        if (c->IsRemoved()) continue;
+        CountLive(*c, +1);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+    }
     for (SceneObject* child : o->children_) RegisterBehaviours(child);
+}
+
+void Game::CountLive(const Component& c, int delta) {
+    if (c.shownKind() == ShownKind::None) return;
+    const auto kind = static_cast<size_t>(c.shownKind());
+    liveOfKind_[kind] += static_cast<size_t>(delta);  // wraps back for -1
+    std::vector<Component*>& list = shown_[kind];
+    if (liveOfKind_[kind] > list.capacity())
+        list.reserve(std::max(liveOfKind_[kind], 2 * list.capacity()));
+}
+
+void Game::RoomForRoutines(size_t moreBehaviours) {
+    routines_.Reserve(2 * (behaviours_.size() + moreBehaviours));
 }
 
 void Game::Awaken(SceneObject* root) {
@@ -198,12 +219,17 @@ void Game::Awaken(SceneObject* root) {
     };
     markLive(markLive, root);
     RegisterBehaviours(root);
+    RoomForRoutines();
     root->UpdateActivation(root->parent_ ? root->parent_->activeInHierarchy_ : true);
 }
 
 void Game::OnComponentAttached(SceneObject& object, Component& component) {
     if (!object.live_) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(b);
+    CountLive(component, +1);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        behaviours_.push_back(b);
+        RoomForRoutines();
+    }
     if (object.activeInHierarchy_) ActivateComponent(component, true);
 }
 
@@ -251,6 +277,7 @@ void Game::ActivateComponent(Component& c, bool active) {
 void Game::RemoveComponent(Component& c) {
     SceneObject& o = c.object();
     if (o.live_ && o.activeInHierarchy_) ActivateComponent(c, false);
+    if (o.live_) CountLive(c, -1);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         routines_.StopAll(b);
         calls_.CancelAll(b);
@@ -271,6 +298,7 @@ void Game::RemoveSubtree(SceneObject& o) {
     for (size_t i = 0; i < o.children_.size(); ++i) RemoveSubtree(*o.children_[i]);
     for (auto& c : o.components_) {
         if (c->removed_) continue;
+        if (o.live_) CountLive(*c, -1);
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             routines_.StopAll(b);
             calls_.CancelAll(b);
@@ -347,20 +375,76 @@ void Game::Recycle(std::unique_ptr<SceneObject> object) {
     if (spareObjects_.size() < kMaxSpareObjects) spareObjects_.push_back(std::move(object));
 }
 
-void Game::RecycleComponent(std::unique_ptr<Component> component) {
-    RetireToken(*component);
-    const size_t size = component->storageSize();
-    if (size == 0) return;  // freed as before
+std::vector<void*>* Game::SpareBlocksOfSize(size_t size) {
+    if (size == 0) return nullptr;  // freed as before
     auto spare = std::find_if(spareComponents_.begin(), spareComponents_.end(),
                               [size](const SpareStorage& s) { return s.size == size; });
     if (spare == spareComponents_.end()) {
         spare = spareComponents_.insert(spareComponents_.end(), {size, {}});
         spare->blocks.reserve(64);
     }
-    if (spare->blocks.size() >= kMaxSpareBlocksPerSize) return;
+    return spare->blocks.size() < kMaxSpareBlocksPerSize ? &spare->blocks : nullptr;
+}
+
+void Game::RecycleComponent(std::unique_ptr<Component> component) {
+    RetireToken(*component);
+    std::vector<void*>* blocks = SpareBlocksOfSize(component->storageSize());
+    if (!blocks) return;
     Component* raw = component.release();
     raw->~Component();
-    spare->blocks.push_back(raw);
+    blocks->push_back(raw);
+}
+
+void Game::ReserveCopies(const SceneObject& original, size_t count) {
+    if (buildingScene_) {
+        pendingReserves_.emplace_back(const_cast<SceneObject*>(&original), count);
+        return;
+    }
+    LayByCopies(original, count);
+}
+
+void Game::LayByCopies(const SceneObject& original, size_t count) {
+    // What one copy takes: its objects (spares are handed out in any order, so each is made to
+    // fit the largest), its components' storage, their tokens and their places in the lists.
+    struct Need {
+        size_t objects = 0, name = 0, components = 0, children = 0, behaviours = 0;
+        std::vector<size_t> storage;
+        std::array<size_t, static_cast<size_t>(ShownKind::Count)> shown{};
+    } need;
+    auto measure = [&need](auto& self, const SceneObject& o) -> void {
+        ++need.objects;
+        need.name = std::max(need.name, o.name_.size());
+        need.components = std::max(need.components, o.components_.size());
+        need.children = std::max(need.children, o.children_.size());
+        for (const auto& c : o.components_) {
+            if (c->IsRemoved()) continue;
+            if (dynamic_cast<const Behaviour*>(c.get())) ++need.behaviours;
+            ++need.shown[static_cast<size_t>(c->shownKind())];
+            need.storage.push_back(c->storageSize());
+        }
+        for (const SceneObject* child : o.children_)
+            if (!child->removed_) self(self, *child);
+    };
+    measure(measure, original);
+
+    for (size_t i = 0; i < need.objects * count && spareObjects_.size() < kMaxSpareObjects; ++i) {
+        auto spare = std::make_unique<SceneObject>(*this, std::string());
+        spare->name_.reserve(need.name);
+        spare->components_.reserve(need.components);
+        spare->children_.reserve(need.children);
+        spareObjects_.push_back(std::move(spare));
+    }
+    for (const size_t size : need.storage)
+        for (size_t i = 0; i < count; ++i)
+            if (std::vector<void*>* blocks = SpareBlocksOfSize(size)) blocks->push_back(::operator new(size));
+    const size_t tokens = (need.objects + need.storage.size()) * count;
+    for (size_t i = 0; i < tokens && spareTokens_.size() < kMaxSpareTokens; ++i)
+        spareTokens_.push_back(std::make_shared<LifeToken>(LifeToken{nullptr}));
+    for (size_t kind = 1; kind < need.shown.size(); ++kind)
+        if (need.shown[kind]) shown_[kind].reserve(liveOfKind_[kind] + need.shown[kind] * count);
+    behaviours_.reserve(behaviours_.size() + need.behaviours * count);
+    startQueue_.reserve(startQueue_.size() + need.behaviours * count);
+    RoomForRoutines(need.behaviours * count);
 }
 
 void* Game::TakeComponentStorage(size_t size) {
@@ -576,6 +660,9 @@ void Game::Frame(double unscaledDelta) {
     // 8. End of frame.
     routines_.RunEndOfFrame();
     FlushRemovals();
+    for (const auto& [original, count] : pendingReserves_)
+        if (original) LayByCopies(*original, count);
+    pendingReserves_.clear();
     if (pendingLoad_ >= 0) DoLoad(pendingLoad_);
     input_.EndFrame();
 }

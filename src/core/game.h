@@ -120,6 +120,12 @@ public:
                              SceneObject* parent = nullptr);
     // Copies keeping the original's local placement under `parent`.
     SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Lays by storage for `count` more copies of `original` alive at once (objects, component
+    // storage, life tokens, room in the runtime's lists), so that making them mid-ride, as
+    // score popups are made, takes nothing from the heap. Asked while a scene is built, it is
+    // done at the end of the scene's first frame, once the Start hooks have made their pools'
+    // copies (which would otherwise take what was laid by).
+    void ReserveCopies(const SceneObject& original, size_t count);
     // Removes an object and its subtree from every look-up and reference at once.
     void Remove(SceneObject* object);
     void KeepAcrossLoads(SceneObject* object);
@@ -212,6 +218,8 @@ private:
     void Recycle(std::unique_ptr<SceneObject> object);
     void RecycleComponent(std::unique_ptr<Component> component);
     void* TakeComponentStorage(size_t size);
+    std::vector<void*>* SpareBlocksOfSize(size_t size);
+    void LayByCopies(const SceneObject& original, size_t count);
     void RetireToken(Object& object);
     void GiveSpareToken(Object& object);
     void SweepHeldTokens();
@@ -250,8 +258,14 @@ private:
     std::vector<std::unique_ptr<SceneObject>> spareObjects_;
     std::vector<LifeTokenPtr> spareTokens_;  // no Ref holds them
     std::vector<LifeTokenPtr> heldTokens_;   // of flushed objects, still held by a Ref
+    std::vector<std::pair<Ref<SceneObject>, size_t>> pendingReserves_;  // asked while building
     std::vector<Behaviour*> behaviours_;                 // live, creation order
     void TrackShown(Component& c, bool shown);
+    // Counts a live component of a shown kind in (+1) or out (-1), keeping room in its list for
+    // all of them to be shown at once; and room for two routines per live behaviour.
+    void CountLive(const Component& c, int delta);
+    void RoomForRoutines(size_t moreBehaviours = 0);
+    std::array<size_t, static_cast<size_t>(ShownKind::Count)> liveOfKind_{};
     std::array<std::vector<Component*>, static_cast<size_t>(ShownKind::Count)> shown_;
     uint64_t attachOrders_ = 0;
     std::vector<Behaviour*> startQueue_;  // by first-queued order

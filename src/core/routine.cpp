@@ -1,8 +1,10 @@
 #include "core/routine.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <new>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/routine_scheduler.h"
@@ -11,26 +13,21 @@ namespace ls {
 
 namespace {
 
-// Free lists of coroutine frames by power-of-two size class.
+// Free lists of coroutine frames by power-of-two size class. A dry class takes a chunk from the
+// heap holding as many frames as the class has made so far (at least 16 KiB of them), so its
+// room doubles: once a ride has settled, only twice its busiest moment would touch the heap.
 class FramePool {
 public:
     ~FramePool() {
-        for (auto& head : free_) {
-            while (head) {
-                Node* next = head->next;
-                ::operator delete(head);
-                head = next;
-            }
-        }
+        for (void* chunk : chunks_) ::operator delete(chunk);
     }
     void* Allocate(std::size_t size) {
         const unsigned cls = SizeClass(size);
         if (cls >= free_.size()) return ::operator new(size);
-        if (Node* n = free_[cls]) {
-            free_[cls] = n->next;
-            return n;
-        }
-        return ::operator new(std::size_t{1} << cls);
+        if (!free_[cls]) Refill(cls);
+        Node* n = free_[cls];
+        free_[cls] = n->next;
+        return n;
     }
     void Release(void* p, std::size_t size) {
         const unsigned cls = SizeClass(size);
@@ -38,9 +35,7 @@ public:
             ::operator delete(p);
             return;
         }
-        auto* n = static_cast<Node*>(p);
-        n->next = free_[cls];
-        free_[cls] = n;
+        Push(cls, p);
     }
 
 private:
@@ -50,7 +45,24 @@ private:
     static unsigned SizeClass(std::size_t size) {
         return static_cast<unsigned>(std::bit_width(std::max<std::size_t>(size, 16) - 1));
     }
+    void Push(unsigned cls, void* p) {
+        auto* n = static_cast<Node*>(p);
+        n->next = free_[cls];
+        free_[cls] = n;
+    }
+    void Refill(unsigned cls) {
+        const std::size_t size = std::size_t{1} << cls;
+        const std::size_t count = std::max({made_[cls], kMinChunkBytes / size, std::size_t{1}});
+        chunks_.reserve(chunks_.size() + 1);  // before the chunk, so a throw leaks nothing
+        char* chunk = static_cast<char*>(::operator new(size * count));
+        chunks_.push_back(chunk);
+        for (std::size_t i = count; i-- > 0;) Push(cls, chunk + i * size);
+        made_[cls] += count;
+    }
+    static constexpr std::size_t kMinChunkBytes = 16384;
     std::array<Node*, 16> free_{};  // up to 32 KiB frames
+    std::array<std::size_t, 16> made_{};
+    std::vector<void*> chunks_;
 };
 
 FramePool& Pool() {

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the routines of every behaviour in the order they were started.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     void StopAll(const Behaviour* owner);
     bool IsRunning(RoutineHandle handle) const;
     size_t count() const { return entries_.size(); }
+    // Room for `routines` running at once, so that a new high of them mid-frame does not grow
+    // the list; grows at least twofold.
+    void Reserve(size_t routines) {
+        if (routines > entries_.capacity()) entries_.reserve(std::max(routines, 2 * entries_.capacity()));
+    }
 
     // Frame step: resume routines whose game-time, real-time, next-frame, condition
     // or child wait is over.

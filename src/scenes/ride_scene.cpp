@@ -139,6 +139,7 @@ SceneObject* BuildScorePopup(Game& game, const RideDef& ride, const RoadDef& roa
     });
     // Popups take themselves away, so passes never pile up objects.
     popup->AddComponent<TimedObjectDestroyer>([&](TimedObjectDestroyer& d) { d.lifeTime = ride.popupLifeTime; });
+    game.ReserveCopies(*popup, 12);  // a busy ride shows about five at once
     return popup;
 }
 

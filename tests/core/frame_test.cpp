@@ -4,6 +4,10 @@
 
 #include "core/behaviour.h"
 #include "core/game.h"
+#include "core/physics/collider.h"
+#include "core/physics/physics_world.h"
+#include "core/physics/rigid_body.h"
+#include "core/render_components.h"
 #include "support/alloc_counter.h"
 
 namespace ls {
@@ -129,6 +133,99 @@ TEST(SteadyFrameTest, CopiesOfATemplateSeenBeforeAllocateNothing) {
     frames(600);
     EXPECT_EQ(scope.count(), 0u);
     EXPECT_EQ(game.liveObjectCount(), liveBefore);
+}
+
+class Pointer : public Behaviour {
+public:
+    LS_COMPONENT(Pointer)
+    Ref<Label> label;
+    void VisitRefs(RefVisitor& v) override { v(label); }
+};
+
+// Copies made for the first time mid-ride, as score popups are, once room for them was laid
+// by: a lamp (a kind the renderer lists), a label and a reference inside the copy.
+TEST(SteadyFrameTest, ReservedCopiesAllocateNothingFromTheFirst) {
+    Game game;
+    for (int i = 0; i < 100; ++i) game.CreateObject("b" + std::to_string(i))->AddComponent<Busy>();
+    SceneObject* flash = game.CreateTemplate("a flash with a name too long to fit in place");
+    auto* label = flash->AddComponent<Label>();
+    flash->AddComponent<Light>([](Light& l) { l.kind = LightKind::Point; });
+    game.CreateObject("glow", flash)->AddComponent<Light>();
+    flash->AddComponent<Pointer>([&](Pointer& p) { p.label = label; });
+    game.ReserveCopies(*flash, 8);
+    game.Frame(1.0 / 60);
+    std::vector<SceneObject*> copies;
+    copies.reserve(8);
+    size_t allocations = 0, lampsShown = 0;
+    for (int round = 0; round < 3; ++round) {
+        test::AllocationScope scope;
+        for (int i = 0; i < 8; ++i) {
+            copies.push_back(game.Instantiate(*flash));
+            game.Frame(1.0 / 60);
+        }
+        lampsShown = game.Shown<Light>().size();
+        for (SceneObject* copy : copies) game.Remove(copy);
+        copies.clear();
+        game.Frame(1.0 / 60);
+        allocations += scope.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(lampsShown, 16u);
+}
+
+// A pooled car: a body with a solid box, a trigger and a lamp on a child, and a routine
+// started each time it is shown. Copies are made hidden; shown for the first time one after
+// another mid-ride, falling onto the road, they take nothing from the heap.
+class Blinker : public Behaviour {
+public:
+    LS_COMPONENT(Blinker)
+    int blinks = 0;
+    void OnEnable() override { StartRoutine(Blink()); }
+    Routine Blink() {
+        for (;;) {
+            co_await WaitSeconds{0.05};
+            ++blinks;
+        }
+    }
+};
+
+TEST(SteadyFrameTest, PooledCopiesShownForTheFirstTimeAllocateNothing) {
+    Game game;
+    SceneObject* road = game.CreateObject("road");
+    road->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({400, 1, 400}); });
+    SceneObject* car = game.CreateTemplate("car");
+    car->AddComponent<RigidBody>([](RigidBody& b) { b.SetUseGravity(true); });
+    car->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetSize({2, 1, 4}); });
+    car->AddComponent<Blinker>();
+    SceneObject* front = game.CreateObject("front", car);
+    front->transform().SetLocalPosition({0, 0, 3});
+    front->AddComponent<BoxCollider>([](BoxCollider& b) { b.SetTrigger(true); });
+    front->AddComponent<Light>([](Light& l) { l.kind = LightKind::Point; });
+    constexpr int kCars = 40;
+    std::vector<SceneObject*> pool;
+    for (int i = 0; i < kCars; ++i) {
+        pool.push_back(game.Instantiate(*car));
+        pool.back()->SetActive(false);
+    }
+    // The first copy once, so that the storage classes its parts use exist at all.
+    pool[0]->SetActive(true);
+    for (int i = 0; i < 5; ++i) game.Frame(1.0 / 60);
+    pool[0]->SetActive(false);
+    game.Frame(1.0 / 60);
+
+    test::AllocationScope scope;
+    for (int i = 1; i < kCars; ++i) {
+        pool[i]->transform().SetPosition({float(i % 8) * 6 - 24, 2, float(i / 8) * 8 - 20});
+        pool[i]->SetActive(true);
+        game.Frame(1.0 / 60);
+    }
+    for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(game.Shown<Light>().size(), size_t(kCars - 1));
+    EXPECT_GT(pool[kCars - 1]->GetComponent<Blinker>()->blinks, 0);
+    // In the world, and resting on the road.
+    EXPECT_NEAR(pool[kCars - 1]->transform().position().y, 1.0f, 0.1f);
+    EXPECT_TRUE(game.physics().Raycast({-24 + 6 * float((kCars - 1) % 8), 10, float((kCars - 1) / 8) * 8 - 20}, {0, -1, 0}, 20));
 }
 
 TEST(RecycledStorageTest, ARefToARemovedObjectStaysNoneWhenItsStorageIsReused) {

@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +13,11 @@ namespace {
 
 // Block sizes 32 B << class, up to 4 MiB; bigger blocks go straight to the heap.
 constexpr int kClassCount = 18;
+// A dry class of blocks up to this size takes a chunk from the heap holding as many blocks as
+// the class has made so far (at least kMinChunkBytes' worth), so its room doubles: once a ride
+// has settled, only twice its busiest moment so far would touch the heap again.
+constexpr std::size_t kMaxChunkedBlock = 4096;
+constexpr std::size_t kMinChunkBytes = 16384;
 constexpr uint32_t kDirect = 0xffffffffu;
 constexpr uint32_t kMagic = 0x4c53424du;
 constexpr std::size_t kHeaderSize = 16;  // keeps the 16-byte alignment of operator new
@@ -30,6 +36,7 @@ struct FreeBlock {
 struct Pools {
     std::mutex mutex;
     FreeBlock* free[kClassCount] = {};
+    std::size_t made[kClassCount] = {};  // blocks of each class taken from the heap so far
 };
 
 // Never destroyed: Bullet objects owned by statics may be freed after exit begins.
@@ -46,25 +53,46 @@ uint32_t ClassFor(std::size_t total) {
     return kDirect;
 }
 
+void Push(Pools& pools, uint32_t sizeClass, void* block) {
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = pools.free[sizeClass];
+    pools.free[sizeClass] = free;
+}
+
+// Refills a dry class from the heap; false when the heap is out of memory. The chunks are
+// never given back, like the blocks carved from them.
+bool Refill(Pools& pools, uint32_t sizeClass, std::size_t count) {
+    const std::size_t size = ClassSize(sizeClass);
+    void* chunk = ::operator new(size * count, std::nothrow);
+    if (!chunk) return false;
+    for (std::size_t i = count; i-- > 0;) Push(pools, sizeClass, static_cast<char*>(chunk) + i * size);
+    pools.made[sizeClass] += count;
+    return true;
+}
+
+std::size_t ChunkBlocks(const Pools& pools, uint32_t sizeClass) {
+    const std::size_t size = ClassSize(sizeClass);
+    if (size > kMaxChunkedBlock) return 1;
+    return std::max(pools.made[sizeClass], kMinChunkBytes / size);
+}
+
+void* Take(std::size_t total) {
+    const uint32_t sizeClass = ClassFor(total);
+    if (sizeClass == kDirect) return ::operator new(total, std::nothrow);
+    Pools& pools = ThePools();
+    std::lock_guard lock(pools.mutex);
+    if (!pools.free[sizeClass] && !Refill(pools, sizeClass, ChunkBlocks(pools, sizeClass)))
+        return nullptr;
+    FreeBlock* head = pools.free[sizeClass];
+    pools.free[sizeClass] = head->next;
+    return head;
+}
+
 void* Allocate(std::size_t size) {
     const std::size_t total = size + kHeaderSize;
     const uint32_t sizeClass = ClassFor(total);
-    void* block = nullptr;
-    if (sizeClass != kDirect) {
-        Pools& pools = ThePools();
-        std::lock_guard lock(pools.mutex);
-        if (FreeBlock* head = pools.free[sizeClass]) {
-            pools.free[sizeClass] = head->next;
-            block = head;
-        }
-    }
-    if (!block) {
-        try {
-            block = ::operator new(sizeClass != kDirect ? ClassSize(sizeClass) : total);
-        } catch (const std::bad_alloc&) {
-            return nullptr;  // Bullet checks for null
-        }
-    }
+    void* block = Take(total);
+    if (!block) return nullptr;  // Bullet checks for null
     auto* header = static_cast<Header*>(block);
     header->magic = kMagic;
     header->sizeClass = sizeClass;
@@ -83,12 +111,9 @@ void Free(void* p) {
         ::operator delete(header);
         return;
     }
-    const uint32_t sizeClass = header->sizeClass;
     Pools& pools = ThePools();
     std::lock_guard lock(pools.mutex);
-    auto* block = reinterpret_cast<FreeBlock*>(header);
-    block->next = pools.free[sizeClass];
-    pools.free[sizeClass] = block;
+    Push(pools, header->sizeClass, header);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void Collider::ShapeChanged() {
 
 Vec3 Collider::WorldCenter() const { return transform().TransformPoint(center_); }
 
-void Collider::OnAttached() { serial_ = game().physics().NextSerial(); }
+void Collider::OnAttached() { game().physics().AttachCollider(*this); }
 
 void Collider::OnActivation(bool activeInHierarchy) {
     if (activeInHierarchy) {
@@ -63,7 +63,10 @@ void Collider::OnActivation(bool activeInHierarchy) {
     }
 }
 
-void Collider::OnRemoved() { game().physics().ReleaseCollider(*this); }
+void Collider::OnRemoved() {
+    game().physics().ReleaseCollider(*this);
+    game().physics().Detached();
+}
 
 void BoxCollider::SetSize(Vec3 metres) {
     if (!Finite(metres)) return;

@@ -17,6 +17,7 @@ namespace ls::physics {
 // What a Bullet object's user pointer points at.
 constexpr int kBodyProxy = 1;
 constexpr int kColliderProxy = 2;
+constexpr int kPlaceholderProxy = 3;  // lays by room in the broadphase, meets only its kind
 
 constexpr float kMinHalfExtent = 1e-3f;  // metres; thinner shapes are thickened to this
 constexpr float kBoxMargin = 0.04f;      // Bullet's default, shrunk for small boxes
@@ -101,6 +102,12 @@ struct BodyRecord {
         solids.reserve(4);
     }
 
+    void ExpectCollider() {
+        ++expected;
+        colliders.reserve(expected);
+        solids.reserve(expected);
+    }
+
     RigidBody* body;
     uint64_t serial;
     bool shown = false;
@@ -117,6 +124,7 @@ struct BodyRecord {
     Vec3 inertiaPerKg{1, 1, 1};
     uint64_t seenVersion = 0;
     Vec3 stepVelocity{0, 0, 0};  // this step, before the solver
+    size_t expected = 0;         // colliders attached below the body
 };
 
 // One end of a Bullet pair: a body (with its compound of solids) or a collider's own object.

@@ -1,6 +1,9 @@
 // Bringing the physics world up to date with the scene: objects shown, hidden or moved by game
 // code, colliders joining or leaving bodies, shapes and mass properties changed.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "core/physics/collider.h"
 #include "core/physics/physics_world_impl.h"
@@ -12,6 +15,7 @@ namespace ls {
 void PhysicsWorld::Impl::Sync() {
     if (!pending && syncedStamp == Transform::physicsStamp()) return;
     pending = false;
+    if (physicsComponents > roomFor) ReserveRoom();
     if (structureDirty) ResolveOwners();
     for (ColliderRecord* c : colliders) {
         if (!c->shown || c->owner || c->isWheel()) continue;
@@ -48,6 +52,46 @@ void PhysicsWorld::Impl::Sync() {
         if (b->massDirty) ApplyMassProps(*b);
     }
     syncedStamp = Transform::physicsStamp();
+}
+
+void PhysicsWorld::Impl::ReserveRoom() {
+    // Every body and collider could be in the world at once, each its own collision object:
+    // placeholders fill the world up to that many and leave again, so that Bullet's lists keep
+    // their length and the recycling allocator keeps the proxies and tree nodes they freed.
+    // Kinematic bodies, so that the list of moving bodies grows as well; in a row, each
+    // touching the next, so that the list of overlapping pairs does too. A quarter more, so
+    // that a scene growing a few at a time does not lay room by at every sync.
+    const size_t want = physicsComponents + physicsComponents / 4;
+    const size_t inWorld = static_cast<size_t>(world.getNumCollisionObjects());
+    const size_t count = want > inWorld ? want - inWorld : 0;
+    std::vector<std::unique_ptr<btRigidBody>> placeholders;
+    placeholders.reserve(count);
+    while (placeholders.size() < count) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &placeholder);
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        body->setUserIndex(physics::kPlaceholderProxy);
+        // Far below the world; 1.5 radii apart.
+        body->setWorldTransform(btTransform(
+            btQuaternion::getIdentity(),
+            btVector3(float(placeholders.size()) * 1.5f * placeholder.getRadius(), -1e4f, 0)));
+        placeholders.push_back(std::move(body));
+    }
+    for (const auto& body : placeholders) world.addRigidBody(body.get());
+    for (size_t i = count; i-- > 0;) world.removeRigidBody(placeholders[i].get());
+    // The islands' and the solver's working lists, and a step's touching pairs before they are
+    // merged: up to four points a pair, a body or a trigger touching one other thing at a time.
+    const size_t contacts = 4 * bodies.size(), triggers = 4 * colliders.size();
+    world.getSimulationIslandManager()->getUnionFind().reset(static_cast<int>(want));
+    solver.Reserve(static_cast<int>(want), static_cast<int>(contacts));
+    contactPairs.reserve(contacts);
+    contactScratch.reserve(contacts);
+    contactEvents.reserve(contacts);
+    triggerPairs.reserve(triggers);
+    triggerScratch.reserve(triggers);
+    triggerEvents.reserve(triggers);
+    roomFor = want;
 }
 
 BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderRecord& c) const {

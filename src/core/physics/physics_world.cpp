@@ -34,6 +34,7 @@ PhysicsWorld::Impl::Impl()
     releasedBodies.reserve(16);
     releasedColliders.reserve(32);
     spareColliderStorage.reserve(kMostSpareColliders);
+    ReserveRoom();  // the solver's lists, which even a step without bodies uses
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -79,16 +80,36 @@ void PhysicsWorld::Step(float dt) {
     w.Deliver();
 }
 
+void PhysicsWorld::AttachBody(RigidBody& body) {
+    Impl& w = *impl_;
+    ++w.physicsComponents;
+    body.serial_ = ++serial_;
+    body.record_ = new BodyRecord(body, body.serial_);
+    Impl::InsertBySerial(w.bodies, body.record_);
+}
+
+void PhysicsWorld::AttachCollider(Collider& collider) {
+    Impl& w = *impl_;
+    ++w.physicsComponents;
+    collider.serial_ = ++serial_;
+    const physics::Kind kind = collider.shape_ == Collider::Shape::Box      ? physics::Kind::Box
+                               : collider.shape_ == Collider::Shape::Sphere ? physics::Kind::Sphere
+                                                                            : physics::Kind::Wheel;
+    collider.record_ = w.NewColliderRecord(collider, kind, collider.serial_);
+    Impl::InsertBySerial(w.colliders, collider.record_);
+    // Room in the body it will most likely join, for when it is first shown.
+    if (const RigidBody* body = collider.object().GetComponentInParent<RigidBody>(); body && body->record_)
+        body->record_->ExpectCollider();
+}
+
+void PhysicsWorld::Detached() { --impl_->physicsComponents; }
+
 // ---- bodies -----------------------------------------------------------------
 
 void PhysicsWorld::ShowBody(RigidBody& body) {
     Impl& w = *impl_;
     BodyRecord* b = body.record_;
-    if (!b) {
-        b = new BodyRecord(body, body.serial_);
-        body.record_ = b;
-        Impl::InsertBySerial(w.bodies, b);
-    }
+    if (!b) return;  // released
     b->shown = true;
     b->shapeDirty = true;
     w.structureDirty = true;
@@ -179,15 +200,7 @@ Vec3 PhysicsWorld::BodyCenterOfMass(const RigidBody& body) const {
 void PhysicsWorld::ShowCollider(Collider& collider) {
     Impl& w = *impl_;
     ColliderRecord* c = collider.record_;
-    if (!c) {
-        const physics::Kind kind = collider.shape_ == Collider::Shape::Box ? physics::Kind::Box
-                                   : collider.shape_ == Collider::Shape::Sphere
-                                       ? physics::Kind::Sphere
-                                       : physics::Kind::Wheel;
-        c = w.NewColliderRecord(collider, kind, collider.serial_);
-        collider.record_ = c;
-        Impl::InsertBySerial(w.colliders, c);
-    }
+    if (!c) return;  // released
     c->shown = true;
     c->shapeDirty = true;
     w.structureDirty = true;

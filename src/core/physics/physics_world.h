@@ -81,8 +81,12 @@ private:
     friend class Collider;
     struct Impl;
 
-    // Creation order of bodies and colliders, which orders events.
-    uint64_t NextSerial() { return ++serial_; }
+    // A body or collider joins its object: its record is made at once, hidden, so that a
+    // pooled copy shown for the first time mid-ride takes nothing from the heap. The serial
+    // (creation order) orders events; the count of bodies and colliders sizes the world's room.
+    void AttachBody(RigidBody& body);
+    void AttachCollider(Collider& collider);
+    void Detached();
 
     // The component's calls into the world. Show, hide and changes take effect at the next
     // step or ray cast; hiding and release take the body or collider out at once.

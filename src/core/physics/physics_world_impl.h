@@ -25,6 +25,8 @@ namespace physics {
 class PairFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Placeholders touch only each other.
+        if (IsPlaceholder(p0) || IsPlaceholder(p1)) return IsPlaceholder(p0) && IsPlaceholder(p1);
         const End a = Decode(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const End b = Decode(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!a.body && !b.body) return false;
@@ -32,6 +34,24 @@ public:
         if ((!a.own && a.body->solids.empty()) || (!b.own && b.body->solids.empty())) return false;
         if ((a.own && a.own->trigger) || (b.own && b.own->trigger)) return true;
         return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
+    }
+
+private:
+    static bool IsPlaceholder(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() ==
+               kPlaceholderProxy;
+    }
+};
+
+// Bullet's solver, with room in its working lists for a number of bodies and contact points.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    void Reserve(int bodies, int contacts) {
+        m_tmpSolverBodyPool.reserve(bodies + 1);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(2 * contacts);
     }
 };
 
@@ -136,6 +156,7 @@ struct PhysicsWorld::Impl {
     bool Teleport(BodyRecord& b, uint64_t version);
     bool MoveChildren(BodyRecord& b, uint64_t version);
     void RemoveBodyFromWorld(BodyRecord& b);
+    void ReserveRoom();
 
     // ---- a step ----
 
@@ -168,18 +189,23 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    physics::Solver solver;
     btDiscreteDynamicsWorld world;
     physics::PairFilter filter;
     btSphereShape placeholder{0.01f};  // stands in for a body with no solid collider
 
-    std::vector<BodyRecord*> bodies;         // every body that was ever shown, by serial
+    std::vector<BodyRecord*> bodies;         // every body attached to an object, by serial
     std::vector<ColliderRecord*> colliders;  // likewise
     bool structureDirty = false;             // something shown or hidden: owners to resolve
     // Sync has work: a component call since the last one. Moves are told by the transforms'
     // physics stamp, which Sync and the step's write-back remember.
     bool pending = true;
     uint64_t syncedStamp = 0;
+    // Bodies and colliders that exist, shown or not (pooled copies waiting hidden included),
+    // and how many of them Bullet has room for at once: room is laid by before a sync shows
+    // more than that, so that the pool's copies coming and going never touch the heap.
+    size_t physicsComponents = 0;
+    size_t roomFor = 0;
 
     // Pairs touching after the last step, and this step's, sorted by key.
     std::vector<TriggerPair> triggerPairs, triggerScratch;

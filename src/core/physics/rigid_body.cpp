@@ -122,7 +122,7 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     pending_.any = true;
 }
 
-void RigidBody::OnAttached() { serial_ = game().physics().NextSerial(); }
+void RigidBody::OnAttached() { game().physics().AttachBody(*this); }
 
 void RigidBody::OnActivation(bool activeInHierarchy) {
     if (activeInHierarchy) {
@@ -132,6 +132,9 @@ void RigidBody::OnActivation(bool activeInHierarchy) {
     }
 }
 
-void RigidBody::OnRemoved() { game().physics().ReleaseBody(*this); }
+void RigidBody::OnRemoved() {
+    game().physics().ReleaseBody(*this);
+    game().physics().Detached();
+}
 
 }  // namespace ls
