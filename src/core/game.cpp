@@ -11,10 +11,14 @@ namespace ls {
 
 namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
-// Bounds of what is kept for reuse; past them storage goes back to the heap as before.
+// Bounds of what is kept for reuse; past them storage goes back to the heap as before. The
+// lists holding it are made this long at once, so keeping something never grows them.
 constexpr size_t kMaxSpareObjects = 1024;
-constexpr size_t kMaxSpareBlocksPerSize = 1024;
-constexpr size_t kMaxSpareTokens = 4096;
+constexpr size_t kMaxSpareBlocksPerSize = 256;
+constexpr size_t kMaxSpareTokens = 2048;
+// Room in a spare object laid by for copies to come, which any copy may take.
+constexpr size_t kSpareComponentRoom = 8;
+constexpr size_t kSpareNameRoom = 32;
 }
 
 Game::Game(GameOptions options)
@@ -32,10 +36,8 @@ Game::Game(GameOptions options)
     objects_.reserve(1024);
     behaviours_.reserve(1024);
     startQueue_.reserve(256);
-    // Room for the storage kept for reuse, so a ride with a few more popups than before does
-    // not grow these lists mid-frame.
-    spareObjects_.reserve(256);
-    spareTokens_.reserve(1024);
+    spareObjects_.reserve(kMaxSpareObjects);
+    spareTokens_.reserve(kMaxSpareTokens);
     heldTokens_.reserve(256);
     removedObjects_.reserve(256);
     removedComponents_.reserve(64);
@@ -381,7 +383,7 @@ std::vector<void*>* Game::SpareBlocksOfSize(size_t size) {
                               [size](const SpareStorage& s) { return s.size == size; });
     if (spare == spareComponents_.end()) {
         spare = spareComponents_.insert(spareComponents_.end(), {size, {}});
-        spare->blocks.reserve(64);
+        spare->blocks.reserve(kMaxSpareBlocksPerSize);
     }
     return spare->blocks.size() < kMaxSpareBlocksPerSize ? &spare->blocks : nullptr;
 }
@@ -404,8 +406,8 @@ void Game::ReserveCopies(const SceneObject& original, size_t count) {
 }
 
 void Game::LayByCopies(const SceneObject& original, size_t count) {
-    // What one copy takes: its objects (spares are handed out in any order, so each is made to
-    // fit the largest), its components' storage, their tokens and their places in the lists.
+    // What one copy takes: its objects (spares are handed out in any order, to any copy, so each
+    // is made roomy), its components' storage, their tokens and their places in the lists.
     struct Need {
         size_t objects = 0, name = 0, components = 0, children = 0, behaviours = 0;
         std::vector<size_t> storage;
@@ -429,8 +431,8 @@ void Game::LayByCopies(const SceneObject& original, size_t count) {
 
     for (size_t i = 0; i < need.objects * count && spareObjects_.size() < kMaxSpareObjects; ++i) {
         auto spare = std::make_unique<SceneObject>(*this, std::string());
-        spare->name_.reserve(need.name);
-        spare->components_.reserve(need.components);
+        spare->name_.reserve(std::max(need.name, kSpareNameRoom));
+        spare->components_.reserve(std::max(need.components, kSpareComponentRoom));
         spare->children_.reserve(need.children);
         spareObjects_.push_back(std::move(spare));
     }

@@ -54,8 +54,10 @@ void BuildPatches(Game& game, const EnvironmentDef& env, const RoadDef& road, Sc
                   float cleanerZ) {
     if (env.patches.every <= 0 || env.patches.kinds.empty()) return;
     std::vector<Ref<SceneObject>> templates;
-    for (size_t i = 0; i < env.patches.kinds.size(); ++i)
+    for (size_t i = 0; i < env.patches.kinds.size(); ++i) {
         templates.emplace_back(PatchTemplate(game, env.patches.kinds[i], i));
+        game.ReserveCopies(*templates.back(), 32);  // a ride shows up to about 25 at once
+    }
 
     // A trigger of its own body: a volume moved without one would never meet the patches, which
     // have no body either. Kinematic, so nothing pushes it and it pushes nothing.
