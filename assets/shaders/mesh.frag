@@ -1,6 +1,7 @@
 #version 300 es
 precision highp float;
 precision highp sampler2DShadow;
+precision mediump sampler2DArray;
 #include "common.glsl"
 
 in vec3 vWorldPos;
@@ -9,6 +10,7 @@ in vec4 vColor;
 in vec3 vEmission;
 in float vOcclusion;
 in vec4 vShadowPos;
+in vec3 vLightmap;
 
 const int kMaxSuns = 2;
 const int kMaxPoints = 4;
@@ -18,6 +20,9 @@ uniform vec3 uSunColor[kMaxSuns];  // colour × intensity, linear
 uniform int uPointCount;
 uniform vec4 uPointPos[kMaxPoints];  // xyz, range
 uniform vec3 uPointColor[kMaxPoints];
+uniform float uPointBaked[kMaxPoints];  // 1: already in the light-maps
+uniform sampler2DArray uLightmaps;
+uniform float uLightmapScale;  // linear light of a full texel
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform sampler2DShadow uShadowMap;
@@ -60,8 +65,15 @@ void main() {
         vec3 h = normalize(l + toEye);
         specular += uSunColor[i] * pow(max(dot(n, h), 0.0), 64.0) * 0.06 * shade * step(0.0, ndl);
     }
+    bool baked = vLightmap.z > 0.5;
+    if (baked) {
+        // Texels hold the square root of the light: squared back, then scaled.
+        vec3 t = texture(uLightmaps, vec3(vLightmap.xy, vLightmap.z - 1.0)).rgb;
+        light += t * t * uLightmapScale * vOcclusion;
+    }
     for (int i = 0; i < kMaxPoints; ++i) {
         if (i >= uPointCount) break;
+        if (baked && uPointBaked[i] > 0.5) continue;
         vec3 d = uPointPos[i].xyz - vWorldPos;
         float dist = length(d);
         float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);

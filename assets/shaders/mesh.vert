@@ -8,7 +8,8 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
-layout(location = 8) in vec4 aEmission;
+layout(location = 8) in vec4 aEmission;  // w: light-map layer + 1 (0: none)
+layout(location = 9) in vec4 aLightmapST;  // scale (xy) and offset (zw) of the mesh's x-z square
 
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
@@ -19,6 +20,7 @@ out vec4 vColor;
 out vec3 vEmission;
 out float vOcclusion;
 out vec4 vShadowPos;
+out vec3 vLightmap;  // uv, layer + 1
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -33,5 +35,6 @@ void main() {
     vEmission = aEmission.rgb;
     vOcclusion = aOcclusion;
     vShadowPos = uShadowMatrix * world;
+    vLightmap = vec3((aPosition.xz + 0.5) * aLightmapST.xy + aLightmapST.zw, aEmission.w);
     gl_Position = uViewProj * world;
 }

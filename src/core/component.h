@@ -24,6 +24,7 @@ enum class ShownKind : uint8_t {
     UiCanvas,
     SceneLook,
     ScreenEffect,
+    LightmapSet,
     Count
 };
 

@@ -1,6 +1,7 @@
 #include "core/render_components.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/scene_object.h"
@@ -13,6 +14,18 @@ float Camera::VerticalFieldOfView(float aspect) const {
     const float halfTan = std::tan(glm::radians(fov) / 2) * holdAspect / aspect;
     return std::min(179.0f, glm::degrees(2 * std::atan(halfTan)));
 }
+
+namespace {
+uint64_t NextLightmapStamp() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+}  // namespace
+
+LightmapSet::LightmapSet() : stamp_(NextLightmapStamp()) {}
+LightmapSet::LightmapSet(const LightmapSet& other)
+    : Component(other), width(other.width), height(other.height), scale(other.scale), maps(other.maps),
+      stamp_(NextLightmapStamp()) {}
 
 Bounds MeshRenderer::worldBounds() const {
     Vec3 half{0.5f, 0.5f, 0.5f};

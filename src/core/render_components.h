@@ -1,5 +1,8 @@
 #pragma once
 // What the renderer draws: primitive meshes, the camera, lights and screen effects.
+#include <cstdint>
+#include <vector>
+
 #include "core/component.h"
 #include "core/math.h"
 
@@ -25,7 +28,9 @@ public:
     Color color{0.8f, 0.8f, 0.8f, 1};
     Color emission{0, 0, 0, 1};  // lights and indicators glow
     bool enabled = true;
-    // Baked lighting fields carried by scenery (light-map index -1: none).
+    // Baked lighting fields carried by scenery (light-map index -1: none). The index picks a
+    // map of the scene's LightmapSet; the scale (xy) and offset (zw) take the mesh's local x-z
+    // square (each axis 0 to 1 across the unit mesh) onto that map's 0 to 1 square.
     int lightmapIndex = -1;
     Vec4 lightmapScaleOffset{1, 1, 0, 0};
     int realtimeLightmapIndex = -1;
@@ -65,6 +70,8 @@ public:
     float intensity = 1;
     float range = 10;
     bool enabled = true;
+    // Its light is already in the light-maps: surfaces with baked light do not take it again.
+    bool baked = false;
 };
 
 // How a scene's sky, fog and ambient light look; the renderer takes the first shown one
@@ -83,6 +90,27 @@ public:
     Color ambientGround{0.22f, 0.21f, 0.19f, 1};  // light bounced from below
     bool shadows = true;                          // the first directional light casts them
     float shadowDistance = 70;                    // metres ahead of the camera
+};
+
+// The baked light-maps of a scene, kept as data that a renderer uploads once: `maps` of
+// width × height RGB texels each (width along the map's x, row by row), every map the same
+// size. A texel t holds (t / 255)² × `scale` of linear light; the square root spends the
+// bytes where dark scenes need them.
+class LightmapSet : public Component {
+public:
+    LS_COMPONENT(LightmapSet)
+    static constexpr ShownKind kShownKind = ShownKind::LightmapSet;
+    ShownKind shownKind() const override { return kShownKind; }
+    LightmapSet();
+    LightmapSet(const LightmapSet& other);
+    int width = 0, height = 0;
+    float scale = 4;
+    std::vector<std::vector<uint8_t>> maps;
+    // Differs for every set made in this process: a renderer knows whether it has this one.
+    uint64_t stamp() const { return stamp_; }
+
+private:
+    uint64_t stamp_;
 };
 
 // A full-screen effect (colour grading) that can be switched on or off.

@@ -26,7 +26,8 @@ constexpr float kDiscThickness = 0.008f;  // metres along the road; more than a 
 // One object with its mark, its volume and its light, so a copy takes one recycled object.
 SceneObject* PatchTemplate(Game& game, const PatchKindDef& kind, size_t index) {
     const bool disc = kind.shape == PatchShape::Disc;
-    const Vec3 size{kind.width, disc ? kDiscThickness : 1.0f, kind.length};
+    // Laid turned as the segment's parts are (its spot's turn): local x along the road, z across.
+    const Vec3 size{kind.length, disc ? kDiscThickness : 1.0f, kind.width};
     SceneObject* patch = game.CreateTemplate("Patch" + std::to_string(index));
     patch->SetTag("Patches");
     patch->transform().SetLocalScale(size);
@@ -58,6 +59,8 @@ void BuildPatches(Game& game, const EnvironmentDef& env, const RoadDef& road, Sc
         templates.emplace_back(PatchTemplate(game, env.patches.kinds[i], i));
         game.ReserveCopies(*templates.back(), 32);  // a ride shows up to about 25 at once
     }
+    // At night each patch keeps the list of the road's light markers (a few dozen spots).
+    if (env.bakedLight) LightmapInstance::ReserveLists(32, 128);
 
     // A trigger of its own body: a volume moved without one would never meet the patches, which
     // have no body either. Kinematic, so nothing pushes it and it pushes nothing.

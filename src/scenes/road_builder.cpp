@@ -1,5 +1,6 @@
 #include "scenes/road_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,7 +8,9 @@
 #include "core/physics/collider.h"
 #include "core/random.h"
 #include "scenes/build_util.h"
+#include "scenes/light_baker.h"
 #include "world/next_trigger.h"
+#include "world/lightmap.h"
 #include "world/patch_layer.h"
 
 namespace ls::scenes {
@@ -17,6 +20,7 @@ namespace {
 // The road pool's turn of every segment copy (local +z becomes world +x).
 const Quat kSegmentTurn = Euler(0, 90, 0);
 constexpr float kGroundWidth = 900;  // metres across, wide enough for the far scenery
+constexpr float kLowPartTop = 1.5f;  // metres: parts no taller take the ground's baked light
 const Color kTrunk{0.42f, 0.30f, 0.20f, 1};
 const Color kLampHead{1.0f, 0.86f, 0.62f, 1};
 const Color kWindows{0.17f, 0.22f, 0.29f, 1};
@@ -36,8 +40,10 @@ struct Frame {
 
 class SegmentBuilder {
 public:
-    SegmentBuilder(Game& game, const EnvironmentDef& env, const RoadDef& road, const SegmentDef& seg, uint64_t seed)
-        : game_(game), env_(env), road_(road), seg_(seg), rng_(seed), length_(env.segmentLength) {}
+    SegmentBuilder(Game& game, const EnvironmentDef& env, const RoadDef& road, const SegmentDef& seg, uint64_t seed,
+                   LightBaker* baker, int lightmapIndex)
+        : game_(game), env_(env), road_(road), seg_(seg), rng_(seed), length_(env.segmentLength), baker_(baker),
+          lightmapIndex_(lightmapIndex) {}
 
     SceneObject* Build() {
         root_ = game_.CreateTemplate("Segment " + seg_.name);
@@ -48,6 +54,7 @@ public:
             r.color = seg_.ground.value_or(env_.palette.ground);
         });
         rootFrame_ = {root_, {0, 0, 0}, root_->transform().localScale()};
+        if (baker_) lowParts_.push_back({root_->GetComponent<MeshRenderer>(), {0, 0}, {kGroundWidth, length_}});
         Surface();
         Barriers();
         SceneObject* gate = seg_.gate ? Gate(*seg_.gate) : nullptr;
@@ -57,6 +64,14 @@ public:
         return root_;
     }
 
+    // The light-map is baked once every light source is known: the low parts take it now.
+    void TakeBakedLight(const LightmapArea& area) const {
+        for (const LowPart& p : lowParts_) {
+            p.renderer->lightmapIndex = lightmapIndex_;
+            p.renderer->lightmapScaleOffset = area.ScaleOffset(p.centre, p.size);
+        }
+    }
+
 private:
     // A part of `size` metres centred at `centre`, both in road coordinates.
     SceneObject* Part(const Frame& parent, const std::string& name, PrimitiveMesh mesh, Vec3 centre, Vec3 size,
@@ -64,11 +79,14 @@ private:
         SceneObject* o = game_.CreateObject(name, parent.object);
         o->transform().SetLocalPosition(parent.LocalPosition(centre));
         o->transform().SetLocalScale(parent.LocalSize(size));
-        o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+        auto* renderer = o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
             r.mesh = mesh;
             r.color = color;
             if (glow) r.emission = color;
         });
+        // What lies low on the ground takes the baked light that falls on it.
+        if (baker_ && parent.object == root_ && centre.y + size.y / 2 <= kLowPartTop)
+            lowParts_.push_back({renderer, {centre.x, centre.z}, {size.x, size.z}});
         return o;
     }
     SceneObject* Part(const std::string& name, PrimitiveMesh mesh, Vec3 centre, Vec3 size, Color color,
@@ -172,8 +190,17 @@ private:
             const int lane = rng_.Range(0, road_.lanes);
             const float room = std::max(0.0f, (road_.laneWidth - width) / 2 - 0.3f);
             const float x = road_.laneLeft() + road_.laneWidth * (static_cast<float>(lane) + 0.5f) + rng_.Range(-room, room);
-            Group(spots, "PatchSpot", {x, 0, z}).object->AddComponent<PatchSpot>([&](PatchSpot& s) { s.kind = kind; });
+            SceneObject* spot = Group(spots, "PatchSpot", {x, 0, z}).object;
+            spot->AddComponent<PatchSpot>([&](PatchSpot& s) { s.kind = kind; });
+            if (baker_) BakedLightMarker(*spot, {x, z}, {width, p.kinds[static_cast<size_t>(kind)].length});
         }
+    }
+
+    // The patch laid on a spot takes its baked light from the spot: a marker with an undrawn
+    // renderer that holds where the patch's footprint lies on the map.
+    void BakedLightMarker(SceneObject& spot, Vec2 at, Vec2 size) {
+        spot.AddComponent<LightmapBase>([&](LightmapBase& b) { b.lightmapId = ++lastMarkerId_ + lightmapIndex_ * 1000; });
+        lowParts_.push_back({spot.AddComponent<MeshRenderer>([](MeshRenderer& r) { r.enabled = false; }), at, size});
     }
 
     // ---- scenery ----
@@ -218,6 +245,7 @@ private:
                 Part("Roof", PrimitiveMesh::Box, {x, s.y + 0.25f, z}, {s.x + 0.4f, 0.5f, s.z + 0.4f}, Shade(c, 0.7f));
                 Part("Windows", PrimitiveMesh::Box, {x + toRoad * (s.x / 2 + 0.05f), s.y * 0.5f, z},
                      {0.1f, s.y * 0.72f, s.z * 0.8f}, env_.lampLights ? kLitWindows : kWindows, env_.lampLights);
+                if (baker_ && env_.lampLights) baker_->AddWindow(x + toRoad * (s.x / 2 + 0.1f), toRoad, z - s.z * 0.4f, z + s.z * 0.4f);
                 break;
             }
             case PropKind::Tree:
@@ -243,12 +271,14 @@ private:
                 SceneObject* head = Part("Head", PrimitiveMesh::Box, {x + toRoad * arm, s.y - 0.12f, z},
                                          {0.9f, 0.18f, 0.5f}, kLampHead, true);
                 if (env_.lampLights)
-                    head->AddComponent<Light>([](Light& l) {
+                    head->AddComponent<Light>([&](Light& l) {
                         l.kind = LightKind::Point;
                         l.color = kLampHead;
                         l.intensity = 1.6f;
                         l.range = 22;
+                        l.baked = baker_ != nullptr;
                     });
+                if (baker_ && env_.lampLights) baker_->AddLamp({x + toRoad * arm, s.y - 0.12f, z});
                 break;
             }
             case PropKind::Pole:
@@ -294,6 +324,15 @@ private:
     float length_;
     SceneObject* root_ = nullptr;
     Frame rootFrame_{nullptr, {0, 0, 0}, {1, 1, 1}};
+    // Baked light: the segment's baker (none: lit live only), its map and the parts that take it.
+    struct LowPart {
+        MeshRenderer* renderer;
+        Vec2 centre, size;  // road coordinates: (x, z) and (across, along), metres
+    };
+    LightBaker* baker_;
+    int lightmapIndex_;
+    int lastMarkerId_ = 0;
+    std::vector<LowPart> lowParts_;
 };
 
 }  // namespace
@@ -301,11 +340,30 @@ private:
 std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentDef& env, const RoadDef& road,
                                                 int envIndex) {
     std::vector<SceneObject*> segments;
+    LightmapSet baked;
+    // Room above the brightest source for pools that overlap.
+    if (env.bakedLight) baked.scale = 1.5f * std::max({1.0f, env.bakedLight->lampIntensity, env.bakedLight->windowGlow});
+    const LightmapArea area = env.bakedLight ? LightmapArea::Around(road, env.segmentLength, env.bakedLight->texelsPerMetre)
+                                             : LightmapArea{};
     for (size_t i = 0; i < env.segments.size(); ++i) {
         // The scenery's own generator: the same look in every ride, whatever the game's seed.
         const uint64_t seed = 0x5eed0000u + static_cast<uint64_t>(envIndex) * 101u + i;
-        segments.push_back(SegmentBuilder(game, env, road, env.segments[i], seed).Build());
+        std::optional<LightBaker> baker;
+        if (env.bakedLight) baker.emplace(*env.bakedLight, area);
+        SegmentBuilder builder(game, env, road, env.segments[i], seed, baker ? &*baker : nullptr, static_cast<int>(i));
+        segments.push_back(builder.Build());
+        if (!baker) continue;
+        baked.maps.push_back(baker->Bake(baked.scale));
+        builder.TakeBakedLight(area);
     }
+    // The maps stay in the scene as data; the renderer uploads them once.
+    if (env.bakedLight)
+        game.CreateObject("Lightmaps")->AddComponent<LightmapSet>([&](LightmapSet& set) {
+            set.width = area.texelsAlong;
+            set.height = area.texelsAcross;
+            set.scale = baked.scale;
+            set.maps = std::move(baked.maps);
+        });
     return segments;
 }
 

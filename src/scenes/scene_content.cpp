@@ -196,9 +196,23 @@ PatchesDef ReadPatches(const Field& f) {
 // More lanes than this would leave the road's edges outside the ride camera's view.
 constexpr int kMaxLanes = 6;
 
+BakedLightDef ReadBakedLight(const Field& f, float segmentLength) {
+    f.Only({"texelsPerMetre", "lampColor", "lampIntensity", "windowColor", "windowGlow"});
+    BakedLightDef b;
+    if (f.Has("texelsPerMetre")) b.texelsPerMetre = f["texelsPerMetre"]->Number(0.25f, 4);
+    // A map runs the segment's length: more texels than this would not fit a phone's texture.
+    if (segmentLength * b.texelsPerMetre > 2048)
+        (f.Has("texelsPerMetre") ? f["texelsPerMetre"] : f).Fail("expected at most 2048 texels along the segment");
+    if (f.Has("lampColor")) b.lampColor = f["lampColor"]->Colour();
+    if (f.Has("lampIntensity")) b.lampIntensity = f["lampIntensity"]->NonNegative(16);
+    if (f.Has("windowColor")) b.windowColor = f["windowColor"]->Colour();
+    if (f.Has("windowGlow")) b.windowGlow = f["windowGlow"]->NonNegative(16);
+    return b;
+}
+
 EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const RoadDef& road) {
     f.Only({"name", "segmentLength", "lanes", "look", "sun", "lampLights", "palette", "segments", "traffic",
-            "carLights", "patches"});
+            "carLights", "patches", "bakedLight"});
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
@@ -242,6 +256,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
     for (size_t i = 0; i < n; ++i) e.segments.push_back(ReadSegment(segments[i], e.segmentLength));
     e.traffic = ReadEnvironmentTraffic(f, traffic);
     if (f.Has("patches")) e.patches = ReadPatches(f["patches"]);
+    if (f.Has("bakedLight")) e.bakedLight = ReadBakedLight(f["bakedLight"], e.segmentLength);
     return e;
 }
 

@@ -98,6 +98,16 @@ struct PatchesDef {
     std::vector<PatchKindDef> kinds;
 };
 
+// Light baked into light-maps when the scene is built: pools under the lamp heads and the glow
+// of lit windows on the ground, on the road surface and everything low beside it.
+struct BakedLightDef {
+    float texelsPerMetre = 1;
+    Color lampColor{1, 0.86f, 0.62f, 1};
+    float lampIntensity = 1.5f;  // linear light straight under a lamp head
+    Color windowColor{0.95f, 0.78f, 0.45f, 1};
+    float windowGlow = 0.4f;  // linear light at the foot of a lit window
+};
+
 struct EnvironmentDef {
     std::string name;
     float segmentLength = 500;  // every segment of an environment has the same length
@@ -110,6 +120,7 @@ struct EnvironmentDef {
     std::vector<SegmentDef> segments;
     EnvironmentTrafficDef traffic;
     PatchesDef patches;
+    std::optional<BakedLightDef> bakedLight;  // none: lit live only
 };
 
 enum class CarShape { Sedan, Taxi, Van, Truck, Bus };

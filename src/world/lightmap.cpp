@@ -1,5 +1,7 @@
 #include "world/lightmap.h"
 
+#include <algorithm>
+
 #include "core/game.h"
 #include "core/render_components.h"
 
@@ -41,6 +43,19 @@ LightmapInstance::~LightmapInstance() {
     if (spares.capacity() == 0) spares.reserve(kMostSpareLists);
     targetLightmaps.clear();
     spares.push_back(std::move(targetLightmaps));
+}
+
+void LightmapInstance::ReserveLists(size_t lists, size_t markers) {
+    auto& spares = Scratch().spareLists;
+    lists = std::min(lists, kMostSpareLists);
+    if (spares.capacity() < kMostSpareLists) spares.reserve(kMostSpareLists);
+    for (auto& list : spares)
+        if (list.capacity() < markers) list.reserve(markers);
+    while (spares.size() < lists) {
+        spares.emplace_back();
+        spares.back().reserve(markers);
+    }
+    Scratch().markers.reserve(markers);
 }
 
 void LightmapInstance::UpdateLightmap() {

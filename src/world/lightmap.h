@@ -31,6 +31,10 @@ public:
 
     void UpdateLightmap();
     void Start() override { UpdateLightmap(); }
+
+    // Lays by `lists` marker lists with room for `markers` each, for instances made mid-ride
+    // (patches laid on the road) to fill without touching the heap.
+    static void ReserveLists(size_t lists, size_t markers);
 };
 
 // Mesh renderers of `root` and of its shown descendants, in hierarchy order (own first).

@@ -45,7 +45,8 @@ void PatchLayer::Lay(const SceneObject& segment) {
         const Vec3 at = spot->transform().position();
         if (!patch || at.z <= behind) continue;
         // A template's own position is its lift above the spot.
-        SceneObject* copy = game().Instantiate(*patch, at + patch->transform().localPosition(), Quat{1, 0, 0, 0});
+        // Turned as the spot is, so a patch lies on the road as the segment's own parts do.
+        SceneObject* copy = game().Instantiate(*patch, at + patch->transform().localPosition(), spot->transform().rotation());
         // Baked light under the spot, when the segment has it: the spot is the patch's marker.
         const auto* marker = spot->object().GetComponent<LightmapBase>();
         if (auto* light = copy->GetComponent<LightmapInstance>(); light && marker) light->lightmapID = marker->lightmapId;

@@ -113,6 +113,69 @@ TEST_F(RenderTest, ShadowsDarkenTheGroundUnderAnObject) {
     EXPECT_LT(shaded.g + 60, open.g);
 }
 
+// Baked light: a renderer with a light-map index takes the light of its map where its mesh lies
+// on it, one without takes none, and a lamp whose light is baked no longer lights it live.
+TEST_F(RenderTest, BakedLightLightsWhereItsMapIsLitAndOnlyThere) {
+    const Vec3 eye{0, 6, 0};
+    AddCamera(h.game(), eye, {90, 0, 0});  // straight down
+    h.game().CreateObject("Look")->AddComponent<SceneLook>([](SceneLook& l) {
+        l.ambientSky = l.ambientGround = {0.1f, 0.1f, 0.1f, 1};
+        l.fogStart = l.fogEnd = 0;
+        l.shadows = false;
+    });
+    auto* maps = h.game().CreateObject("Lightmaps")->AddComponent<LightmapSet>([](LightmapSet& set) {
+        set.width = 2;  // along the mesh's x: lit, then dark
+        set.height = 1;
+        set.scale = 2;
+        set.maps = {{255, 230, 160, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+    });
+    SceneObject* plane = AddMesh(h.game(), PrimitiveMesh::Plane, {0, 0, 0}, {8, 1, 8}, {0.8f, 0.8f, 0.8f, 1});
+    auto* renderer = plane->GetComponent<MeshRenderer>();
+    renderer->lightmapIndex = 0;
+    const Vec2 size = h.size();
+    const desktop::CameraView cam =
+        desktop::MakeCameraView(*h.game().FindObjectOfType<Camera>(), eye, Euler(90, 0, 0), size.x / size.y);
+    auto at = [&](const desktop::Screenshot& shot, Vec3 p) {
+        const Vec4 c = cam.viewProjection * Vec4(p, 1);
+        return PixelAt(shot, int((c.x / c.w * 0.5f + 0.5f) * size.x), int((c.y / c.w * 0.5f + 0.5f) * size.y));
+    };
+    const Vec3 litSide{-2.5f, 0, 0}, darkSide{2.5f, 0, 0};
+    desktop::Screenshot shot = h.Capture();
+    const Rgb lit = at(shot, litSide), dark = at(shot, darkSide);
+    EXPECT_GT(lit.r, dark.r + 100);
+    EXPECT_GT(lit.r, lit.b + 20) << "the map's warm colour";
+    // The map's second layer is dark all over; without an index the map is not looked at.
+    renderer->lightmapIndex = 1;
+    EXPECT_LT(at(h.Capture(), litSide).r, dark.r + 10);
+    renderer->lightmapIndex = -1;
+    shot = h.Capture();
+    EXPECT_LT(std::abs(at(shot, litSide).r - at(shot, darkSide).r), 10);
+
+    // A lamp over the dark side: live light on a plain surface, none again where it is baked.
+    auto* lamp = h.game().CreateObject("Lamp")->AddComponent<Light>([](Light& l) {
+        l.kind = LightKind::Point;
+        l.intensity = 3;
+        l.range = 8;
+    });
+    lamp->transform().SetLocalPosition({2.5f, 2, 0});
+    const int plainLive = at(h.Capture(), darkSide).r;
+    EXPECT_GT(plainLive, dark.r + 60);
+    lamp->baked = true;
+    EXPECT_EQ(at(h.Capture(), darkSide).r, plainLive) << "a plain surface still takes a baked lamp live";
+    renderer->lightmapIndex = 0;
+    EXPECT_LT(at(h.Capture(), darkSide).r, dark.r + 10) << "baked light taken twice";
+    lamp->baked = false;
+    EXPECT_GT(at(h.Capture(), darkSide).r, dark.r + 60);
+    // Maps of another scene replace these: a new set is uploaded.
+    h.game().Remove(&maps->object());
+    h.game().CreateObject("Other")->AddComponent<LightmapSet>([](LightmapSet& set) {
+        set.width = set.height = 1;
+        set.maps = {{0, 0, 0}};
+    });
+    lamp->enabled = false;
+    EXPECT_LT(at(h.Capture(), litSide).r, dark.r + 10);
+}
+
 TEST_F(RenderTest, VibrateJoltsTheCameraBriefly) {
     Camera* camera = AddCamera(h.game(), {0, 0, -5});
     AddSun(h.game(), {0, 0, 0});

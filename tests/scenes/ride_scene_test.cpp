@@ -23,6 +23,7 @@
 #include "world/cleaning_volumes.h"
 #include "world/enviroment_pooling.h"
 #include "world/light_flasher.h"
+#include "world/lightmap.h"
 #include "world/pause_menu.h"
 #include "world/traffic_car.h"
 #include "world/traffic_car_wheel.h"
@@ -311,6 +312,70 @@ TEST_F(RideSceneTest, TheCitysBusRollsOnWheelsDrivenByTheVerticalAxis) {
     EXPECT_GT(ahead[1], ahead[0] + 5) << "the wheels did not drive the bus forward";
     EXPECT_LT(ahead[-1], ahead[0] - 5) << "the wheels did not hold the bus back";
     game.input().SetAxis("Vertical", 0);
+}
+
+// Night City's road is lit by light baked at scene build: every segment copy carries its
+// template's light-map values, the lamps' pools are in the maps, and each patch laid on the road
+// takes the values of the spot it lies on. By day nothing is baked.
+TEST_F(RideSceneTest, AtNightTheRoadAndItsPatchesCarryBakedLight) {
+    Ride(3);
+    const auto* set = game.FindObjectOfType<LightmapSet>();
+    const auto* pool = game.FindObjectOfType<EnviromentPooling>();
+    ASSERT_TRUE(set && pool);
+    ASSERT_EQ(set->maps.size(), pool->road_.size());
+    for (size_t i = 0; i < pool->road_.size(); ++i) {
+        SCOPED_TRACE("segment " + std::to_string(i));
+        std::vector<MeshRenderer*> from, to;
+        CollectRenderers(*pool->road_[i], from);
+        CollectRenderers(*pool->roadManager_[i], to);
+        ASSERT_EQ(from.size(), to.size());
+        int baked = 0;
+        for (size_t k = 0; k < from.size(); ++k) {
+            EXPECT_EQ(to[k]->lightmapIndex, from[k]->lightmapIndex);
+            EXPECT_EQ(to[k]->lightmapScaleOffset, from[k]->lightmapScaleOffset);
+            if (to[k]->lightmapIndex == static_cast<int>(i)) ++baked;
+        }
+        EXPECT_GT(baked, 20) << "the road surface and what lies low beside it";
+        EXPECT_EQ(pool->roadManager_[i]->GetComponent<MeshRenderer>()->lightmapIndex, static_cast<int>(i));
+        // Lamp pools: bright texels, on a mostly dark map.
+        const std::vector<uint8_t>& map = set->maps[i];
+        ASSERT_EQ(map.size(), static_cast<size_t>(set->width * set->height * 3));
+        size_t bright = 0, dark = 0;
+        for (const uint8_t t : map) (t > 120 ? bright : dark) += t > 120 || t < 40 ? 1 : 0;
+        EXPECT_GT(bright, 50u);
+        EXPECT_GT(dark, bright);
+    }
+
+    std::vector<SceneObject*> patches;
+    game.FindAllWithTag("Patches", patches);
+    ASSERT_FALSE(patches.empty());
+    std::vector<LightmapBase*> markers;
+    game.FindObjectsOfType(markers);
+    for (SceneObject* patch : patches) {
+        const auto* taken = patch->GetComponent<LightmapInstance>();
+        const auto* renderer = patch->GetComponent<MeshRenderer>();
+        ASSERT_TRUE(taken && renderer);
+        const auto spot = std::find_if(markers.begin(), markers.end(),
+                                       [&](LightmapBase* m) { return m->lightmapId == taken->lightmapID; });
+        ASSERT_NE(spot, markers.end()) << "a patch whose spot is not on the road";
+        const Vec3 under = (*spot)->transform().position(), at = patch->transform().position();
+        EXPECT_NEAR(under.x, at.x, 1e-3f);
+        EXPECT_NEAR(under.z, at.z, 1e-3f);
+        const auto* source = (*spot)->object().GetComponent<MeshRenderer>();
+        EXPECT_GE(renderer->lightmapIndex, 0);
+        EXPECT_EQ(renderer->lightmapIndex, source->lightmapIndex);
+        EXPECT_EQ(renderer->lightmapScaleOffset, source->lightmapScaleOffset);
+        EXPECT_EQ(taken->targetLightmaps.size(), markers.size());
+    }
+
+    Ride(0);
+    EXPECT_EQ(game.FindObjectOfType<LightmapSet>(), nullptr);
+    patches.clear();
+    game.FindAllWithTag("Patches", patches);
+    ASSERT_FALSE(patches.empty());
+    for (SceneObject* patch : patches) EXPECT_EQ(patch->GetComponent<MeshRenderer>()->lightmapIndex, -1);
+    const auto* day = game.FindObjectOfType<EnviromentPooling>();
+    EXPECT_EQ(day->roadManager_[0]->GetComponent<MeshRenderer>()->lightmapIndex, -1);
 }
 
 TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {

@@ -41,9 +41,12 @@ bool SphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
     return true;
 }
 
+// Model matrix, colour, emission (w: light-map layer + 1, 0 for none), light-map scale/offset.
+constexpr int kInstanceVectors = 7;
+
 void SetInstanceAttributes(size_t byteOffset) {
-    const auto stride = GLsizei(sizeof(float) * 24);
-    for (int i = 0; i < 6; ++i) {
+    const auto stride = GLsizei(sizeof(float) * 4 * kInstanceVectors);
+    for (int i = 0; i < kInstanceVectors; ++i) {
         const size_t offset = byteOffset + sizeof(float) * 4 * size_t(i);
         glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offset));
@@ -107,6 +110,7 @@ SceneRenderer::~SceneRenderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    if (lightmapTexture_) glDeleteTextures(1, &lightmapTexture_);
 }
 
 bool SceneRenderer::Init(Log& log, int shadowMapSize) {
@@ -141,7 +145,7 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = GLsizei(data.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < kInstanceVectors; ++i) {
             glEnableVertexAttribArray(GLuint(3 + i));
             glVertexAttribDivisor(GLuint(3 + i), 1);
         }
@@ -201,6 +205,10 @@ void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowH
         inst.color[3] = r->color.a;
         inst.emission[0] = r->emission.r, inst.emission[1] = r->emission.g,
         inst.emission[2] = r->emission.b, inst.emission[3] = 0;
+        if (r->lightmapIndex >= 0 && r->lightmapIndex < lightmapLayers_) {
+            inst.emission[3] = float(r->lightmapIndex + 1);
+            std::copy_n(glm::value_ptr(r->lightmapScaleOffset), 4, inst.lightmap);
+        }
         Batch& batch = batches_[size_t(r->mesh)];
         if (SphereInside(frustum_, centre, radius)) {
             if (r->color.a < 0.999f) {
@@ -222,6 +230,38 @@ void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowH
                   [](const auto& x, const auto& y) { return x.first > y.first; });
         for (const auto& [distance, inst] : b.sorting) b.transparent.push_back(inst);
     }
+}
+
+void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
+    const uint64_t stamp = set ? set->stamp() : 0;
+    if (lightmapTexture_ && stamp == lightmapStamp_) return;
+    lightmapStamp_ = stamp;
+    lightmapLayers_ = 0;
+    if (!lightmapTexture_) glGenTextures(1, &lightmapTexture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, lightmapTexture_);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const size_t bytes = set ? size_t(set->width) * size_t(set->height) * 3 : 0;
+    bool whole = set && set->width > 0 && set->height > 0 && !set->maps.empty();
+    for (size_t i = 0; whole && i < set->maps.size(); ++i) whole = set->maps[i].size() == bytes;
+    if (!whole) {
+        // Nothing baked (or a set that does not hold together): one dark texel, never sampled.
+        const uint8_t dark[3] = {0, 0, 0};
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGB8, 1, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, dark);
+    } else {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGB8, set->width, set->height, GLsizei(set->maps.size()), 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+        for (size_t i = 0; i < set->maps.size(); ++i)
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), set->width, set->height, 1, GL_RGB,
+                            GL_UNSIGNED_BYTE, set->maps[i].data());
+        lightmapLayers_ = int(set->maps.size());
+        lightmapScale_ = set->scale;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
 void SceneRenderer::Upload() {
@@ -354,6 +394,7 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
         const Mat4 lightView = glm::translate(Mat4(1), Vec3(-c.x, -c.y, -c.z - back)) * turn;
         lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, back + half + 50) * lightView;
     }
+    UploadLightmaps(game.Shown<LightmapSet>().front());
     Collect(game, lightViewProj, half, shadows);
     ownWork.reset();
     Upload();
@@ -418,6 +459,14 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
         pointPos[i] = Vec4(points[i]->transform().position(), std::max(points[i]->range, 0.01f));
         pointColors[i] = ToLinear(Rgb(points[i]->color)) * points[i]->intensity;
     }
+    float pointBaked[kMaxPoints]{};
+    for (size_t i = 0; i < points.size(); ++i) pointBaked[i] = points[i]->baked ? 1.0f : 0.0f;
+    glUniform1fv(meshProgram_.Uniform("uPointBaked"), kMaxPoints, pointBaked);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, lightmapTexture_);
+    glUniform1i(meshProgram_.Uniform("uLightmaps"), 3);
+    glUniform1f(meshProgram_.Uniform("uLightmapScale"), lightmapScale_);
+    glActiveTexture(GL_TEXTURE0);
     glUniform1i(meshProgram_.Uniform("uPointCount"), GLint(points.size()));
     glUniform4fv(meshProgram_.Uniform("uPointPos"), kMaxPoints, glm::value_ptr(pointPos[0]));
     glUniform3fv(meshProgram_.Uniform("uPointColor"), kMaxPoints, glm::value_ptr(pointColors[0]));

@@ -61,6 +61,7 @@ class SceneRenderer {
         float model[16];
         float color[4];
         float emission[4];
+        float lightmap[4] = {1, 1, 0, 0};
     };
     struct GpuMesh {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
@@ -74,6 +75,8 @@ class SceneRenderer {
 
     void Collect(Game& game, const Mat4& lightViewProj, float shadowHalf, bool shadows);
     void Upload();
+    // Puts the scene's light-maps on the GPU when they are not the ones already there.
+    void UploadLightmaps(const LightmapSet* set);
     void DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats);
     void DrawSky(const ResolvedLook& look, Vec3 sunDirection, Vec3 sunGlow, const Vec3& grade,
                  DrawStats& stats);
@@ -85,6 +88,10 @@ class SceneRenderer {
     std::array<Batch, kPrimitiveMeshCount> batches_{};
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    GLuint lightmapTexture_ = 0;
+    uint64_t lightmapStamp_ = 0;
+    int lightmapLayers_ = 0;
+    float lightmapScale_ = 1;
     int shadowSize_ = 2048;
     bool ready_ = false;
     CameraView view_;
