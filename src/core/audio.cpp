@@ -11,13 +11,18 @@ namespace ls {
 const AudioClip* AudioLibrary::Add(AudioClip clip) {
     auto owned = std::make_unique<AudioClip>(std::move(clip));
     const AudioClip* raw = owned.get();
-    clips_[raw->name] = std::move(owned);
+    clips_[raw->name] = Entry{std::move(owned), raw};
     return raw;
+}
+
+const AudioClip* AudioLibrary::AddLasting(const AudioClip& clip) {
+    clips_[clip.name] = Entry{nullptr, &clip};
+    return &clip;
 }
 
 const AudioClip* AudioLibrary::Find(const std::string& name) const {
     auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second.get();
+    return it == clips_.end() ? nullptr : it->second.clip;
 }
 
 namespace {

@@ -23,11 +23,18 @@ struct AudioClip {
 class AudioLibrary {
 public:
     const AudioClip* Add(AudioClip clip);
+    // A clip that outlives every game (the built-in clips, made once a process): listed, not
+    // copied, so each game does not carry its own megabytes of the same samples.
+    const AudioClip* AddLasting(const AudioClip& clip);
     const AudioClip* Find(const std::string& name) const;
     size_t size() const { return clips_.size(); }
 
 private:
-    std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+    struct Entry {
+        std::unique_ptr<AudioClip> owned;  // empty for a lasting clip
+        const AudioClip* clip = nullptr;
+    };
+    std::map<std::string, Entry> clips_;
 };
 
 struct Voice {

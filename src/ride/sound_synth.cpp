@@ -312,7 +312,7 @@ Buffer HornLoop() {
     return b;
 }
 
-// Made once per process; each game copies them into its own library.
+// Made once per process; every game's library lists these same clips.
 const ClipMap& MakeAllClips() {
     static const auto clips = [] {
         std::map<std::string, AudioClip, std::less<>> m;
@@ -361,8 +361,9 @@ AudioClip SynthesiseClip(std::string_view name) {
 }
 
 void RegisterGameSounds(AudioLibrary& library) {
+    // The clips live as long as the process, so every game lists the same samples.
     for (const auto& [name, clip] : AllClips())
-        if (!library.Find(name)) library.Add(clip);
+        if (!library.Find(name)) library.AddLasting(clip);
 }
 
 }  // namespace ls
