@@ -154,6 +154,12 @@ public:
     ShownList<T> Shown() const {
         return ShownList<T>(shown_[static_cast<size_t>(T::kShownKind)]);
     }
+    // How many components of the kind are live, shown or not (pooled copies waiting hidden
+    // included): what a frontend's per-frame lists of them may have to hold at once.
+    template <class T>
+    size_t LiveCount() const {
+        return liveOfKind_[static_cast<size_t>(T::kShownKind)];
+    }
     // Behaviours shown and enabled that wait for their Start.
     size_t pendingStartCount() const { return startQueue_.size(); }
 

@@ -19,4 +19,19 @@ private:
     std::size_t start_;
 };
 
+// The same for the allocations of the thread that opens the scope only (a desktop frame, while
+// the GL driver's threads work on their own).
+std::size_t ThreadAllocationCount();
+void SetCountingThreadAllocations(bool on);
+
+class ThreadAllocationScope {
+public:
+    ThreadAllocationScope() : start_(ThreadAllocationCount()) { SetCountingThreadAllocations(true); }
+    ~ThreadAllocationScope() { SetCountingThreadAllocations(false); }
+    std::size_t count() const { return ThreadAllocationCount() - start_; }
+
+private:
+    std::size_t start_;
+};
+
 }  // namespace ls::test

@@ -39,9 +39,7 @@ float DesktopDevice::dpi() const {
 void DesktopDevice::Vibrate() {
     if (input_) input_->Rumble(0.6f, int(kJoltSeconds * 1000));
     if (!game_) return;
-    std::vector<Camera*> cameras;
-    game_->FindObjectsOfType(cameras);
-    for (Camera* c : cameras)
+    for (Camera* c : game_->Shown<Camera>())
         if (c->enabled) {
             c->jolt = kJoltSeconds;
             break;

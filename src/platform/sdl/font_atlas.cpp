@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <vector>
 
 #include "core/log.h"
 
@@ -48,6 +50,12 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
         faces_[i] = std::move(face);
     }
     loaded_ = true;
+    // The printable ASCII glyphs at once, so a read-out showing a new digit mid-ride bakes none.
+    glyphs_.reserve(512);
+    for (uint32_t cp = 32; cp < 127; ++cp) {
+        Find(cp, false);
+        Find(cp, true);
+    }
     return true;
 }
 
@@ -175,57 +183,65 @@ void LayoutText(FontAtlas& font, const std::vector<TextSpan>& spans, float pixel
     out.lineCount = 0;
     if (spans.empty()) return;
 
-    // Break into lines of characters, measuring as we go.
-    std::vector<std::vector<LaidChar>> lines(1);
-    static thread_local std::vector<LaidChar> chars;
+    // Break into lines of characters, measuring as we go: one list of characters, each line a
+    // run of it, in buffers kept from call to call.
+    static thread_local std::vector<LaidChar> chars, laid;
+    static thread_local std::vector<size_t> lineStarts;
     chars.clear();
+    laid.clear();
+    lineStarts.assign(1, 0);
     for (const TextSpan& span : spans) {
         const float scale = span.size * pixelsPerUnit / FontAtlas::kBasePixels;
         for (size_t i = 0; i < span.text.size();) {
             chars.push_back({NextCodepoint(span.text, i), &span, scale, 0, 0});
         }
     }
+    laid.reserve(chars.size());
+    // Room for the text to grow by a few characters (a read-out gaining a digit) in place.
+    if (out.glyphs.capacity() < chars.size()) out.glyphs.reserve(chars.size() + 16);
     float x = 0;
     int lastSpace = -1;  // index in the current line of the last breakable space
-    const LaidChar* previous = nullptr;
+    bool afterChar = false;  // the line's last character may kern with the next
     for (const LaidChar& source : chars) {
-        auto& line = lines.back();
         if (source.cp == '\n') {
-            lines.back().push_back({'\n', source.span, source.scale, x, 0});
-            lines.emplace_back();
+            laid.push_back({'\n', source.span, source.scale, x, 0});
+            lineStarts.push_back(laid.size());
             x = 0;
             lastSpace = -1;
-            previous = nullptr;
+            afterChar = false;
             continue;
         }
         LaidChar c = source;
         const Glyph& g = font.Find(c.cp, c.span->bold);
+        const LaidChar* previous = afterChar ? &laid.back() : nullptr;
         if (previous && previous->span->bold == c.span->bold && previous->scale == c.scale)
             x += font.Kerning(previous->cp, c.cp, c.span->bold) * c.scale;
         c.x = x;
         c.advance = g.advance * c.scale;
         x += c.advance;
-        line.push_back(c);
-        previous = &line.back();
+        laid.push_back(c);
+        afterChar = true;
+        const size_t lineStart = lineStarts.back();
         if (c.cp == ' ') {
-            lastSpace = int(line.size()) - 1;
+            lastSpace = int(laid.size() - lineStart) - 1;
         } else if (maxWidth > 0 && x > maxWidth && lastSpace >= 0) {
-            // Move the words after the last space to a new line.
-            std::vector<LaidChar> rest(line.begin() + lastSpace + 1, line.end());
-            line.erase(line.begin() + lastSpace, line.end());
-            const float shift = rest.front().x;
-            for (LaidChar& r : rest) r.x -= shift;
+            // The words after the last space start a new line; the space goes.
+            const size_t space = lineStart + size_t(lastSpace);
+            laid.erase(laid.begin() + long(space));
+            const float shift = laid[space].x;
+            for (size_t i = space; i < laid.size(); ++i) laid[i].x -= shift;
             x -= shift;
-            lines.push_back(std::move(rest));
+            lineStarts.push_back(space);
             lastSpace = -1;
-            previous = &lines.back().back();
         }
     }
+    lineStarts.push_back(laid.size());
 
     // Place lines top-down.
     float top = 0;
     const float fallbackScale = spans.front().size * pixelsPerUnit / FontAtlas::kBasePixels;
-    for (const auto& line : lines) {
+    for (size_t l = 0; l + 1 < lineStarts.size(); ++l) {
+        const std::span<const LaidChar> line(laid.data() + lineStarts[l], lineStarts[l + 1] - lineStarts[l]);
         float ascent = 0, height = 0, width = 0;
         for (const LaidChar& c : line) {
             ascent = std::max(ascent, font.ascent(c.span->bold) * c.scale);

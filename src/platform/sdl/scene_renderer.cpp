@@ -1,5 +1,7 @@
 #include "platform/sdl/scene_renderer.h"
 
+#include "platform/sdl/stable_sort_by_key.h"
+
 #include <optional>
 #include <algorithm>
 #include <cmath>
@@ -56,7 +58,7 @@ void SetInstanceAttributes(size_t byteOffset) {
 
 ResolvedLook ResolveLook(const SceneLook* look, const Camera& camera) {
     ResolvedLook r;
-    const SceneLook defaults;
+    static const SceneLook defaults;  // made once: a component is not a per-frame value
     const SceneLook& s = look ? *look : defaults;
     r.ambientSky = Rgb(s.ambientSky);
     r.ambientGround = Rgb(s.ambientGround);
@@ -186,11 +188,19 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
 }
 
 void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowHalf, bool shadows) {
+    // Room for every live renderer, so that pooled copies shown for the first time grow no list.
+    const size_t live = game.LiveCount<MeshRenderer>();
     for (Batch& b : batches_) {
         b.opaque.clear();
         b.transparent.clear();
         b.casters.clear();
         b.sorting.clear();
+        if (b.opaque.capacity() < live) {  // a quarter over, for copies coming and going
+            b.opaque.reserve(live + live / 4);
+            b.transparent.reserve(live + live / 4);
+            b.casters.reserve(live + live / 4);
+            b.sorting.reserve(live + live / 4);
+        }
     }
     for (const MeshRenderer* r : game.Shown<MeshRenderer>()) {
         if (!r->enabled) continue;
@@ -266,6 +276,7 @@ void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
 
 void SceneRenderer::Upload() {
     static thread_local std::vector<Instance> staging;
+    if (staging.capacity() < 3 * batches_[0].opaque.capacity()) staging.reserve(3 * batches_[0].opaque.capacity());
     for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
         Batch& b = batches_[size_t(kind)];
         GpuMesh& m = meshes_[size_t(kind)];
@@ -364,15 +375,18 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     std::vector<const Light*>& points = points_;
     suns.clear();
     points.clear();
+    if (const size_t live = game.LiveCount<Light>(); suns.capacity() < live) {
+        suns.reserve(live + live / 4);  // every live lamp, pooled cars' included
+        points.reserve(live + live / 4);
+    }
     for (const Light* l : game.Shown<Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
         (l->kind == LightKind::Directional ? suns : points).push_back(l);
     }
-    std::stable_sort(suns.begin(), suns.end(),
-                     [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
-    std::stable_sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
-        return glm::distance(a->transform().position(), view_.position) - a->range <
-               glm::distance(b->transform().position(), view_.position) - b->range;
+    // Stable: the standard stable sort takes a buffer from the heap every frame.
+    StableSortByKey(suns, [](const Light* l) { return -l->intensity; });
+    StableSortByKey(points, [&](const Light* l) {
+        return glm::distance(l->transform().position(), view_.position) - l->range;
     });
     if (suns.size() > size_t(kMaxSuns)) suns.resize(kMaxSuns);
     if (points.size() > size_t(kMaxPoints)) points.resize(kMaxPoints);

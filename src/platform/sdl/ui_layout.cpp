@@ -1,5 +1,7 @@
 #include "platform/sdl/ui_layout.h"
 
+#include "platform/sdl/stable_sort_by_key.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,9 +62,8 @@ void LayoutUi(const Game& game, Vec2 windowSize, std::vector<UiElement>& out) {
             if (p->GetComponent<UiCanvas>()) return true;
         return false;
     });
-    std::stable_sort(canvases.begin(), canvases.end(), [](const UiCanvas* a, const UiCanvas* b) {
-        return a->sortOrder < b->sortOrder;
-    });
+    // Stable: the standard stable sort takes a buffer from the heap every frame.
+    StableSortByKey(canvases, [](const UiCanvas* c) { return c->sortOrder; });
     const PixelRect screen{{0, 0}, windowSize};
     for (size_t i = 0; i < canvases.size(); ++i) {
         const float scale = CanvasScale(canvases[i]->referenceResolution, windowSize, canvases[i]->fitInside);

@@ -1,0 +1,73 @@
+// Heap allocations per steady desktop ride frame: the real ride scene in a 1280 × 720 window
+// (multisampling and shadows as a player has them), the autopilot riding past traffic, counted
+// from just after the countdown. Goal: 0 on the main thread, which runs the game, the scene
+// and UI renderers, text layout and the input mapper; the allocations of the GL driver's own
+// threads are shown apart. Under no display it starts its own Xvfb (llvmpipe then renders).
+// Usage: desktop_alloc_bench [seconds counted, default 30]
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/scene_object.h"
+#include "desktop/xvfb_display.h"
+#include "platform/sdl/desktop_app.h"
+#include "platform/sdl/ride_bindings.h"
+#include "play/autopilot.h"
+#include "ride/bike_controller.h"
+#include "scenes/game_scenes.h"
+#include "scenes/scene_content.h"
+#include "support/alloc_counter.h"
+#include "world/collision_controller.h"
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
+    ls::test::XvfbDisplay display;
+    if (!std::getenv("DISPLAY")) {
+        std::string error;
+        if (!display.Start(error)) {
+            std::cerr << "desktop_alloc_bench: " << error << "\n";
+            return 1;
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
+    for (int env = 0; env < static_cast<int>(content->environments.size()); ++env) {
+        ls::desktop::DesktopOptions options;
+        options.vsync = false;
+        options.logToStderr = false;
+        ls::desktop::DesktopApp app(options);
+        std::string error;
+        if (!app.Open({}, error)) {
+            std::cerr << "desktop_alloc_bench: " << error << "\n";
+            return 1;
+        }
+        ls::Game& game = app.game();
+        app.bindings = ls::desktop::GameRideBindings();
+        ls::scenes::RegisterGameScenes(game, content);
+        game.store().SetInt(ls::keys::kCurrentMode, 1);
+        game.store().SetInt(ls::keys::kCoins, 0);
+        game.LoadSceneNow(ls::scenes::RideScene(env));
+        ls::play::Autopilot autopilot(game);
+        app.bindings.beforeFrame = [&](ls::Game&) { autopilot.BeforeFrame(); };
+        for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
+        const auto* collisions = ls::BikeController::instance->object().GetComponent<ls::CollisionController>();
+        const int passesBefore = collisions->ScoreCounter;
+        const int frames = static_cast<int>(seconds * 60);
+        size_t mainThread = 0, allThreads = 0;
+        for (int i = 0; i < frames; ++i) {
+            ls::test::AllocationScope all;
+            ls::test::ThreadAllocationScope own;
+            app.Step(1.0 / 60);
+            mainThread += own.count();
+            allThreads += all.count();
+        }
+        std::cout << "{\"env\":" << env << ",\"frames\":" << frames
+                  << ",\"close_passes\":" << collisions->ScoreCounter - passesBefore
+                  << ",\"main_thread_allocs\":" << mainThread
+                  << ",\"main_thread_allocs_per_frame\":" << double(mainThread) / frames
+                  << ",\"all_threads_allocs_per_frame\":" << double(allThreads) / frames << "}" << std::endl;
+    }
+    return 0;
+}
