@@ -1,5 +1,5 @@
 // Sound through SDL: a looping source reaches the device and keeps sounding across a stalled
-// frame, the device side mixes the published voices (volume, stop, one-shot tails), voices keep
+// frame, the device side mixes the published voices (volume, an ad's cover, stop, one-shot tails), voices keep
 // their timing when frames run faster than real time, and a missing device leaves the runtime
 // advancing.
 #include <gtest/gtest.h>
@@ -101,6 +101,13 @@ TEST(AudioTest, TheDeviceSideMixesPublishedVoicesOnItsOwnClock) {
     engine->SetVolume(0.5f);
     mixer.Publish(h.game());
     EXPECT_NEAR(RenderBlock(mixer, kBlock), 0.25f, 1e-4f);
+    // A full-screen ad covers the game: silent under it, sounding again once it goes.
+    h.game().AddCover();
+    mixer.Publish(h.game());
+    EXPECT_EQ(RenderBlock(mixer, kBlock), 0.0f);
+    h.game().RemoveCover();
+    mixer.Publish(h.game());
+    EXPECT_NEAR(RenderBlock(mixer, kBlock), 0.25f, 1e-4f);
     engine->Stop();
     mixer.Publish(h.game());
     EXPECT_EQ(RenderBlock(mixer, kBlock), 0.0f);
@@ -116,7 +123,7 @@ TEST(AudioTest, TheDeviceSideMixesPublishedVoicesOnItsOwnClock) {
     mixer.Publish(h.game());
     EXPECT_NEAR(RenderBlock(mixer, kBlock * 2), 0.3f, 1e-4f);
     EXPECT_EQ(RenderBlock(mixer, kBlock), 0.0f);
-    EXPECT_EQ(mixer.renderedFrames(), uint64_t(kBlock * 21));
+    EXPECT_EQ(mixer.renderedFrames(), uint64_t(kBlock * 23));
 }
 
 TEST(AudioTest, VoicesKeepTimeWhenFramesOutrunTheDevice) {

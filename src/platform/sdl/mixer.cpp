@@ -72,9 +72,12 @@ void Mixer::Publish(const Game& game) {
     auto add = [&](const Voice& v, float gain, float pitch) {
         if (v.clip && (v.active || EndedNaturally(v))) staging_.push_back({v, gain, pitch});
     };
+    // Under a page that covers the whole game (an ad) the game is silent, as a phone silences
+    // a covered game; its voices go on, so they sound again where they are once it goes.
+    const float master = game.covered() ? 0.0f : masterGain;
     for (AudioSource* s : game.audioSources()) {
         if (!s->object().activeInHierarchy()) continue;
-        const float gain = masterGain * s->volume();
+        const float gain = master * s->volume();
         add(s->mainVoice(), gain, std::max(0.0f, s->pitch()));
         for (const Voice& v : s->oneShots()) add(v, gain, 1.0f);
     }
