@@ -204,6 +204,7 @@ void Game::RegisterBehaviours(SceneObject* o) {
 void Game::CountLive(const Component& c, int delta) {
     if (c.shownKind() == ShownKind::None) return;
     const auto kind = static_cast<size_t>(c.shownKind());
+    if (delta < 0 && liveOfKind_[kind] == 0) return;  // never counted in: nothing to take out
     liveOfKind_[kind] += static_cast<size_t>(delta);  // wraps back for -1
     std::vector<Component*>& list = shown_[kind];
     if (liveOfKind_[kind] > list.capacity())
