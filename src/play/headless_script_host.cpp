@@ -1,7 +1,7 @@
 #include "play/headless_script_host.h"
 
 #include "core/game.h"
-#include "ride/input_system.h"
+#include "play/ride_controls.h"
 #include "scenes/back_key.h"
 
 namespace ls::play {
@@ -16,24 +16,11 @@ void HeadlessScriptHost::Key(ls::Key key, bool down) {
 
 // The keyboard's ride controls, pressed on change like the desktop's.
 void HeadlessScriptHost::DriveRide() {
-    InputSystem* ride = InputSystem::Instance;
     const InputState& in = game_.input();
-    if (!ride) {
-        steering_ = throttle_ = brake_ = false;
-        return;
-    }
     const float steer = float(in.GetKey(Key::Right) || in.GetKey(Key::D)) - float(in.GetKey(Key::Left) || in.GetKey(Key::A));
-    if (steer != 0) {
-        ride->Steer(steer);
-        steering_ = true;
-    } else if (steering_) {
-        ride->SteerUp();
-        steering_ = false;
-    }
     const bool throttle = in.GetKey(Key::Up) || in.GetKey(Key::W);
     const bool brake = in.GetKey(Key::Down) || in.GetKey(Key::S);
-    if (throttle != throttle_) ride->Throttle(throttle_ = throttle);
-    if (brake != brake_) ride->Brake(brake_ = brake);
+    presses_.Drive(InputSystemRideControls(), steer, throttle, brake);
 }
 
 void HeadlessScriptHost::Frame(double dt, const std::function<void(Game&)>& input) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "play/ride_presses.h"
 #include "play/script_player.h"
 
 namespace ls::play {
@@ -25,7 +26,7 @@ private:
 
     Game& game_;
     int64_t startTicks_ = 0;  // the device's date at the game's real time 0
-    bool steering_ = false, throttle_ = false, brake_ = false;
+    RidePresses presses_;
 };
 
 }  // namespace ls::play

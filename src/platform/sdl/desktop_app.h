@@ -12,7 +12,13 @@
 #include "core/math.h"
 #include "platform/sdl/gl_program.h"
 
+namespace ls::play {
+class RideControls;
+}
+
 namespace ls::desktop {
+
+using play::RideControls;
 
 class ColourGrading;
 class DesktopDevice;
@@ -20,7 +26,6 @@ class FontAtlas;
 class InputMapper;
 class Mixer;
 class RenderTarget;
-class RideControls;
 class SceneRenderer;
 class UiRenderer;
 class Window;

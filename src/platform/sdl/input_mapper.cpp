@@ -256,21 +256,7 @@ void InputMapper::Update(Game& game, float realDelta, RideControls* controls) {
     tilt_ = std::abs(target - tilt_) <= step ? target : tilt_ + std::copysign(step, target - tilt_);
     in.SetAcceleration({tilt_, -std::sqrt(std::max(0.0f, 1 - tilt_ * tilt_)), 0});
 
-    // The ride's operations: steer while held, let go once, throttle and brake on change.
-    if (controls != lastControls_) {
-        steering_ = throttle_ = brake_ = false;
-        lastControls_ = controls;
-    }
-    if (!controls) return;
-    if (steer != 0) {
-        controls->Steer(steer);
-        steering_ = true;
-    } else if (steering_) {
-        controls->SteerUp();
-        steering_ = false;
-    }
-    if (throttle != throttle_) controls->Throttle(throttle_ = throttle);
-    if (brake != brake_) controls->Brake(brake_ = brake);
+    presses_.Drive(controls, steer, throttle, brake);
 }
 
 void InputMapper::ReleaseAll(Game& game, RideControls* controls) {
@@ -282,12 +268,7 @@ void InputMapper::ReleaseAll(Game& game, RideControls* controls) {
         p.slider = nullptr;
         p.ended = true;
     }
-    if (controls && controls == lastControls_) {
-        if (steering_) controls->SteerUp();
-        if (throttle_) controls->Throttle(false);
-        if (brake_) controls->Brake(false);
-    }
-    steering_ = throttle_ = brake_ = false;
+    presses_.LetGo(controls);
 }
 
 bool InputMapper::Rumble(float strength, int milliseconds) {

@@ -11,6 +11,8 @@
 #include "core/ref.h"
 #include "core/ui.h"
 #include "platform/sdl/ui_layout.h"
+#include "play/ride_controls.h"
+#include "play/ride_presses.h"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -23,14 +25,7 @@ namespace ls::desktop {
 
 // What the keyboard and a game controller drive in a ride; the ride's input system
 // implements it through DesktopApp's bindings.
-class RideControls {
-  public:
-    virtual ~RideControls() = default;
-    virtual void Steer(float target) = 0;  // -1 full left .. 1 full right, each frame while held
-    virtual void SteerUp() = 0;            // steering let go
-    virtual void Throttle(bool on) = 0;
-    virtual void Brake(bool on) = 0;
-};
+using play::RideControls;
 
 class InputMapper {
   public:
@@ -80,8 +75,7 @@ class InputMapper {
     std::vector<SDL_GameController*> controllers_;
     Vec2 mouseDelta_{0, 0};
     float tilt_ = 0;
-    bool steering_ = false, throttle_ = false, brake_ = false;
-    RideControls* lastControls_ = nullptr;
+    play::RidePresses presses_;
 };
 
 }  // namespace ls::desktop
