@@ -51,6 +51,16 @@ protected:
         ASSERT_NE(BikeController::instance, nullptr);
         ASSERT_TRUE(BikeController::instance->timer) << "the ride has not begun";
     }
+    // The first road in these steering and throttle choices; its throttle button, when shown.
+    SceneObject* RideWithThrottleShown(int steerMode, int throttleMode) {
+        game.store().SetInt(keys::kSteerMode, steerMode);
+        game.store().SetInt(keys::kThrottleMode, throttleMode);
+        Ride(0);
+        InputSystem* input = InputSystem::Instance;
+        if (!input) return nullptr;
+        SceneObject* throttle = (steerMode == 0 ? input->throttleRight : input->throttleSide).get();
+        return throttle && throttle->activeInHierarchy() ? throttle : nullptr;
+    }
     Game game;
     std::shared_ptr<const SceneContent> content;
 };
@@ -428,15 +438,9 @@ TEST_F(RideSceneTest, AHeldControlHiddenWhilePressedReleasesExactlyOnce) {
     for (const int from : {0, 1})
         for (const int throttleMode : {0, 1}) {
             SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " + std::to_string(throttleMode));
-            game.store().SetInt(keys::kSteerMode, from);
-            game.store().SetInt(keys::kThrottleMode, throttleMode);
-            Ride(0);
-            BikeController* bike = BikeController::instance;
-            ASSERT_NE(InputSystem::Instance, nullptr);
-            SceneObject* throttle =
-                (from == 0 ? InputSystem::Instance->throttleRight : InputSystem::Instance->throttleSide).get();
+            SceneObject* throttle = RideWithThrottleShown(from, throttleMode);
             ASSERT_NE(throttle, nullptr);
-            ASSERT_TRUE(throttle->activeInHierarchy());
+            BikeController* bike = BikeController::instance;
             Button* button = throttle->GetComponent<Button>();
             HoldButton* hold = throttle->GetComponent<HoldButton>();
             ASSERT_TRUE(button && hold);
@@ -478,14 +482,10 @@ TEST_F(RideSceneTest, AThrottleHeldAsTheRideEndsStaysOffThroughASteeringSwitch) 
     for (const int from : {0, 1})
         for (const int throttleMode : {0, 1}) {
             SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " + std::to_string(throttleMode));
-            game.store().SetInt(keys::kSteerMode, from);
-            game.store().SetInt(keys::kThrottleMode, throttleMode);
-            Ride(0);
+            SceneObject* throttle = RideWithThrottleShown(from, throttleMode);
+            ASSERT_NE(throttle, nullptr);
             BikeController* bike = BikeController::instance;
             InputSystem* input = InputSystem::Instance;
-            ASSERT_NE(input, nullptr);
-            SceneObject* throttle = (from == 0 ? input->throttleRight : input->throttleSide).get();
-            ASSERT_NE(throttle, nullptr);
             Button* button = throttle->GetComponent<Button>();
             button->pressed = true;
             RunFor(0.1);
