@@ -8,6 +8,9 @@ namespace ls {
 class ScreenCover : public Behaviour {
 public:
     LS_COMPONENT(ScreenCover)
+    ScreenCover() = default;
+    // A copy holds nothing until it is shown itself.
+    ScreenCover(const ScreenCover& other) : Behaviour(other) {}
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,5 +1,5 @@
-// The physics slot of the frame, the allocation-free steady frame and the reuse of removed
-// objects' storage.
+// The physics slot of the frame, game time held under a covering page, the allocation-free
+// steady frame and the reuse of removed objects' storage.
 #include <gtest/gtest.h>
 
 #include "core/behaviour.h"
@@ -8,6 +8,7 @@
 #include "core/physics/physics_world.h"
 #include "core/physics/rigid_body.h"
 #include "core/render_components.h"
+#include "core/screen_cover.h"
 #include "support/alloc_counter.h"
 
 namespace ls {
@@ -54,6 +55,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsSlotTest,
                                            StepCase{1.0 / 50, 0, 50, 0},     // paused
                                            StepCase{1.0 / 50, 0.5, 50, 25},  // slow motion
                                            StepCase{1.0 / 3, 1, 3, 24}));    // capped at 8
+
+// Pages covering the whole game hold game time while any of them is shown, a copy of a shown
+// page included; real time and the frame's hooks go on.
+TEST(ScreenCoverTest, GameTimeStandsStillWhileAnyCoveringPageIsShown) {
+    Game game;
+    auto* counter = game.CreateObject("c")->AddComponent<Counter>();
+    SceneObject* page = game.CreateObject("Ad");
+    page->AddComponent<ScreenCover>();
+    SceneObject* copy = game.Instantiate(*page);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) game.Frame(0.02);
+    };
+    frames(10);
+    EXPECT_EQ(game.clock().time, 0);
+    EXPECT_EQ(counter->physicsSteps, 0);
+    EXPECT_EQ(counter->updates, 10);
+    EXPECT_NEAR(game.clock().realtime, 0.2, 1e-9);
+    page->SetActive(false);
+    frames(5);
+    EXPECT_EQ(game.clock().time, 0) << "the copy still covers the game";
+    game.Remove(copy);
+    frames(5);
+    EXPECT_NEAR(game.clock().time, 0.1, 1e-9);
+    EXPECT_EQ(counter->physicsSteps, 5);
+    page->SetActive(true);
+    frames(5);
+    EXPECT_NEAR(game.clock().time, 0.1, 1e-9);
+    page->SetActive(false);
+    EXPECT_FALSE(game.covered());
+}
 
 class Busy : public Behaviour {
 public:
