@@ -431,6 +431,34 @@ TEST_F(RideSceneTest, PausingAnEndedRideOpensNoPanelAndKeepsTheResultStill) {
     }
 }
 
+// A car standing in the bike's way after the ride has ended: the bike hits it hard, but the
+// ride that was won or lost stays as it was decided, with no crash after it.
+TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsNoCrash) {
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "won" : "time up");
+        Ride(0);
+        GameManager* manager = GameManager::instance;
+        BikeController* bike = BikeController::instance;
+        ASSERT_TRUE(manager && bike);
+        InputSystem::Instance->Throttle(true);
+        RunFor(8);  // up to full speed
+        complete ? manager->BeforeComplete() : manager->beForeFailed();
+        std::vector<TrafficCar*> cars;
+        game.FindObjectsOfType(cars);
+        auto shown = std::find_if(cars.begin(), cars.end(), [](TrafficCar* c) { return c->object().activeInHierarchy(); });
+        ASSERT_NE(shown, cars.end());
+        SceneObject& car = (*shown)->object();
+        const Vec3 at = bike->transform().position();
+        car.transform().SetPosition({at.x, car.transform().position().y, at.z + 6});
+        car.GetComponent<RigidBody>()->SetKinematic(true);  // it stands there
+        RunFor(1);
+        ASSERT_TRUE(car.activeInHierarchy());
+        EXPECT_LT(bike->transform().position().z, car.transform().position().z) << "the bike went through the car";
+        EXPECT_TRUE(bike->enabled()) << "crashed after the ride had ended";
+        EXPECT_FALSE(bike->object().GetComponent<RigidBody>()->isKinematic());
+    }
+}
+
 // The thumb holds the throttle while the steering changes (the throttle button moves), in
 // either direction and either throttle mode: the hidden button lets go once, the lifted thumb
 // adds nothing, and showing the button again presses nothing.
