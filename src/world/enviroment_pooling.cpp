@@ -29,7 +29,10 @@ void EnviromentPooling::Start() {
     if (roadManager_.empty()) return;
     // A start index outside the list starts at the first segment.
     if (roadIndex < 0 || static_cast<size_t>(roadIndex) >= roadManager_.size()) roadIndex = 0;
-    if (SceneObject* first = roadManager_[static_cast<size_t>(roadIndex)].get()) first->SetActive(true);
+    if (SceneObject* first = roadManager_[static_cast<size_t>(roadIndex)].get()) {
+        first->SetActive(true);
+        if (onPlaced) onPlaced(*first);
+    }
 }
 
 void EnviromentPooling::SetInstantiatedLightmap(SceneObject& copy, const SceneObject& original) {
@@ -63,6 +66,7 @@ void EnviromentPooling::PoolEnviroment(SceneObject* root) {
     const Vec3 at = root->transform().position();
     next->transform().SetPosition({at.x, at.y, at.z + length});
     next->SetActive(true);
+    if (onPlaced) onPlaced(*next);
 }
 
 }  // namespace ls

@@ -11,28 +11,13 @@ namespace ls {
 void PatchLayer::Start() {
     if (!pooling) pooling = game().FindObjectOfType<EnviromentPooling>();
     spots_.reserve(64);
-}
-
-void PatchLayer::Update() {
     if (!pooling) return;
-    const auto& segments = pooling->roadManager_;
-    if (seenAt_.size() != segments.size()) {
-        seenAt_.assign(segments.size(), Vec3{0, 0, 0});
-        seenShown_.assign(segments.size(), false);
-    }
-    // A segment shown for the first time, or moved ahead since last seen, has just been placed.
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const SceneObject* segment = segments[i].get();
-        const bool shown = segment && segment->activeInHierarchy();
-        if (!shown) {
-            seenShown_[i] = false;
-            continue;
-        }
-        const Vec3 at = segment->transform().position();
-        if (!seenShown_[i] || at != seenAt_[i]) Lay(*segment);
-        seenShown_[i] = true;
-        seenAt_[i] = at;
-    }
+    pooling->onPlaced = [layer = Ref<PatchLayer>(this)](SceneObject& segment) {
+        if (layer) layer->Lay(segment);
+    };
+    // The pool may have started first and shown its first segment already.
+    for (const Ref<SceneObject>& segment : pooling->roadManager_)
+        if (segment && segment->activeInHierarchy()) Lay(*segment);
 }
 
 void PatchLayer::Lay(const SceneObject& segment) {
@@ -52,11 +37,6 @@ void PatchLayer::Lay(const SceneObject& segment) {
         if (auto* light = copy->GetComponent<LightmapInstance>(); light && marker) light->lightmapID = marker->lightmapId;
         ++laid;
     }
-}
-
-void PatchLayer::OriginShifted(Vec3 offset) {
-    // Moved with the world, not placed anew.
-    for (Vec3& at : seenAt_) at += offset;
 }
 
 }  // namespace ls

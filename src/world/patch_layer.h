@@ -32,16 +32,12 @@ public:
 
     void VisitRefs(RefVisitor& v) override { v(patches, pooling, cleaner); }
 
+    // Listens to the road pool, and lays the segments it has already shown.
     void Start() override;
-    void Update() override;
-    void OriginShifted(Vec3 offset) override;
-
-private:
+    // Lays a patch on each spot of a segment just placed, where the cleaner has not passed.
     void Lay(const SceneObject& segment);
 
-    // Per segment copy of the pool: where it was last seen placed (shown ones only).
-    std::vector<Vec3> seenAt_;
-    std::vector<bool> seenShown_;
+private:
     std::vector<PatchSpot*> spots_;  // scratch, kept for its capacity
 };
 
