@@ -28,6 +28,25 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     // Every entry, sorted by key (for `lanesplit store list`).
     virtual std::vector<StoreEntry> List() const = 0;
+
+    // Writes between BeginStep and EndStep reach the disk together or not at all (one
+    // transaction); steps nest, and only the outermost EndStep commits. Reads see the writes
+    // at once. A store that keeps nothing on disk ignores both.
+    virtual void BeginStep() {}
+    virtual void EndStep() {}
+};
+
+// One all-or-nothing step of the saved game for the life of this object: a purchase, a claim,
+// a ride's end.
+class StoreStep {
+  public:
+    explicit StoreStep(Store& store) : store_(store) { store_.BeginStep(); }
+    ~StoreStep() { store_.EndStep(); }
+    StoreStep(const StoreStep&) = delete;
+    StoreStep& operator=(const StoreStep&) = delete;
+
+  private:
+    Store& store_;
 };
 
 }  // namespace ls
