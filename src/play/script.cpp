@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "play/script_lines.h"
+
 namespace ls::play {
 
 namespace {
@@ -97,22 +99,32 @@ Key KeyFromName(std::string_view name) {
     return Key::Count;
 }
 
+bool AddScriptLine(int number, std::string_view text, std::vector<ScriptCommand>& commands, std::string& error) {
+    const std::string_view line = Trim(text);
+    if (line.empty() || line.front() == '#') return true;
+    if (commands.size() >= kMaxScriptCommands) {
+        error = "line " + std::to_string(number) + ": the script holds more than " +
+                std::to_string(kMaxScriptCommands) + " commands";
+        return false;
+    }
+    ScriptCommand c;
+    c.line = number;
+    if (std::string problem = ParseLine(line, c); !problem.empty()) {
+        error = "line " + std::to_string(number) + ": " + problem;
+        return false;
+    }
+    commands.push_back(std::move(c));
+    return true;
+}
+
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error) {
     std::vector<ScriptCommand> commands;
-    int number = 0;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++number;
-        if (line.empty() || line.front() == '#') continue;
-        ScriptCommand c;
-        c.line = number;
-        if (std::string problem = ParseLine(line, c); !problem.empty()) {
-            error = "line " + std::to_string(number) + ": " + problem;
-            return std::nullopt;
-        }
-        commands.push_back(std::move(c));
+    ScriptLines lines([&](int number, std::string_view line, std::string& problem) {
+        return AddScriptLine(number, line, commands, problem);
+    });
+    if (!lines.Feed(text) || !lines.Finish()) {
+        error = lines.error();
+        return std::nullopt;
     }
     return commands;
 }

@@ -8,7 +8,9 @@
 //   expect scene NAME|INDEX, expect store KEY VALUE, expect text NAME TEXT
 //   screenshot FILE          (window only)
 //   quit
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped. Lines end with LF, CRLF or CR; a UTF-8
+// byte-order mark may open the script.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,14 @@ struct ScriptCommand {
     float dx = 0, dy = 0;           // drag
     Key key = Key::Count;           // key, hold
 };
+
+// The most commands one script may hold: a script is a session a person plays or records, and
+// what it holds is kept in memory while it runs.
+inline constexpr size_t kMaxScriptCommands = 100000;
+
+// Parses one line (numbered from 1) into `commands`; false with `error` naming the line when it
+// is bad or one command too many. Blank lines and comments add nothing.
+bool AddScriptLine(int number, std::string_view line, std::vector<ScriptCommand>& commands, std::string& error);
 
 // Parses a whole script; on a bad line, returns nullopt with `error` naming the line.
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
