@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -132,10 +133,16 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& dataD
     Log log;
     // The store's error lines go to the command's error stream; its debug lines are noise here.
     log.AddSink(std::make_shared<StreamSink>(err, "error: "));
+    // Asked before the open, which may leave a file behind where there was none.
+    std::error_code ec;
+    const bool hadSave = std::filesystem::exists(dataDir / "save" / "game.db", ec);
     auto store = SqliteStore::Open(dataDir, log);
 
     if (!store->Loaded()) {
-        err << "lanesplit store: cannot read the save at " << store->Path().string() << '\n';
+        if (hadSave)
+            err << "lanesplit store: cannot read the save at " << store->Path().string() << '\n';
+        else
+            err << "lanesplit store: there is no save at " << store->Path().string() << ", and none can be made there\n";
         return kExitFailed;
     }
     if (command == "list") {

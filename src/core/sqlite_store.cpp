@@ -169,15 +169,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir, Log& log
             store->reportedFailure_ = true;
             return store;
         }
+        const bool hadSave = PathExists(store->path_);
         Attempt attempt = store->TryOpen(true);
         if (attempt.status == OpenStatus::Unavailable) {
             store->reportedFailure_ = true;
+            // Only a save that was there before is one that is kept.
+            const std::string kept = hadSave ? "the file is kept" : "there was no save yet";
             if (store->LoadWithoutWriting()) {
-                log.Error("store: cannot open " + file + " for writing: " + attempt.reason +
-                          "; the file is kept, and changes are saved once writing works again");
+                log.Error("store: cannot open " + file + " for writing: " + attempt.reason + "; " + kept +
+                          ", and changes are saved once writing works again");
             } else {
-                log.Error("store: cannot open " + file + ": " + attempt.reason +
-                          "; the file is kept, and progress is kept for this run only");
+                log.Error("store: cannot open " + file + ": " + attempt.reason + "; " + kept +
+                          ", and progress is kept for this run only");
             }
             return store;
         }

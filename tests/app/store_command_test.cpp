@@ -162,6 +162,35 @@ TEST_F(StoreCommandTest, AnUnwritableSaveFailsTheSet) {
     EXPECT_NE(set.err.find("not saved"), std::string::npos) << set.err;
 }
 
+// A save folder whose journal cannot be opened (a folder stands in its place): the messages say
+// whether there was a save to keep, never that a file is kept when there was none.
+TEST_F(StoreCommandTest, WhenTheSaveCannotBeOpenedTheMessagesSayWhetherThereWasOne) {
+    struct Case {
+        const char* name;
+        bool saveBefore;
+        const char* journalFolder;
+        std::vector<const char*> said, notSaid;
+    };
+    const std::vector<Case> cases = {
+        {"no save, no room for its journal", false, "game.db-wal",
+         {"there was no save yet", "lanesplit store: there is no save at"}, {"the file is kept", "cannot read"}},
+        {"no save, no room for its index", false, "game.db-shm",
+         {"there was no save yet", "lanesplit store: there is no save at"}, {"the file is kept", "cannot read"}},
+        {"a save, no room for its journal", true, "game.db-wal",
+         {"the file is kept", "lanesplit store: cannot read the save at"}, {"no save"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.saveBefore) SqliteStore::Open(dir.path(), log_)->SetInt("Coins", 5);
+        fs::create_directories(dir.path() / "save" / c.journalFolder);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunStoreCommand({"store", "list"}, dir.path(), out, err), 1);
+        for (const char* text : c.said) EXPECT_NE(err.str().find(text), std::string::npos) << err.str();
+        for (const char* text : c.notSaid) EXPECT_EQ(err.str().find(text), std::string::npos) << err.str();
+    }
+}
+
 // On a full disk the save is kept: a save that can be read lists and gets as ever, one that
 // cannot (its journal holds writes not yet in the file) says so instead of listing nothing.
 TEST(StoreCommandDiskTest, AFullDiskKeepsTheSaveAndASaveThatCannotBeReadSaysSo) {
