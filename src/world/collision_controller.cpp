@@ -59,10 +59,9 @@ void CollisionController::OnContact(const Contact& contact) {
     const bool traffic = !road && HasTag(*contact.other, "Traffic Car");
     if (!road && !traffic) return;
     PlaySfx("Damage");
-    // Once the race manager has ended the ride (a goal reached, time up), a hard touch is only
-    // a touch: a crash would wreck a win behind its panel, or add "crashed" to a decided end.
-    const bool rideOver = GameManager::instance && GameManager::instance->rideEnded;
-    if (glm::length(contact.relativeVelocity) > deadVelocity && !rideOver) Dead();
+    // Also after the ride has ended (a goal reached, time up): the bike coasts on and can still
+    // be wrecked; the race manager keeps the end it decided first.
+    if (glm::length(contact.relativeVelocity) > deadVelocity) Dead();
     if (traffic) transform().SetRotation(kIdentityQuat);
 }
 

@@ -431,15 +431,17 @@ TEST_F(RideSceneTest, PausingAnEndedRideOpensNoPanelAndKeepsTheResultStill) {
     }
 }
 
-// A car standing in the bike's way after the ride has ended: the bike hits it hard, but the
-// ride that was won or lost stays as it was decided, with no crash after it.
-TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsNoCrash) {
+// A car standing in the bike's way after the ride has ended: the bike, coasting on, hits it
+// hard and crashes (a crash can follow a completion), while the ride keeps the end decided
+// first: its own panel on time, never the other, one stage on, time still at the end.
+TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsACrashThatKeepsTheDecidedEnd) {
     for (const bool complete : {true, false}) {
         SCOPED_TRACE(complete ? "won" : "time up");
         Ride(0);
         GameManager* manager = GameManager::instance;
         BikeController* bike = BikeController::instance;
         ASSERT_TRUE(manager && bike);
+        const int selected = game.store().GetInt(keys::kSelectedStage);
         InputSystem::Instance->Throttle(true);
         RunFor(8);  // up to full speed
         complete ? manager->BeforeComplete() : manager->beForeFailed();
@@ -452,10 +454,17 @@ TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsNoCrash) {
         car.transform().SetPosition({at.x, car.transform().position().y, at.z + 6});
         car.GetComponent<RigidBody>()->SetKinematic(true);  // it stands there
         RunFor(1);
-        ASSERT_TRUE(car.activeInHierarchy());
-        EXPECT_LT(bike->transform().position().z, car.transform().position().z) << "the bike went through the car";
-        EXPECT_TRUE(bike->enabled()) << "crashed after the ride had ended";
-        EXPECT_FALSE(bike->object().GetComponent<RigidBody>()->isKinematic());
+        EXPECT_FALSE(bike->enabled()) << "no crash after the ride had ended";
+        EXPECT_TRUE(bike->object().GetComponent<RigidBody>()->isKinematic());
+        RunFor(1);  // past the end panel's 1.4 s
+        SceneObject* mine = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        SceneObject* other = complete ? manager->LevelFailedPNL.get() : manager->LevelCompletePNL.get();
+        EXPECT_TRUE(mine->activeInHierarchy());
+        EXPECT_FALSE(other->activeInHierarchy());
+        EXPECT_EQ(game.clock().timeScale, 0);
+        EXPECT_EQ(game.store().GetInt(keys::kSelectedStage), selected + (complete ? 1 : 0)) << "one stage on, not two";
+        RunFor(5);  // the crash's own ending, 3 s on, is held still by the end panel
+        EXPECT_FALSE(other->activeInHierarchy());
     }
 }
 
