@@ -1,5 +1,6 @@
 #include "app/headless_ride.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -77,15 +78,20 @@ bool HeadlessRide::Finished() const {
 }
 
 RideReport HeadlessRide::Run(std::ostream* progress) {
+    // Wall time and live objects on each line: a long ride's cost per game second and what it
+    // keeps alive, which must both stay flat.
+    const auto began = std::chrono::steady_clock::now();
     while (!Finished()) {
         Step();
         if (progress && game_->clock().time + kClockEpsilon >= nextProgress_) {
             const RideReport now = Report();
-            char line[160];
-            std::snprintf(line, sizeof line, "lanesplit: %4.0f s  %7.3f km  %5.1f m/s  %d passes  %d coins\n",
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "lanesplit: %4.0f s  %7.3f km  %5.1f m/s  %d passes  %d coins  %zu objects  %.2f s wall\n",
                           now.simSeconds, now.distance / 1000,
                           BikeController::instance ? BikeController::instance->currentSpeed : 0.0f, now.passes,
-                          now.coinsEnd);
+                          now.coinsEnd, game_->liveObjectCount(), wall.count());
             *progress << line << std::flush;
             nextProgress_ += 10;
         }

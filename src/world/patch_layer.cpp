@@ -11,6 +11,7 @@ namespace ls {
 void PatchLayer::Start() {
     if (!pooling) pooling = game().FindObjectOfType<EnviromentPooling>();
     spots_.reserve(64);
+    onRoad_.reserve(64);  // a ride shows about 25 at once
     if (!pooling) return;
     pooling->onPlaced = [layer = Ref<PatchLayer>(this)](SceneObject& segment) {
         if (layer) layer->Lay(segment);
@@ -35,8 +36,21 @@ void PatchLayer::Lay(const SceneObject& segment) {
         // Baked light under the spot, when the segment has it: the spot is the patch's marker.
         const auto* marker = spot->object().GetComponent<LightmapBase>();
         if (auto* light = copy->GetComponent<LightmapInstance>(); light && marker) light->lightmapID = marker->lightmapId;
+        onRoad_.emplace_back(copy);
         ++laid;
     }
+}
+
+void PatchLayer::AfterUpdate() {
+    if (!cleaner) return;
+    const float behind = cleaner->transform().position().z;
+    // The cleaning volume may have taken some already; those refs read as none.
+    std::erase_if(onRoad_, [&](const Ref<SceneObject>& patch) {
+        if (!patch) return true;
+        if (patch->transform().position().z > behind) return false;
+        game().Remove(patch.get());
+        return true;
+    });
 }
 
 }  // namespace ls

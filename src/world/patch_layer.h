@@ -3,7 +3,9 @@
 // fixed spots; each time the road pool places a segment ahead, a copy of the spot's patch
 // template is laid on every spot of it. The patches are objects of their own, not parts of
 // the segment, so the cleaning volume behind the bike can remove them for good without the
-// segment's later passes losing theirs.
+// segment's later passes losing theirs. The layer removes every patch the cleaner has gone past
+// by its place on the road, so that a long frame, whose travel carries the cleaning volume over
+// a patch without touching it, leaves none behind at any frame rate.
 #include <vector>
 
 #include "core/behaviour.h"
@@ -36,9 +38,12 @@ public:
     void Start() override;
     // Lays a patch on each spot of a segment just placed, where the cleaner has not passed.
     void Lay(const SceneObject& segment);
+    // Removes the patches at or behind the cleaner, after this frame's moves.
+    void AfterUpdate() override;
 
 private:
     std::vector<PatchSpot*> spots_;  // scratch, kept for its capacity
+    std::vector<Ref<SceneObject>> onRoad_;  // the patches laid and not yet removed
 };
 
 }  // namespace ls

@@ -74,5 +74,37 @@ TEST_P(RoadPatchesTest, LaidAheadRemovedBehindAndBounded) {
 
 INSTANTIATE_TEST_SUITE_P(Environments, RoadPatchesTest, ::testing::Values(0, 3));
 
+// A long frame carries the bike, and the cleaner behind it, 7.5 m at a time at 10 fps and top
+// speed: more than the cleaning volume's depth and a patch together. The patches left behind
+// are gone all the same, and the ride's live objects stay where they were.
+TEST(LowFrameRatePatchesTest, NoPatchOutlivesTheCleanerAndLiveObjectsStayBoundedAtTenFps) {
+    RideOptions o;
+    o.mode = 1;
+    o.env = 1;  // patches every 60 m, the most spread: the bike is at top speed over most of them
+    o.seconds = 240;
+    o.fps = 10;
+    o.seed = 2;
+    o.autopilot = true;
+    o.noTraffic = true;
+    HeadlessRide ride(o, test::GameContent());
+    Game& game = ride.game();
+    const auto* layer = game.FindObjectOfType<PatchLayer>();
+    ASSERT_NE(layer, nullptr);
+    size_t liveAtOneMinute = 0, mostPatches = 0;
+    while (!ride.Finished()) {
+        ride.Step();
+        const std::vector<SceneObject*> now = Patches(game);
+        mostPatches = std::max(mostPatches, now.size());
+        const float cleanerZ = layer->cleaner->transform().position().z;
+        // A frame's travel behind at most: one the cleaner missed falls further back every frame.
+        for (SceneObject* p : now) ASSERT_GT(p->transform().position().z, cleanerZ - 10) << "a patch left behind";
+        if (liveAtOneMinute == 0 && game.clock().time >= 60) liveAtOneMinute = game.liveObjectCount();
+    }
+    ASSERT_FALSE(ride.Ended());
+    EXPECT_GT(layer->laid, 100) << "patches stopped coming";
+    EXPECT_LT(mostPatches, 40u);
+    EXPECT_LE(game.liveObjectCount(), liveAtOneMinute + 10) << "live objects grew over the ride";
+}
+
 }  // namespace
 }  // namespace ls::app
