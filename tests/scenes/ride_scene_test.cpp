@@ -17,6 +17,9 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
+#include "ride/steering_wheel_lean.h"
+#include "ride/wheel_rotator.h"
+#include "core/screen_cover.h"
 #include "scenes/back_key.h"
 #include "scenes/game_scenes.h"
 #include "scenes/hold_button.h"
@@ -465,6 +468,78 @@ TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsACrashThatKeepsTheDecidedEnd
         EXPECT_EQ(game.store().GetInt(keys::kSelectedStage), selected + (complete ? 1 : 0)) << "one stage on, not two";
         RunFor(5);  // the crash's own ending, 3 s on, is held still by the end panel
         EXPECT_FALSE(other->activeInHierarchy());
+    }
+}
+
+// What the ride's frame steps move, read off the scene: the throttle ramp, the steering input
+// from a held button, the body's lean, the handlebar, a wheel, the camera's roll, the bike.
+struct RidePose {
+    float speedFactor, steerInput;
+    Quat body, handlebar, wheel, camera;
+    float z;
+};
+
+RidePose PoseOf(Game& game) {
+    const BikeController* bike = BikeController::instance;
+    const auto* wheel = bike->object().GetComponentInChildren<WheelRotator>();
+    const SceneObject* camera = game.FindByName("Camera");
+    return {bike->speedFactor,
+            bike->steerInput,
+            bike->carBody->transform().rotation(),
+            SteeringWheelLean::Instance->target->transform().rotation(),
+            wheel ? wheel->transform().rotation() : Quat{},
+            camera ? camera->transform().rotation() : Quat{},
+            bike->transform().position().z - static_cast<float>(game.origin().shifted())};
+}
+
+// While game time stands still (the pause panel, a page covering the game such as an ad), the
+// throttle and the steering button held all along move nothing of the ride: the ramp does not
+// climb in real time, so the bike takes up on resume exactly where it left off, one frame's
+// ramp later, with no lurch.
+TEST_F(RideSceneTest, HeldControlsMoveNothingWhileGameTimeStandsStill) {
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "pause panel" : "covering page");
+        game.store().SetInt(keys::kSteerMode, 0);  // the steering buttons
+        Ride(0);
+        BikeController* bike = BikeController::instance;
+        InputSystem* input = InputSystem::Instance;
+        PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+        ASSERT_TRUE(bike && input && pause && bike->carBody && SteeringWheelLean::Instance);
+        bike->speedFactor = bike->moveSpeed;  // from the bottom of the ramp
+        auto hold = [&](double seconds) {
+            for (long i = 0, n = std::lround(seconds / kFrame); i < n; ++i) {
+                input->Throttle(true);
+                input->Steer(1);
+                game.Frame(kFrame);
+            }
+        };
+        hold(0.1);  // mid-ramp and mid-lean
+        ASSERT_LT(bike->speedFactor, 5 * bike->moveSpeed);
+        SceneObject* cover = nullptr;
+        if (paused) {
+            pause->Pause();
+        } else {
+            cover = game.CreateObject("AdPage");
+            cover->AddComponent<ScreenCover>();
+        }
+        game.Frame(kFrame);  // the frame that takes the hold in
+        const RidePose before = PoseOf(game);
+        hold(2);
+        const RidePose after = PoseOf(game);
+        EXPECT_EQ(after.speedFactor, before.speedFactor) << "the throttle ramp climbed in real time";
+        EXPECT_EQ(after.steerInput, before.steerInput);
+        EXPECT_EQ(after.z, before.z);
+        // Turns to within rounding: a pull by nothing still renormalises.
+        const std::pair<const char*, std::pair<Quat, Quat>> turns[] = {{"body", {before.body, after.body}},
+                                                                       {"handlebar", {before.handlebar, after.handlebar}},
+                                                                       {"wheel", {before.wheel, after.wheel}},
+                                                                       {"camera", {before.camera, after.camera}}};
+        for (const auto& [name, pair] : turns) EXPECT_LT(AngleBetween(pair.first, pair.second), 1e-3f) << name;
+
+        paused ? pause->Resume() : game.Remove(cover);
+        hold(kFrame);
+        EXPECT_NEAR(bike->speedFactor, before.speedFactor + 6000, 1) << "the ramp jumped on resume";
+        game.SetTimeScale(1);
     }
 }
 
