@@ -3,8 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 
 #include "core/main_thread_queue.h"
 
@@ -16,20 +14,6 @@ namespace {
 void InitCurlOnce() {
     static const bool ready = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)ready;
-}
-
-std::string EncodeFilePath(const std::string& path) {
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-            out += buffer;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -86,7 +70,7 @@ DownloadPtr CurlHttpClient::Get(std::string url, DownloadKind kind) {
     auto transfer = std::make_unique<Transfer>();
     transfer->download = download;
     transfer->scheme = UrlScheme(url);
-    transfer->curlUrl = transfer->scheme == "file" ? "file://" + EncodeFilePath(filePath.string()) : url;
+    transfer->curlUrl = transfer->scheme == "file" ? FileUrl(filePath) : url;
     transfer->limit = BodyLimit(settings_, kind);
     {
         std::lock_guard lock(mutex_);

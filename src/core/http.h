@@ -96,6 +96,9 @@ std::string UrlScheme(std::string_view url);
 // `filePath` gets the file's resolved path.
 std::optional<std::string> RefuseUrl(std::string_view url, const HttpSettings& settings,
                                      std::filesystem::path* filePath = nullptr);
+// The file URL of an absolute path, every byte but letters, digits and "/-_.~" written as %XX,
+// so a folder named with "%", "?", "#" or spaces reads back as itself.
+std::string FileUrl(const std::filesystem::path& absolutePath);
 // The largest body a download of `kind` may have.
 size_t BodyLimit(const HttpSettings& settings, DownloadKind kind);
 

@@ -32,21 +32,36 @@ std::string CleanExtension(std::string_view raw) {
     return std::string(raw);
 }
 
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace
 
-std::string BaseUrl(std::string_view imageUrl) { return std::string(imageUrl.substr(0, imageUrl.find('?'))); }
+std::string BaseUrl(std::string_view imageUrl) {
+    imageUrl = Trim(imageUrl);
+    return std::string(Trim(imageUrl.substr(0, imageUrl.find('?'))));
+}
 
 int32_t UrlTimeStamp(std::string_view imageUrl) {
     const size_t question = imageUrl.find('?');
     if (question == std::string_view::npos) return 0;
     std::string_view piece = imageUrl.substr(question + 1);
     piece = piece.substr(0, piece.find('?'));
-    while (!piece.empty() && IsSpace(piece.front())) piece.remove_prefix(1);
-    while (!piece.empty() && IsSpace(piece.back())) piece.remove_suffix(1);
+    piece = Trim(piece);
     if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
     int32_t value = 0;
     const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     return error == std::errc() && end == piece.data() + piece.size() && !piece.empty() ? value : 0;
+}
+
+std::string RequestUrl(std::string_view imageUrl) {
+    imageUrl = Trim(imageUrl);
+    const size_t question = imageUrl.find('?');
+    if (question == std::string_view::npos) return std::string(imageUrl);
+    return BaseUrl(imageUrl) + "?" + std::string(Trim(imageUrl.substr(question + 1)));
 }
 
 CacheFileName MakeCacheFileName(std::string_view baseUrl, int32_t timeStamp) {

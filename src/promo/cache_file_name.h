@@ -14,11 +14,15 @@ struct CacheFileName {
     std::string fileName;   // name + "_" + timestamp + extension
 };
 
-// The image URL without its "?" part, split at every "?": the first piece.
+// The image URL without its "?" part, split at every "?": the first piece, without the white
+// space around it.
 std::string BaseUrl(std::string_view imageUrl);
 // The decimal timestamp after the first "?" (an optional sign and surrounding white space
 // allowed), or 0 when there is none or it does not parse as a 32-bit integer.
 int32_t UrlTimeStamp(std::string_view imageUrl);
+// The address to request: white space around it and around its timestamp removed
+// ("race.png? 12 " is fetched as "race.png?12"), which no server or client would take.
+std::string RequestUrl(std::string_view imageUrl);
 // The cache file name for a base URL and timestamp. The name keeps letters, digits, '-', '_'
 // and single dots, never starts with a dot, is never empty and is at most kMaxNameLength long.
 CacheFileName MakeCacheFileName(std::string_view baseUrl, int32_t timeStamp);

@@ -64,10 +64,10 @@ Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache
     if (FileExists && UseCaching && allowFileCache) {
         DebugLog(main ? "A local file was found and caching is enabled! (Main)"
                       : "A local file was found and caching is enabled!");
-        request = game().http().Get("file:///" + LocalName, DownloadKind::Image);
+        request = game().http().Get(FileUrl(LocalName), DownloadKind::Image);
     } else {
         DebugLog((main ? "Re-downloading (main) banner from URL: " : "Re-downloading banner from URL: ") + url);
-        request = game().http().Get(url, DownloadKind::Image);
+        request = game().http().Get(RequestUrl(url), DownloadKind::Image);
         NeedToRewrite = true;
     }
     co_await WaitFor(request);

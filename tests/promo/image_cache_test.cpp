@@ -28,6 +28,7 @@ TEST(CacheFileNameTest, TimestampsAndCleanNames) {
         {"http://h/img/race.png?soon", 0, "race_0.png"},
         {"http://h/img/race.png?  -7 ", -7, "race_-7.png"},
         {"http://h/img/race.png?+8", 8, "race_8.png"},
+        {" http://h/img/race.png ? 12 ", 12, "race_12.png"},
         {"http://h/img/race.png?99999999999", 0, "race_0.png"},
         {"http://h/img/race.png?12?34", 12, "race_12.png"},
         {"http://h/img/banner.big.jpg?3", 3, "banner.big_3.jpg"},
@@ -52,6 +53,17 @@ TEST(CacheFileNameTest, TimestampsAndCleanNames) {
         EXPECT_TRUE(DataFolder::IsSafeName(name.fileName));
         EXPECT_NE(name.fileName.front(), '.');
     }
+}
+
+TEST(CacheFileNameTest, RequestsGoWithoutWhiteSpaceAroundTheTimestamp) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://h/img/race.png? 12 ", "http://h/img/race.png?12"},
+        {" http://h/img/race.png ?\t12\n", "http://h/img/race.png?12"},
+        {"http://h/img/race.png?12", "http://h/img/race.png?12"},
+        {"http://h/img/race.png", "http://h/img/race.png"},
+        {"http://h/img/race.png?12?34", "http://h/img/race.png?12?34"},
+    };
+    for (const auto& [url, request] : cases) EXPECT_EQ(RequestUrl(url), request) << url;
 }
 
 class ImageCacheTest : public PromoTest {
@@ -95,6 +107,39 @@ TEST_F(ImageCacheTest, DownloadWritesTheDatedFileAndAReloadUsesIt) {
     EXPECT_GT(TimeOf("race_42.png"), aged);
     EXPECT_EQ(manager_->Main_BannerTextures.at(0)->rgba, downloaded->rgba);
     (void)written;
+}
+
+// The next run reads the picture from its file, whatever characters the folder's path holds.
+TEST_F(ImageCacheTest, AFolderWithUrlCharactersInItsPathUsesItsCache) {
+    for (const std::string folder : {"per%25cent", "what?", "hash#tag", "with space", "all %?# of them"}) {
+        SCOPED_TRACE(folder);
+        dataFolderName_ = folder;
+        const std::string image = "race" + std::to_string(server_.totalImageHits()) + ".png";
+        ServeOneBanner(image + "?42");
+        MakeMainOnly();
+        ASSERT_TRUE(MainReady());
+        ASSERT_EQ(server_.imageHits(image), 1);
+        MakeMainOnly();
+        ASSERT_TRUE(MainReady());
+        EXPECT_EQ(server_.imageHits(image), 1) << "downloaded again";
+        EXPECT_TRUE(capture_->Contains("A local file was found and caching is enabled! (Main)"));
+        EXPECT_FALSE(capture_->Contains("is corrupt and will be deleted!"));
+        EXPECT_EQ(manager_->Main_BannerTextures.at(0)->width, 4);
+    }
+}
+
+// White space around the timestamp is no part of the address asked for.
+TEST_F(ImageCacheTest, WhiteSpaceAroundTheTimestampIsTrimmedBeforeTheRequest) {
+    for (const std::string query : {"? 12 ", "?12\t", " ?12", "?\n12"}) {
+        SCOPED_TRACE(query);
+        const std::string image = "race" + std::to_string(server_.totalImageHits()) + ".png";
+        ServeOneBanner(image + query);
+        MakeMainOnly();
+        ASSERT_TRUE(MainReady());
+        EXPECT_EQ(server_.imageHits(image), 1);
+        EXPECT_EQ(manager_->Main_BannerTextures.at(0)->width, 4);
+        EXPECT_TRUE(fs::exists(dataDir() / (image.substr(0, image.size() - 4) + "_12.png")));
+    }
 }
 
 TEST_F(ImageCacheTest, ANewTimestampDownloadsAgainUnderANewName) {

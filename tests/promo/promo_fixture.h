@@ -160,7 +160,7 @@ protected:
     void SetUp() override { JarLoader::ResetStatics(); }
     void TearDown() override { JarLoader::ResetStatics(); }
 
-    std::filesystem::path dataDir() const { return dir_.path() / "data"; }
+    std::filesystem::path dataDir() const { return dir_.path() / dataFolderName_; }
 
     // Installed apps, as PackageLister reports them for the first prefix.
     void Install(const std::vector<std::string>& apps) {
@@ -251,6 +251,7 @@ protected:
     VUM_Manager* manager_ = nullptr;
     std::shared_ptr<CaptureSink> capture_;
     bool debugLogging_ = true;
+    std::string dataFolderName_ = "data";
 };
 
 }  // namespace ls::test
