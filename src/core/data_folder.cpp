@@ -33,6 +33,23 @@ bool WriteFully(int fd, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kTempPrefix = ".write-";
+constexpr std::string_view kTempSuffix = ".tmp";
+}  // namespace
+
+bool DataFolder::IsWriteLeftover(std::string_view name) {
+    if (name.size() <= kTempPrefix.size() + kTempSuffix.size() || !name.starts_with(kTempPrefix) ||
+        !name.ends_with(kTempSuffix))
+        return false;
+    const std::string_view middle = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    const size_t dash = middle.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
+}
+
 bool DataFolder::IsSafeName(std::string_view name) {
     return !name.empty() && name != "." && name.find("..") == std::string_view::npos &&
            name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
@@ -55,11 +72,11 @@ bool DataFolder::WriteAllBytes(std::string_view name, std::span<const uint8_t> b
         std::error_code ec;
         fs::create_directories(root_, ec);
         // Unique per process and call, so two writers never share a temporary file; short, so
-        // a long name still fits. A crash can leave one behind: it is listed like any file,
-        // and the image cache's purge of old files removes it.
+        // a long name still fits. A crash can leave one behind: IsWriteLeftover knows it, and
+        // the image cache's purge of old files removes it.
         static std::atomic<unsigned> counter{0};
-        const fs::path temp = root_ / (".write-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter.fetch_add(1)) + ".tmp");
+        const fs::path temp = root_ / (std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
+                                       std::to_string(counter.fetch_add(1)) + std::string(kTempSuffix));
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) return false;
         // fsync before the rename: otherwise a crash can leave the new name on empty data.

@@ -32,6 +32,8 @@ class DataFolder {
     // Names of the regular files directly in the folder, sorted; subfolders are left out.
     std::vector<std::string> ListFiles() const;
 
+    // True for the name of a temporary file a write left behind when it was cut short.
+    static bool IsWriteLeftover(std::string_view name);
     // A bare file name: not empty, not ".", no '/' or '\\', no "..", no NUL.
     static bool IsSafeName(std::string_view name);
 

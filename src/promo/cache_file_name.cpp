@@ -82,4 +82,22 @@ CacheFileName MakeCacheFileName(std::string_view baseUrl, int32_t timeStamp) {
     return out;
 }
 
+bool IsCacheFileName(std::string_view fileName) {
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(fileName.substr(dot));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") return false;
+    const std::string_view stem = fileName.substr(0, dot);
+    const size_t underscore = stem.find_last_of('_');
+    if (underscore == std::string_view::npos || underscore == 0) return false;
+    const std::string_view name = stem.substr(0, underscore), stamp = stem.substr(underscore + 1);
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(stamp.data(), stamp.data() + stamp.size(), value);
+    if (stamp.empty() || error != std::errc() || end != stamp.data() + stamp.size()) return false;
+    // What MakeCacheFileName writes for the timestamp: no leading zeros, no "-0".
+    if (std::to_string(value) != stamp) return false;
+    return CleanName(name) == name;
+}
+
 }  // namespace ls

@@ -27,6 +27,11 @@ std::string RequestUrl(std::string_view imageUrl);
 // and single dots, never starts with a dot, is never empty and is at most kMaxNameLength long.
 CacheFileName MakeCacheFileName(std::string_view baseUrl, int32_t timeStamp);
 
+// True for a name this cache writes for a picture: a cleaned name, "_", a 32-bit decimal
+// timestamp and a picture's extension (.png, .jpg or .jpeg, in any case). Only such files are
+// the cache's to delete; whatever else shares the data folder is left alone.
+bool IsCacheFileName(std::string_view fileName);
+
 inline constexpr size_t kMaxNameLength = 96;
 
 }  // namespace ls

@@ -51,7 +51,8 @@ Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache
     note("Filename: " + name.name);
     note("Filetype: " + name.extension);
     note("FullFilename: " + name.fileName);
-    const bool haveFolder = !game().dataDir().empty();
+    // Only names the purge knows as the cache's go to disk; any other picture stays in memory.
+    const bool haveFolder = !game().dataDir().empty() && IsCacheFileName(name.fileName);
     std::error_code ec;
     const std::filesystem::path folderPath = haveFolder ? std::filesystem::absolute(game().dataDir(), ec) : "";
     std::string LocalName = haveFolder ? (folderPath / name.fileName).string() : std::string();
@@ -117,6 +118,8 @@ void VUM_Manager::CleanOldCacheData() {
     }
     const int64_t now = game().device().NowTicks();
     for (const std::string& file : files) {
+        // The folder may be shared (a player's documents): only our own files are ours to purge.
+        if (!IsCacheFileName(file) && !DataFolder::IsWriteLeftover(file)) continue;
         const auto written = folder.LastWriteTime(file);
         if (written && now >= LocalTicksAt(*written) + kCacheLifetimeTicks) folder.Delete(file);
     }

@@ -196,7 +196,7 @@ struct PurgeCase {
     bool deleted;
 };
 
-TEST_F(ImageCacheTest, PurgeDeletesFilesThirtyDaysOld) {
+TEST_F(ImageCacheTest, PurgeDeletesCacheFilesThirtyDaysOld) {
     constexpr int64_t kThirtyDays = 25'920'000'000'000;
     const std::vector<PurgeCase> cases = {
         {"exactly 30 days", kThirtyDays, true},
@@ -209,18 +209,65 @@ TEST_F(ImageCacheTest, PurgeDeletesFilesThirtyDaysOld) {
         MakeGame();
         DataFolder folder(dataDir());
         ASSERT_TRUE(folder.WriteAllBytes("old_1.png", std::vector<uint8_t>{1, 2, 3}));
-        ASSERT_TRUE(folder.WriteAllBytes("notes.txt", std::vector<uint8_t>{4}));  // not a banner: purged alike
         const auto written = std::chrono::system_clock::now() - std::chrono::hours(24 * 400);
         ASSERT_TRUE(folder.SetLastWriteTime("old_1.png", written));
-        ASSERT_TRUE(folder.SetLastWriteTime("notes.txt", written));
         device_->fixedTicks = LocalTicksAt(*folder.LastWriteTime("old_1.png")) + c.ageTicks;
         manager_->CleanOldCacheData();
         EXPECT_TRUE(manager_->CacheCleanedThisSession);
         EXPECT_EQ(folder.Exists("old_1.png"), !c.deleted);
-        EXPECT_EQ(folder.Exists("notes.txt"), !c.deleted);
         folder.Delete("old_1.png");
-        folder.Delete("notes.txt");
     }
+}
+
+// The data folder may be shared (`--data-dir ~/Documents`): of the files a year old, the purge
+// deletes only those the picture cache names, and the leftovers of its own cut-short writes.
+TEST_F(ImageCacheTest, PurgeLeavesFilesThatAreNotTheCachesAlone) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"race_42.png", true},
+        {"race_-7.jpg", true},
+        {"RACE_1.PNG", true},
+        {"banner.big_3.jpeg", true},
+        {"a-b_c_0.png", true},
+        {".write-123-4.tmp", true},
+        {"notes.txt", false},
+        {"report_2019.pdf", false},
+        {"race.png", false},
+        {"race_.png", false},
+        {"_12.png", false},
+        {"race_12", false},
+        {"race_012.png", false},
+        {"race_-0.png", false},
+        {"race_99999999999.png", false},
+        {"race_1e3.png", false},
+        {"my photo_12.png", false},
+        {".hidden_1.png", false},
+        {"race_12.png.bak", false},
+        {"race_12.gif", false},
+        {".write-abc-1.tmp", false},
+        {".write-1-2.tmp.keep", false},
+        {std::string(kMaxNameLength + 1, 'n') + "_1.png", false},
+    };
+    MakeGame();
+    DataFolder folder(dataDir());
+    const auto aYearAgo = std::chrono::system_clock::now() - std::chrono::hours(24 * 365);
+    for (const auto& [name, deleted] : cases) {
+        std::ofstream(dataDir() / name) << "bytes";
+        ASSERT_TRUE(folder.SetLastWriteTime(name, aYearAgo)) << name;
+    }
+    manager_->CleanOldCacheData();
+    for (const auto& [name, deleted] : cases) {
+        EXPECT_EQ(folder.Exists(name), !deleted) << name;
+        EXPECT_EQ(IsCacheFileName(name), deleted && name[0] != '.') << name;
+    }
+}
+
+// A picture whose cache name the purge would not know is never written: it stays in memory.
+TEST_F(ImageCacheTest, APictureWithoutAPictureExtensionIsNotWrittenToDisk) {
+    ServeOneBanner("noext?5");
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0)->width, 4);
+    EXPECT_TRUE(FilesInData().empty()) << testing::PrintToString(FilesInData());
 }
 
 TEST_F(ImageCacheTest, PurgeOfAnEmptyFolderOrNoFolderIsStillDone) {
