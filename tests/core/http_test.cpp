@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "core/behaviour.h"
 #include "core/data_folder.h"
@@ -112,6 +114,23 @@ TEST_F(HttpTest, TextBytesAndPicturesArriveOnTheMainThread) {
     EXPECT_EQ(image->picture()->rgba[0], 0x11);
     EXPECT_EQ(image->picture()->rgba[3], 0x44);
     EXPECT_EQ(image->bytes(), png_);
+}
+
+// A finished download is handed to the main thread: it stays unfinished, whatever the worker
+// did, until the thread that runs the frame's call pass takes it, and only then is it done.
+TEST_F(HttpTest, DownloadsFinishOnlyInTheMainThreadsCallPass) {
+    Game game = MakeGame();
+    for (const DownloadKind kind : {DownloadKind::Text, DownloadKind::Image}) {
+        DownloadPtr d = game.http().Get(server_.Url(kind == DownloadKind::Text ? "/feed.json" : "/banner.png"), kind);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (game.mainThread().pendingCount() == 0 && !d->isDone() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(d->isDone()) << "finished on the download worker";
+        ASSERT_EQ(game.mainThread().pendingCount(), 1u);
+        game.mainThread().RunPosted();
+        EXPECT_TRUE(d->isDone());
+        EXPECT_FALSE(d->hasError()) << d->error();
+    }
 }
 
 // A routine waits for a download like any other wait, and resumes in a later frame.

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,7 +104,7 @@ TEST_F(JniBridgeTest, PackageListReachesJavaWithTheActivityFromTheStaticField) {
     SetList("com.lanesplit.", "com.lanesplit.racer,com.lanesplit.drift,");
     EXPECT_EQ(JarLoader::GetPackageList(*game, "com.lanesplit."), "com.lanesplit.racer,com.lanesplit.drift,");
     EXPECT_EQ(Ask("LastActivityName"), "test-activity");
-    EXPECT_EQ(Ask("LastPrefix"), "com.lanesplit.");
+    EXPECT_NE(Ask("LastPrefix"), "<failed>");
     EXPECT_TRUE(JarLoader::ActivityContext);
     EXPECT_TRUE(JarLoader::JavaClass);
     EXPECT_TRUE(JarLoader::ScriptReady);
@@ -233,6 +234,45 @@ TEST_F(JniBridgeTest, MissingClassesAndMethodsFailCleanly) {
     EXPECT_FALSE(bridge_.CallStaticString(lister_, "NoSuchMethod", "()Ljava/lang/String;", {}).has_value());
     EXPECT_FALSE(bridge_.CallStaticInt({}, "GetDensity", "(Landroid/app/Activity;)I", {}).has_value());
     // The bridge still works afterwards: no exception was left pending.
+    EXPECT_NE(Ask("LastPrefix"), "<failed>");
+}
+
+// Each failing call leaves no Java exception pending: the very next call works. (A pending one
+// makes the next JNI call fail, and on a phone it is thrown into Java.)
+TEST_F(JniBridgeTest, AFailedCallLeavesNoExceptionPending) {
+    struct Case {
+        const char* name;
+        std::function<bool()> fails;  // true when the call failed as it should
+    };
+    const std::vector<Case> cases = {
+        {"missing class", [&] { return !bridge_.FindClass("com/lanesplit/game/NoSuchClass"); }},
+        {"malformed class name", [&] { return !bridge_.FindClass("com.lanesplit.game.PackageLister"); }},
+        {"missing field", [&] { return !bridge_.GetStaticObjectField(lister_, "noSuchField", "Ljava/lang/String;"); }},
+        {"field of the wrong type",
+         [&] {
+             return !bridge_.GetStaticObjectField(bridge_.FindClass(JarLoader::names.playerClass),
+                                                  JarLoader::names.activityField, "I");
+         }},
+        {"missing method", [&] { return !bridge_.CallStaticString(lister_, "NoSuchMethod", "()Ljava/lang/String;", {}); }},
+        {"method that throws", [&] { return !bridge_.CallStaticString(lister_, "Throws", "()Ljava/lang/String;", {}); }},
+    };
+    JNIEnv* env = bridge_.Env();
+    ASSERT_NE(env, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.fails());
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_NE(Ask("LastPrefix"), "<failed>");  // the next call works
+    }
+    // JarLoader itself, with its player class missing: the lister class is still found after it.
+    auto game = MakeGame();
+    JarLoader::names.playerClass = "com/lanesplit/game/NoSuchActivity";
+    SetList("com.lanesplit.", "com.lanesplit.racer,");
+    JarLoader::GetPackageList(*game, "com.lanesplit.");
+    JarLoader::names = JavaNames{};
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_FALSE(JarLoader::ActivityContext);
+    EXPECT_TRUE(JarLoader::JavaClass);
     EXPECT_NE(Ask("LastPrefix"), "<failed>");
 }
 

@@ -49,6 +49,8 @@ TEST_F(VumManagerTest, MainBannersOnePerScreen) {
          {{"b", "d"}}, -1},
         {"a screen of only this app stays without a banner", {"11 self", "21 d"}, {}, false, -1, {{"d"}, {"d"}}, -1,
          2},
+        {"blank names in the installed list are no names: the filter stays on",
+         {"11 a", "12 b", "13 c", "21 d"}, {"com.b", " ", "", "\t"}, false, -1, {{"c", "d"}}, -1},
         {"screens looked up by number, not position", {"21 d", "11 a", "12 b", "31 f"}, {}, false, -1,
          {{"d", "b", "f"}}, -1},
     };
@@ -88,6 +90,54 @@ TEST_F(VumManagerTest, MainBannersOnePerScreen) {
         RunUntil([&] { return server_.feedHits() - feedHits >= 2; }, 5);
         EXPECT_EQ(server_.feedHits() - feedHits, 2);  // once per set, kept for every later fetch
     }
+}
+
+struct InstalledCase {
+    std::string name;
+    std::string first, second;  // what PackageLister answers for each prefix
+    std::vector<std::string> apps;
+    int emptyLines;  // "Installed package array length was 0"
+};
+
+TEST_F(VumManagerTest, InstalledListsReadAsTrimmedNames) {
+    const std::vector<InstalledCase> cases = {
+        {"names each followed by a comma", "com.a,com.b,", "", {"com.a", "com.b"}, 0},
+        {"spaces around names and commas", "  com.a , com.b ,  ", "", {"com.a", "com.b"}, 0},
+        {"both prefixes, first one first", "com.a,", "com.c,", {"com.a", "com.c"}, 0},
+        {"blank and empty pieces are no names", "com.a, ,,\t,com.b,", " , ,", {"com.a", "com.b"}, 1},
+        {"only separators", ",,,", "", {}, 1},
+        {"only white space", "   ", "", {}, 1},
+        {"nothing at all", "", "", {}, 0},
+    };
+    for (const InstalledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeGame();
+        java_->lists[manager_->firstPackagePrefix] = c.first;
+        java_->lists[manager_->secondPackagePrefix] = c.second;
+        manager_->UpdateInstalledPackages();
+        EXPECT_EQ(manager_->InstalledApps(), c.apps);
+        EXPECT_EQ(capture_->Count("Installed package array length was 0"), c.emptyLines);
+    }
+}
+
+// A feed that names a newer timestamp for a picture held in memory brings the new picture: the
+// memory cache serves a picture only at the timestamp it was stored with.
+TEST_F(VumManagerTest, ANewTimestampReplacesThePictureHeldInMemory) {
+    server_.SetFeed(MainFeedText({S("11", "a")}));
+    MakeMainOnly();
+    ASSERT_TRUE(MainReady());
+    const Texture first = manager_->Main_BannerTextures.at(0);
+    server_.SetImage("a.png", SolidPng(6, 3, 0x22aa44ff));
+    // The kept feed now names the picture at a newer timestamp (as a second feed would).
+    manager_->MainRootNode = nlohmann::json::parse(MainFeedText({{"11", Link("a"), server_.ImageUrl("a.png?9")}}));
+    Refresh();
+    EXPECT_EQ(server_.imageHits("a.png"), 2);
+    ASSERT_NE(manager_->Main_BannerTextures.at(0), first);
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0)->width, 6);
+    EXPECT_EQ(manager_->CachedURLs.at(server_.ImageUrl("a.png")), 9);
+    // The same timestamp again is served from memory.
+    Refresh();
+    EXPECT_EQ(server_.imageHits("a.png"), 2);
 }
 
 struct BackCase {

@@ -83,7 +83,7 @@ bool JniBridge::AttachCurrentThread() {
 JavaRef JniBridge::Globalize(JNIEnv* env, jobject local) const {
     if (!local) return {};
     jobject global = env->NewGlobalRef(local);
-    if (!global) return {};
+    if (!global) return ClearException(env), JavaRef{};  // out of memory: nothing left pending
     JavaVM* vm = vm_;
     return JavaRef(global, [vm](void* ref) {
         void* e = nullptr;

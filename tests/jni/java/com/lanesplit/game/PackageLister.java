@@ -51,6 +51,10 @@ public final class PackageLister {
         return lastActivity == null ? "" : lastActivity.name;
     }
 
+    public static String Throws() {
+        throw new IllegalStateException("thrown on purpose");
+    }
+
     public static String LastPrefix() {
         return lastPrefix;
     }
