@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "core/saturating.h"
 #include "menus/main_menu.h"
+#include "world/stored_choices.h"
 #include "world/world_util.h"
 
 namespace ls {
@@ -30,7 +31,7 @@ int At(const std::vector<int>& list, int n) {
 // indexes past its end.
 int BikeSelect::LastBike() const {
     const int listed = static_cast<int>(std::min({bikes.size(), bikePrices.size(), bikeVideos.size()}));
-    return std::clamp(listed - 1, 0, kLastBike);
+    return std::clamp(listed - 1, 0, kBikeCount - 1);
 }
 
 bool BikeSelect::Owned(int n) const { return keys::ReadFlag(store(), keys::BikeKey(n)); }
@@ -40,8 +41,9 @@ int BikeSelect::VideosNeeded(int n) const { return At(bikeVideos, n); }
 SceneObject* BikeSelect::shownBike() const { return game().FindWithTag(kPlayerTag); }
 
 void BikeSelect::Start() {
-    // A stored bike outside the garage's list shows the nearest one and is not written back.
-    currentID = value = std::clamp(store().GetInt(keys::kCurrentBike), 0, LastBike());
+    // The bike the ride would ride, by the same rule; a stored bike outside the list is not
+    // written back.
+    currentID = value = StoredBike(store(), LastBike() + 1);
     mainMenu = game().FindObjectOfType<MainMenu>();
     ShowButtons(!Owned(currentID));
     ShowBike(currentID);
@@ -56,7 +58,7 @@ void BikeSelect::ShowButtons(bool shown) {
 
 void BikeSelect::RefreshVideos(int n) {
     if (currentBikeVideosText)
-        currentBikeVideosText->text = std::to_string(store().GetInt(keys::BikeUnlockVideosKey(n))) + "/" +
+        currentBikeVideosText->text = std::to_string(std::max(store().GetInt(keys::BikeUnlockVideosKey(n)), 0)) + "/" +
                                       std::to_string(VideosNeeded(n));
 }
 
@@ -102,15 +104,16 @@ void BikeSelect::SelectBike(int n) {
 
 void BikeSelect::BuyCurrentBike() {
     if (Owned(currentID)) return;
-    const int coins = store().GetInt(keys::kCoins);
+    const int coins = StoredCoins(store());
     if (coins < Price(currentID)) {
         if (mainMenu) Show(mainMenu->shopWindow, true);
         return;
     }
     keys::SetFlag(store(), keys::BikeKey(currentID));
     store().SetInt(keys::kCoins, coins - Price(currentID));
-    if (mainMenu && mainMenu->totalCoins) mainMenu->totalCoins->text = std::to_string(store().GetInt(keys::kCoins));
-    Show(buyButton, false);
+    if (mainMenu) mainMenu->RefreshCoins();
+    // An owned bike is offered neither for coins nor for videos.
+    ShowButtons(false);
     store().SetInt(keys::kCurrentBike, currentID);
 }
 
@@ -121,7 +124,7 @@ void BikeSelect::WatchVideoAd() {
 void BikeSelect::UnlockBikeOnWatchAD() {
     if (Owned(currentID)) return;
     const std::string key = keys::BikeUnlockVideosKey(currentID);
-    const int watched = SaturatingAdd(store().GetInt(key), 1);
+    const int watched = SaturatingAdd(std::max(store().GetInt(key), 0), 1);
     store().SetInt(key, watched);
     RefreshVideos(currentID);
     if (watched >= VideosNeeded(currentID)) {

@@ -15,8 +15,6 @@ class BikeSelect : public Behaviour {
 public:
     LS_COMPONENT(BikeSelect)
 
-    static constexpr int kLastBike = 4;  // the garage browses bikes 0 to 4
-
     Ref<MainMenu> mainMenu;                // found on start
     std::vector<Ref<SceneObject>> bikes;   // templates tagged "Player", index = bike number
     Ref<SceneObject> spawnPoint;           // where the shown copy stands

@@ -1,21 +1,43 @@
 #include "menus/env_select.h"
 
+#include "core/game.h"
 #include "core/keys.h"
+#include "menus/main_menu.h"
 #include "world/loading_screen.h"
+#include "world/stored_choices.h"
 #include "world/world_util.h"
 
 namespace ls {
 
+bool EnvSelect::Owned(int id) const { return keys::ReadFlag(store(), keys::LevelKey(id)); }
+
+// A road the designer gave no price costs nothing.
+int EnvSelect::Price(int id) const {
+    return id >= 0 && id < static_cast<int>(levelPrices.size()) ? levelPrices[static_cast<size_t>(id)] : 0;
+}
+
 void EnvSelect::Start() {
     Show(Loading, false);
+    mainMenu = game().FindObjectOfType<MainMenu>();
     currentID = ClampToList(store().GetInt(keys::kCurrentLevel), locks.size());
     for (int i = 0; i < envCount(); ++i) {
-        ShowEntry(locks, i, !keys::ReadFlag(store(), keys::LevelKey(i)));
+        ShowOwnership(i);
         if (i < static_cast<int>(levelPriceTexts.size()) && levelPriceTexts[static_cast<size_t>(i)])
             levelPriceTexts[static_cast<size_t>(i)]->text =
                 i < static_cast<int>(levelPrices.size()) ? std::to_string(levelPrices[static_cast<size_t>(i)]) : "";
     }
     UpdateSelection(currentID);
+    RefreshStart();
+}
+
+void EnvSelect::ShowOwnership(int id) {
+    const bool locked = !Owned(id);
+    ShowEntry(locks, id, locked);
+    ShowEntry(buyButtons, id, locked);
+}
+
+void EnvSelect::RefreshStart() {
+    if (startButton) startButton->interactable = Owned(currentID);
 }
 
 void EnvSelect::UpdateSelection(int id) { HighlightOnly(selectionIcons, id); }
@@ -25,20 +47,39 @@ void EnvSelect::SelectLevel(int id) {
     currentID = id;
     UpdateSelection(id);
     store().SetInt(keys::kCurrentLevel, id);
+    RefreshStart();
 }
 
-// The stored choice is what rides; one outside the list rides the nearest environment.
+void EnvSelect::BuyLevel(int id) {
+    if (id < 0 || id >= envCount() || Owned(id)) return;
+    const int coins = StoredCoins(store());
+    if (coins < Price(id)) {
+        if (mainMenu) Show(mainMenu->shopWindow, true);
+        return;
+    }
+    {
+        StoreStep step(store());
+        keys::SetFlag(store(), keys::LevelKey(id));
+        store().SetInt(keys::kCoins, coins - Price(id));
+    }
+    if (mainMenu) mainMenu->RefreshCoins();
+    ShowOwnership(id);
+    SelectLevel(id);
+}
+
+// The stored choice is what rides; one outside the list rides the nearest environment. Only
+// an owned road starts: a locked one is bought first.
 void EnvSelect::StartLevel() {
+    const int ridden = ClampToList(store().GetInt(keys::kCurrentLevel), locks.size());
+    if (!Owned(ridden)) return;
     Show(Loading, true);
     if (Loading)
-        if (auto* loading = Loading->GetComponent<LoadingScreen>())
-            loading->sceneNum = ClampToList(store().GetInt(keys::kCurrentLevel), locks.size()) + kFirstRideScene;
-    keys::SetFlag(store(), keys::LevelKey(currentID));
+        if (auto* loading = Loading->GetComponent<LoadingScreen>()) loading->sceneNum = ridden + kFirstRideScene;
     store().SetInt(keys::kCurrentLevel, currentID);
 }
 
 void EnvSelect::BackBTN() {
-    if (store().GetInt(keys::kCurrentMode) == kCareerMode) Show(careerPNL, true);
+    if (CurrentMode(store()) == kCareerMode) Show(careerPNL, true);
     Show(PreviousPNL, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The environment list: lock markers and prices for show, a tap stores the choice, and Start
-// rides the chosen environment (scene 2 + n) through the loading panel.
+// The environment list: a road is bought with coins (its lock marker, price and buy button show
+// until then), a tap stores the choice, and Start rides the chosen road (scene 2 + n) through
+// the loading panel once it is owned.
 #include <vector>
 
 #include "core/behaviour.h"
@@ -8,6 +9,8 @@
 #include "menus/selection_list.h"
 
 namespace ls {
+
+class MainMenu;
 
 class EnvSelect : public Behaviour {
 public:
@@ -23,10 +26,18 @@ public:
     std::vector<int> levelPrices;
     std::vector<Ref<Label>> levelPriceTexts;
     Ref<SceneObject> Loading;  // carries a LoadingScreen
+    ObjectList buyButtons;     // one per environment, shown while it is locked
+    Ref<Button> startButton;   // clickable only while the chosen road is owned
+    Ref<MainMenu> mainMenu;    // found on start: the coins label and the coin shop
 
-    void VisitRefs(RefVisitor& v) override { v(selectionIcons, locks, PreviousPNL, careerPNL, levelPriceTexts, Loading); }
+    void VisitRefs(RefVisitor& v) override {
+        v(selectionIcons, locks, PreviousPNL, careerPNL, levelPriceTexts, Loading, buyButtons, startButton, mainMenu);
+    }
 
     void SelectLevel(int id);
+    // Buys road `id` as the garage buys a bike: enough coins pay for it and choose it, too few
+    // open the coin shop.
+    void BuyLevel(int id);
     void StartLevel();
     void BackBTN();
     void UpdateSelection(int id);
@@ -35,6 +46,10 @@ public:
 
 private:
     int envCount() const { return static_cast<int>(locks.size()); }
+    bool Owned(int id) const;
+    int Price(int id) const;
+    void ShowOwnership(int id);
+    void RefreshStart();
 };
 
 }  // namespace ls

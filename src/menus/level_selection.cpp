@@ -3,29 +3,38 @@
 #include <algorithm>
 
 #include "core/keys.h"
+#include "world/stored_choices.h"
 #include "world/world_util.h"
 
 namespace ls {
 
-// "UnlockedStage" reaches the stage count once the last stage is done: the list then
-// highlights its last stage and shows every stage open.
+// The highlight is on the stage START rides: the stored choice, read as no higher than
+// "UnlockedStage". "UnlockedStage" reaches the stage count once the last stage is done: every
+// stage then shows open.
 void levelSelection::Start() {
-    const int unlocked = store().GetInt(keys::kUnlockedStage);
-    UpdateSelection(ClampToList(unlocked, Levels.size()));
+    const int unlocked = StoredUnlockedStage(store());
+    const int selected = std::min(StoredSelectedStage(store()), stageCount() - 1);
+    UpdateSelection(selected);
     for (int i = 1; i < stageCount(); ++i) ShowEntry(locks, i, true);
     for (int i = 1; i <= std::min(unlocked, stageCount() - 1); ++i) ShowEntry(locks, i, false);
+    if (Next) Next->interactable = StageOpen(store(), selected);
 }
 
 void levelSelection::UpdateSelection(int id) { HighlightOnly(selectionIcons, id); }
 
+// A locked stage shows as tapped, with Next off, but is never stored: what is stored is always
+// a stage that may be ridden.
 void levelSelection::SelectedLevel(int id) {
     if (id < 0 || id >= stageCount()) return;
-    store().SetInt(keys::kSelectedStage, id);
+    const bool open = StageOpen(store(), id);
+    if (open) store().SetInt(keys::kSelectedStage, id);
     UpdateSelection(id);
-    if (Next) Next->interactable = store().GetInt(keys::kUnlockedStage) >= id;
+    if (Next) Next->interactable = open;
 }
 
+// Goes on only from an open stage, whoever presses Next.
 void levelSelection::NextBTN() {
+    if (Next && !Next->interactable) return;
     Show(nextMenu, true);
     object().SetActive(false);
 }

@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "core/render_components.h"
 #include "core/saturating.h"
+#include "world/stored_choices.h"
 #include "world/world_util.h"
 
 namespace ls {
@@ -21,7 +22,7 @@ bool MainMenu::WriteFirstRunDefaults(Store& store, int startingScore) {
     store.SetInt(keys::kVibrate, keys::kFlagOn);
     store.SetFloat(keys::kSteerSpeed, kFirstRunSteerSpeed);
     store.SetInt(keys::BikeKey(0), keys::kFlagOn);
-    store.SetInt(keys::kCoins, SaturatingAdd(store.GetInt(keys::kCoins), startingScore));
+    store.SetInt(keys::kCoins, SaturatingAdd(StoredCoins(store), startingScore));
     return true;
 }
 
@@ -104,12 +105,12 @@ void MainMenu::GetDailyRewardBonus(int val) { AddCoins(val); }
 
 // Saturates rather than wrapping, so a huge balance never turns negative in the store.
 void MainMenu::AddCoins(int amount) {
-    store().SetInt(keys::kCoins, SaturatingAdd(store().GetInt(keys::kCoins), amount));
+    store().SetInt(keys::kCoins, SaturatingAdd(StoredCoins(store()), amount));
     RefreshCoins();
 }
 
 void MainMenu::RefreshCoins() {
-    if (totalCoins) totalCoins->text = std::to_string(store().GetInt(keys::kCoins));
+    if (totalCoins) totalCoins->text = std::to_string(StoredCoins(store()));
 }
 
 }  // namespace ls

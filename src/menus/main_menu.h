@@ -49,6 +49,8 @@ public:
     // The defaults a fresh install starts from, written once ("FirstRun" = 3 after). Returns
     // whether it wrote them. The headless ride harness uses it for a fresh store too.
     static bool WriteFirstRunDefaults(Store& store, int startingScore);
+    // The coins label from the stored balance (after a purchase elsewhere in the menu).
+    void RefreshCoins();
 
     void OnEnable() override;
     void Start() override;
@@ -56,7 +58,6 @@ public:
 private:
     void ShowSteerMarkers(int mode);
     void AddCoins(int amount);
-    void RefreshCoins();
     bool OnAndroid() const;
 };
 

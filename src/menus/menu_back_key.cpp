@@ -13,4 +13,9 @@ void MenuBackKey::Back() {
     if (quitQuestion) quitQuestion->SetActive(true);
 }
 
+void MenuBackKey::SetBack(const SceneObject* panel, Button* back) {
+    for (Entry& e : panels)
+        if (e.panel.get() == panel) e.back = back;
+}
+
 }  // namespace ls

@@ -27,6 +27,9 @@ public:
     }
 
     void Back();
+    // Gives a listed panel the button the key presses for it (a panel filled in after the
+    // key was built).
+    void SetBack(const SceneObject* panel, Button* back);
 };
 
 }  // namespace ls

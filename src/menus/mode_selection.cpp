@@ -6,7 +6,7 @@
 namespace ls {
 
 void ModeSelection::Start() {
-    currentID = ClampToList(store().GetInt(keys::kCurrentMode), selectionIcons.size());
+    currentID = ClampToList(CurrentMode(store()), selectionIcons.size());
     UpdateSelection(currentID);
 }
 
@@ -20,7 +20,7 @@ void ModeSelection::SelectItem(int id) {
 }
 
 void ModeSelection::NextBTN() {
-    Show(store().GetInt(keys::kCurrentMode) == kCareerMode ? careerPNL : nextMenu, true);
+    Show(CurrentMode(store()) == kCareerMode ? careerPNL : nextMenu, true);
     object().SetActive(false);
 }
 

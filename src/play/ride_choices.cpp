@@ -9,6 +9,7 @@
 #include "menus/main_menu.h"
 #include "menus/start_screen.h"
 #include "ride/bike_catalog.h"
+#include "world/stored_choices.h"
 
 namespace ls::play {
 
@@ -127,21 +128,26 @@ RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scene
     if (options.env) Require(*options.env < envs, "there is no environment " + std::to_string(*options.env) +
                                                        " (0 to " + std::to_string(envs - 1) + ")");
     if (options.mode) store.SetInt(keys::kCurrentMode, *options.mode);
-    if (options.stage) store.SetInt(keys::kSelectedStage, *options.stage);
+    if (options.stage) {
+        // A trial ride of a stage opens it, as the menus only let an open stage be chosen.
+        store.SetInt(keys::kSelectedStage, *options.stage);
+        if (StoredUnlockedStage(store) < *options.stage) store.SetInt(keys::kUnlockedStage, *options.stage);
+    }
     if (options.bike) store.SetInt(keys::kCurrentBike, *options.bike);
     if (options.env) store.SetInt(keys::kCurrentLevel, *options.env);
     // The autopilot's thumbs are on the arrow buttons.
     if (options.autopilot) store.SetInt(keys::kSteerMode, 0);
 
     RideStart start;
-    start.mode = store.GetInt(keys::kCurrentMode);
-    start.stage = store.GetInt(keys::kSelectedStage);
-    start.bike = store.GetInt(keys::kCurrentBike);
+    // What the ride scene will read.
+    start.mode = StoredMode(store);
+    start.stage = StoredSelectedStage(store);
+    start.bike = StoredBike(store, kBikeCount);
     start.env = store.GetInt(keys::kCurrentLevel);
     Require(start.env >= 0 && start.env < envs, "the saved environment " + std::to_string(start.env) +
                                                     " does not exist");
     start.seed = options.seed;
-    start.coinsStart = store.GetInt(keys::kCoins);
+    start.coinsStart = StoredCoins(store);
     return start;
 }
 

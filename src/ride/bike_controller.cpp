@@ -13,6 +13,7 @@
 #include "ride/steering_wheel_lean.h"
 #include "ride/vehicle_audio.h"
 #include "world/level_data.h"
+#include "world/world_util.h"
 
 namespace ls {
 
@@ -190,7 +191,7 @@ void BikeController::Update() {
     }
 
     // 10. Career distance goal.
-    if (store().GetInt(keys::kCurrentMode) == 0 && LevelData::Instance) Distance(LevelData::Instance->Distance);
+    if (CurrentMode(store()) == kCareerMode && LevelData::Instance) Distance(LevelData::Instance->Distance);
 }
 
 AnimationClipState* BikeController::HandClip() {

@@ -13,6 +13,7 @@
 #include "ride/vehicle_audio.h"
 #include "world/level_data.h"
 #include "world/level_manager.h"
+#include "world/stored_choices.h"
 
 namespace ls {
 
@@ -67,7 +68,7 @@ Routine GameManager::RideStart() {
     if (GoogleAdManager::Instance) GoogleAdManager::Instance->ShowBanner();
     game().clock().targetFrameRate = 60;
 
-    const int mode = store().GetInt(keys::kCurrentMode);
+    const int mode = StoredMode(store());
     if (mode == 2) {
         SetText(timeCountText, std::to_string(checkpointTime) + " s");
         Show(timeTrialMenu, true);
@@ -83,7 +84,7 @@ Routine GameManager::RideStart() {
         Show(MessageMenu, true);
     }
 
-    totalScore = store().GetInt(keys::kCoins);
+    totalScore = StoredCoins(store());
     SetText(totalScoreText, std::to_string(totalScore));
 
     co_await EndOfFrame{};
@@ -98,7 +99,7 @@ Routine GameManager::RideStart() {
 void GameManager::CountdownTick() {
     --checkpointTime;
     SetText(timeCountText, std::to_string(checkpointTime) + " s");
-    const int mode = store().GetInt(keys::kCurrentMode);
+    const int mode = StoredMode(store());
     if (mode == 0) return;  // the career timer is the stage manager's
     if (checkpointTime <= 9) PlaySfx("Time");
     if (checkpointTime < 0) {
@@ -172,9 +173,10 @@ void GameManager::LevelComplete() {
 
 void GameManager::UpdateLevel() {
     // Both stop at the stage count: past the last stage there is nothing to unlock or select,
-    // and the complete panel's Next goes back to the menu at 10.
-    const int selected = store().GetInt(keys::kSelectedStage);
-    const int unlocked = store().GetInt(keys::kUnlockedStage);
+    // and the complete panel's Next goes back to the menu at 10. Read as the stage list reads
+    // them, so the stage ridden is the stage counted, and a damaged value never overflows.
+    const int selected = StoredSelectedStage(store());
+    const int unlocked = StoredUnlockedStage(store());
     const int next = std::min(selected + 1, kStagesDone);
     if (unlocked == selected) store().SetInt(keys::kUnlockedStage, next);
     store().SetInt(keys::kSelectedStage, next);

@@ -8,6 +8,8 @@
 #include "menus/daily_reward_card.h"
 #include "menus/daily_reward_manager.h"
 #include "menus/daily_reward_sounds.h"
+#include "menus/main_menu.h"
+#include "menus/menu_back_key.h"
 #include "scenes/build_util.h"
 #include "scenes/menu_widgets.h"
 
@@ -81,9 +83,12 @@ Daily_Reward_Manager* BuildDailyReward(Game& game, MainMenuScene& s, const Scene
         m.buttonClickSound = click;
     });
     Ref<Daily_Reward_Manager> chest(manager);
-    CellButton(game, box, "CloseButton", {0.38f, 0.04f}, {0.62f, 0.17f}, "CLOSE", 28, kQuiet, [chest] {
+    Button* close = CellButton(game, box, "CloseButton", {0.38f, 0.04f}, {0.62f, 0.17f}, "CLOSE", 28, kQuiet, [chest] {
         if (chest) chest->CloseDailyReward();
     });
+    // The back key closes the panel as its close button does.
+    if (s.mainMenu)
+        if (auto* backKey = s.mainMenu->object().GetComponent<MenuBackKey>()) backKey->SetBack(panel, close);
 
     // The chest button beside the menu, with the countdown under it.
     SceneObject* button = s.chestButton;

@@ -35,7 +35,7 @@ using namespace menu;
 constexpr float kStandHeight = 0.3f;
 const char* const kModeNames[] = {"CAREER", "ENDLESS", "TIME TRIAL", "FREE RIDE"};
 const char* const kModeHints[] = {"Ten stages, each with a mission", "Ride until you crash",
-                                  "Every checkpoint resets the clock", "Endless, the road to yourself"};
+                                  "Every checkpoint resets the clock", "Endless in full traffic, no mission"};
 
 // Everything the panels' buttons call, looked up through weak handles so a removed object
 // turns a tap into nothing.
@@ -363,6 +363,12 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
         env->levelPriceTexts.emplace_back(CellText(game, priceBox, "Price", {0.25f, 0}, {1, 1}, "", 28, kGold,
                                                    TextAlign::Center, true));
         env->locks.emplace_back(LockMarker(game, &b->object()));
+        Button* buy = CellButton(game, &b->object(), "BuyRoad" + std::to_string(i), {0.2f, 0.31f}, {0.8f, 0.44f},
+                                 "BUY", 26, kGo, [w, ref, i] {
+                                     if (w.menu) w.menu->ClickSound();
+                                     if (ref) ref->BuyLevel(i);
+                                 });
+        env->buyButtons.emplace_back(&buy->object());
     }
     Ref<SceneObject> panel(s.environments);
     CellButton(game, s.environments, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
@@ -371,7 +377,7 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
                    if (ref) ref->BackBTN();
                    if (w.menu) w.menu->SetFalse(panel.get());
                });
-    CellButton(game, s.environments, "StartButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "START", 30, kGo, [w, ref] {
+    env->startButton = CellButton(game, s.environments, "StartButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "START", 30, kGo, [w, ref] {
         if (w.menu) w.menu->ClickSound();
         if (ref) ref->StartLevel();
     });

@@ -10,6 +10,7 @@
 #include "ride/game_manager.h"
 #include "world/level_data.h"
 #include "world/world_util.h"
+#include "world/stored_choices.h"
 
 namespace ls {
 
@@ -33,7 +34,7 @@ void LevelManager::Wake() {
     }
     // Chosen here rather than on start: the race manager's start and every road segment's
     // wake read the active stage, and waking comes before any start.
-    ActivateLevel(store().GetInt(keys::kSelectedStage));
+    ActivateLevel(StoredSelectedStage(store()));
 }
 
 void LevelManager::ActivateLevel(int levelNumber) {

@@ -7,6 +7,7 @@
 #include "ride/vehicle_audio.h"
 #include "world/loading_screen.h"
 #include "world/world_util.h"
+#include "world/stored_choices.h"
 
 namespace ls {
 
@@ -77,7 +78,7 @@ void PauseMenu::Exit() {
 
 void PauseMenu::Next() {
     game().SetTimeScale(1);
-    const int unlocked = store().GetInt(keys::kUnlockedStage);
+    const int unlocked = StoredUnlockedStage(store());
     if (unlocked < kLastStageUnlocked) Show(LoadingScene, true);
     else if (unlocked == kLastStageUnlocked) Exit();
 }

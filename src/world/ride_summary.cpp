@@ -9,6 +9,7 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "world/collision_controller.h"
+#include "world/world_util.h"
 
 namespace ls {
 
@@ -20,7 +21,7 @@ void RideSummary::VisitRefs(RefVisitor& v) {
 void RideSummary::Start() {
     filled_.assign(panels.size(), false);
     // Only a crash ends an endless ride.
-    const int mode = store().GetInt(keys::kCurrentMode);
+    const int mode = CurrentMode(store());
     const bool endless = mode == 1 || mode == 3;
     if (missionTitle) missionTitle->SetActive(!endless);
     if (crashTitle) crashTitle->SetActive(endless);

@@ -4,10 +4,11 @@
 #include "core/physics/collider.h"
 #include "core/physics/rigid_body.h"
 #include "ride/audio_manager.h"
+#include "world/stored_choices.h"
 
 namespace ls {
 
-int CurrentMode(const Store& store) { return store.GetInt(keys::kCurrentMode); }
+int CurrentMode(const Store& store) { return StoredMode(store); }
 
 SceneObject& BodyObject(const Collider& collider) {
     if (const RigidBody* body = collider.attachedRigidbody()) return body->object();

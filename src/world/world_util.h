@@ -15,6 +15,7 @@ class Collider;
 inline constexpr int kCareerMode = 0;
 inline constexpr int kTimeTrialMode = 2;
 
+// The stored mode, the nearest of modes 0 to 3 (see stored_choices.h).
 int CurrentMode(const Store& store);
 
 // The audio manager may be missing in a scene: then nothing plays.

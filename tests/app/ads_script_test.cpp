@@ -109,10 +109,10 @@ TEST(AdsScript, AMenuVisitOfflineOrOnAFailingNetworkPlaysNormally) {
                                  "tap PLAY\n"
                                  "tap Mode1\n"
                                  "tap NEXT\n"
-                                 "tap Environment1\n"
+                                 "tap Environment0\n"
                                  "tap START\n"
                                  "wait 4.1\n"
-                                 "expect scene 3\n";
+                                 "expect scene 2\n";
         std::ostringstream out, err;
         const int status = RunCommandLine({"--headless", "--script", script.string(), "--data-dir",
                                            (dir.path() / "data").string(), "--ads", ads},

@@ -153,10 +153,10 @@ TEST(HeadlessRide, FreshSaveGetsTheFirstRunDefaultsOnce) {
     EXPECT_FLOAT_EQ(store->GetFloat(keys::kMusicVolume), 100.0f);
     EXPECT_FLOAT_EQ(store->GetFloat(keys::kSfxVolume), 100.0f);
     EXPECT_EQ(store->GetInt(keys::kCurrentMode, -1), 0);
-    // Stage 1 is past the highest unlocked one (0): completing it moves the selection on and
-    // unlocks nothing.
+    // A trial ride of stage 1 opens it; completing it, the highest open stage, unlocks and
+    // selects the next.
     EXPECT_EQ(store->GetInt(keys::kSelectedStage), 2);
-    EXPECT_EQ(store->GetInt(keys::kUnlockedStage), 0);
+    EXPECT_EQ(store->GetInt(keys::kUnlockedStage), 2);
 }
 
 // From the countdown to the end panel, in every mode.

@@ -65,10 +65,10 @@ TEST_F(ScriptTest, AWholeSessionFromLaunchToARideAndBack) {
                          "tap PLAY\n"
                          "tap Mode1\n"
                          "tap NEXT\n"
-                         "tap Environment1\n"
+                         "tap Environment0\n"
                          "tap START\n"
                          "wait 4.1\n"
-                         "expect scene 3\n"
+                         "expect scene 2\n"
                          "# the ride's first ad comes after its 2 s panel; the ride waits under it\n"
                          "wait 2.1\n"
                          "tap TestAdClose\n"
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"fly away\n", 2, "line 1: unknown command 'fly'"},
         Failing{"screenshot shot.png\n", 2, "line 1: screenshot shot.png: there is no window"},
         // The ride's first ad covers its pause button until the player closes the ad.
-        Failing{"tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment1\ntap START\nwait 4.1\n"
+        Failing{"tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment0\ntap START\nwait 4.1\n"
                 "wait 2.1\ntap PauseButton\n",
                 3, "line 10: 'TestAdInterstitial' covers the game: nothing beneath it can be tapped"}));
 

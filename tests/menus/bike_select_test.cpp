@@ -3,6 +3,7 @@
 #include "menus/bike_select.h"
 #include "menus/main_menu.h"
 #include "menus/menu_fixture.h"
+#include "world/spawn_point.h"
 
 namespace ls {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNoCoins) {
     EXPECT_EQ(store().GetInt(keys::kCurrentBike), 1);
     EXPECT_EQ(Find<MainMenu>()->totalCoins->text, "0");
     EXPECT_FALSE(Shown(garage->buyButton));
-    EXPECT_TRUE(Shown(garage->watchAdButton)) << "stays until the next bike is shown";
+    EXPECT_FALSE(Shown(garage->watchAdButton)) << "an owned bike is offered no video, as it is offered no sale";
 }
 
 TEST_F(GarageTest, OneCoinShortOpensTheShopAndChangesNothing) {
@@ -132,23 +133,45 @@ TEST_F(GarageTest, WatchVideoAsksForABikeUnlockReward) {
     EXPECT_EQ(manager->_rewardType, RewardType::bikeUnlock);
 }
 
-class StoredBike : public GarageTest, public ::testing::WithParamInterface<int> {};
+struct StoredBikeCase {
+    int stored;
+    int shownAndRidden;
+};
 
-// A stored bike outside 0..4 shows the nearest bike and is never written back as it was.
-TEST_P(StoredBike, OutsideTheListIsClampedWhereItIndexes) {
-    store().SetInt(keys::kCurrentBike, GetParam());
+class StoredBike : public GarageTest, public ::testing::WithParamInterface<StoredBikeCase> {
+protected:
+    // The bike number of the copy the ride scene's spawn point made.
+    int RiddenBike() {
+        game.LoadSceneNow(scenes::RideScene(0));
+        Frames(1);
+        const SpawnPoint* spawn = Find<SpawnPoint>();
+        const SceneObject* bike = game.FindWithTag("Player");
+        if (!spawn || !bike) return -1;
+        for (size_t i = 0; i < spawn->cars.size(); ++i)
+            if (spawn->cars[i] && spawn->cars[i]->name() == bike->name()) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+// The bike the garage shows is the bike the ride rides, whatever is stored: a stored bike
+// outside 0..4 is bike 0 on both sides, and is never written back.
+TEST_P(StoredBike, TheGarageShowsTheBikeTheRideRides) {
+    const StoredBikeCase c = GetParam();
+    for (int n = 0; n < 5; ++n) store().SetInt(keys::BikeKey(n), 3);
+    store().SetInt(keys::kCurrentBike, c.stored);
     BikeSelect* garage = OpenGarage();
-    const int expected = GetParam() < 0 ? 0 : 4;
-    EXPECT_EQ(garage->currentID, expected);
-    EXPECT_EQ(garage->value, expected);
+    EXPECT_EQ(garage->currentID, c.shownAndRidden);
+    EXPECT_EQ(garage->value, c.shownAndRidden);
     ASSERT_NE(garage->shownBike(), nullptr);
-    EXPECT_EQ(store().GetInt(keys::kCurrentBike), GetParam()) << "start writes nothing";
-    garage->Previousbtn();  // bikes 3 and 1 are not owned: nothing is chosen
-    garage->Nextbtn();
-    EXPECT_EQ(store().GetInt(keys::kCurrentBike), GetParam());
+    EXPECT_EQ(store().GetInt(keys::kCurrentBike), c.stored) << "start writes nothing";
+    EXPECT_EQ(RiddenBike(), c.shownAndRidden);
+    EXPECT_EQ(store().GetInt(keys::kCurrentBike), c.stored) << "nor does the ride";
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredBike, ::testing::Values(-3, 5, 99));
+INSTANTIATE_TEST_SUITE_P(Values, StoredBike,
+                         ::testing::Values(StoredBikeCase{3, 3}, StoredBikeCase{4, 4}, StoredBikeCase{5, 0},
+                                           StoredBikeCase{7, 0}, StoredBikeCase{99, 0}, StoredBikeCase{-3, 0},
+                                           StoredBikeCase{INT32_MAX, 0}, StoredBikeCase{INT32_MIN, 0}));
 
 }  // namespace
 }  // namespace ls

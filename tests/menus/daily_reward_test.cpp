@@ -5,6 +5,7 @@
 #include "menus/daily_reward_manager.h"
 #include "menus/main_menu.h"
 #include "menus/menu_fixture.h"
+#include "scenes/back_key.h"
 
 namespace ls {
 namespace {
@@ -200,6 +201,20 @@ TEST_F(DailyRewardTest, TheChestButtonOpensThePanelAndCloseHidesItWithAClick) {
     EXPECT_TRUE(Played(chest, "Click"));
     ASSERT_TRUE(Tap("DailyRewardPanel/Box/CloseButton") || Tap("CloseButton"));
     EXPECT_FALSE(Shown("DailyRewardPanel"));
+}
+
+// Esc, the phone's back key, closes the panel as its close button does, and nothing else.
+TEST_F(DailyRewardTest, TheBackKeyClosesThePanelLikeItsCloseButton) {
+    Daily_Reward_Manager* chest = OpenMenu(kDayMs, false);
+    ASSERT_TRUE(Tap("ChestButton"));
+    ASSERT_TRUE(Shown("DailyRewardPanel"));
+    chest->audioSource->Stop();
+    ASSERT_TRUE(scenes::PressBackKey(game));
+    Frames(1);
+    EXPECT_FALSE(Shown("DailyRewardPanel"));
+    EXPECT_TRUE(Played(chest, "Click"));
+    EXPECT_TRUE(Shown("MainPanel"));
+    EXPECT_FALSE(Shown("QuitPanel")) << "one press closes one panel";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/game.h"
 #include "core/keys.h"
@@ -16,7 +17,9 @@ class MenuTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
-    MenuTest() { scenes::RegisterGameScenes(game, GameContent()); }
+    explicit MenuTest(GameOptions options = {}) : game(std::move(options)) {
+        scenes::RegisterGameScenes(game, GameContent());
+    }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) game.Frame(kFrame);

@@ -203,7 +203,13 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageBookkeeping,
                          ::testing::Values(StageCase{2, 5, 3, 5}, StageCase{5, 5, 6, 6}, StageCase{0, 0, 1, 1},
                                            StageCase{9, 9, 10, 10},
                                            // A retry after the last stage stays at 10, never 11.
-                                           StageCase{10, 10, 10, 10}, StageCase{12, 12, 10, 10}));
+                                           StageCase{10, 10, 10, 10},
+                                           // Damaged values read within bounds, the stage
+                                           // ridden is the stage counted, and an unlocked
+                                           // value past 10 is left as it was, never raised.
+                                           StageCase{12, 12, 10, 12}, StageCase{INT32_MAX, INT32_MAX, 10, INT32_MAX},
+                                           StageCase{INT32_MAX, 3, 4, 4}, StageCase{7, 2, 3, 3},
+                                           StageCase{-5, 3, 1, 3}, StageCase{INT32_MIN, INT32_MIN, 1, 1}));
 
 // A balance near the top of the store's integers stops there instead of turning negative.
 TEST_F(GameManagerTest, CloseAwardSaturatesAtTheLargestBalance) {

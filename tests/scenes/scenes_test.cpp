@@ -119,6 +119,7 @@ TEST_F(SceneTest, CheckpointGatesShowWhereCheckpointsCount) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", stage " + std::to_string(c.stage));
         game.store().SetInt(keys::kCurrentMode, c.mode);
         game.store().SetInt(keys::kSelectedStage, c.stage);
+        game.store().SetInt(keys::kUnlockedStage, c.stage);
         game.LoadSceneNow(RideScene(0));
         Frames(2);
         const auto* road = game.FindObjectOfType<EnviromentPooling>();
@@ -152,8 +153,10 @@ TEST_F(SceneTest, BikeRollsTheSceneCamera) {
     EXPECT_NE(lean->target->GetComponent<Camera>(), nullptr);
 }
 
-// A player's way from launch to a ride: consent, the menu's PLAY, a mode, a road, START.
+// A player's way from launch to a ride: consent, the menu's PLAY, a mode, a road bought, START.
 TEST_F(SceneTest, MenusLeadFromLaunchIntoTheChosenRide) {
+    const int price = content->menu.environmentPrices[2];
+    game.store().SetInt(keys::kCoins, price);  // the first start adds its starting coins
     auto tap = [&](const char* path) {
         SceneObject* o = game.FindByName(path);
         ASSERT_NE(o, nullptr) << path;
@@ -169,12 +172,14 @@ TEST_F(SceneTest, MenusLeadFromLaunchIntoTheChosenRide) {
     tap("PlayButton");
     tap("Mode1");
     tap("NextButton");
-    tap("Environment2");
+    tap("BuyRoad2");
     tap("StartButton");
     waitLoad();
     EXPECT_EQ(game.activeSceneIndex(), RideScene(2));
     EXPECT_EQ(game.store().GetInt(keys::kCurrentMode), 1);
     EXPECT_EQ(game.store().GetInt(keys::kCurrentLevel), 2);
+    EXPECT_EQ(game.store().GetInt(keys::LevelKey(2)), 3);
+    EXPECT_EQ(game.store().GetInt(keys::kCoins), content->menu.startingScore);
 }
 
 // ---- bad content ----

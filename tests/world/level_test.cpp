@@ -66,6 +66,7 @@ protected:
 struct StageChoice {
     int stored;
     int played;
+    int unlocked = 10;
 };
 
 class StageChoiceTest : public LevelTest, public ::testing::WithParamInterface<StageChoice> {};
@@ -73,6 +74,7 @@ class StageChoiceTest : public LevelTest, public ::testing::WithParamInterface<S
 TEST_P(StageChoiceTest, ShowsTheStoredStageAndTakesItsMission) {
     SetMode(0);
     game.store().SetInt(keys::kSelectedStage, GetParam().stored);
+    game.store().SetInt(keys::kUnlockedStage, GetParam().unlocked);
     MakeStages({{}, {}, {}});
     const auto played = static_cast<size_t>(GetParam().played);
     for (size_t i = 0; i < stages.size(); ++i) EXPECT_EQ(stages[i]->activeSelf(), i == played) << i;
@@ -84,7 +86,11 @@ TEST_P(StageChoiceTest, ShowsTheStoredStageAndTakesItsMission) {
 // Stored stages past the list (the menu stores 10 after the last one) play the last stage.
 INSTANTIATE_TEST_SUITE_P(Stored, StageChoiceTest,
                          ::testing::Values(StageChoice{0, 0}, StageChoice{2, 2}, StageChoice{3, 2},
-                                           StageChoice{10, 2}, StageChoice{-1, 0}));
+                                           StageChoice{10, 2}, StageChoice{-1, 0},
+                                           // A stage beyond "UnlockedStage" is never ridden:
+                                           // it reads as the highest unlocked one.
+                                           StageChoice{2, 1, 1}, StageChoice{5, 0, 0},
+                                           StageChoice{INT32_MAX, 1, 1}, StageChoice{2, 0, INT32_MIN}));
 
 class NoMissionTest : public LevelTest, public ::testing::WithParamInterface<int> {};
 

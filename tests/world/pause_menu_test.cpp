@@ -166,7 +166,10 @@ TEST_P(NextTest, GoesOnByTheUnlockedStage) {
 
 INSTANTIATE_TEST_SUITE_P(Unlocked, NextTest,
                          ::testing::Values(NextCase{0, kRideScene}, NextCase{9, kRideScene},
-                                           NextCase{10, kMenuScene}, NextCase{11, -1}));
+                                           NextCase{10, kMenuScene},
+                                           // A damaged value past 10 reads as 10: every stage done.
+                                           NextCase{11, kMenuScene}, NextCase{INT32_MAX, kMenuScene},
+                                           NextCase{-4, kRideScene}));
 
 struct SteerCase {
     int stored;
