@@ -7,6 +7,9 @@
 namespace ls::scenes {
 
 bool PressBackKey(Game& game) {
+    // A page that covers the whole game (an ad, or the panel before one) takes the key, so
+    // nothing beneath it pauses, resumes or closes a panel.
+    if (game.covered()) return true;
     if (MenuBackKey* menu = game.FindObjectOfType<MenuBackKey>()) {
         menu->Back();
         return true;

@@ -12,6 +12,7 @@
 #include "ads/test_ad_views.h"
 #include "ads/test_banner_ad_service.h"
 #include "core/ui.h"
+#include "play/headless_script_host.h"
 #include "support/game_content.h"
 #include "world/pause_menu.h"
 
@@ -115,6 +116,53 @@ TEST(AdsRide, PauseHidesTheBannerAndResumeShowsAnInterstitialThenTheBanner) {
     EXPECT_NEAR(game.clock().time, pausedAt + 1, 0.05);
     const double after = bike->transform().position().z - game.origin().shifted();
     EXPECT_GT(after, bikeAt + 20);
+}
+
+// P and Esc under the panel before an interstitial (and under the ad) reach the page only: the
+// ride beneath is neither paused nor resumed, so no second interstitial is asked for.
+TEST(AdsRide, KeysUnderTheAdPanelReachNothingBeneath) {
+    RideOptions options;
+    options.env = 0;
+    options.mode = 1;
+    options.autopilot = true;
+    HeadlessRide ride(options, test::GameContent());
+    Game& game = ride.game();
+    auto log = std::make_shared<CaptureSink>();
+    game.log().AddSink(log);
+    play::HeadlessScriptHost keys(game);  // the keys as a script or the desktop's keyboard press them
+    auto press = [&](Key key) {
+        keys.Key(key, true);
+        ride.Step();
+        keys.Key(key, false);
+        ride.Step();
+    };
+    for (int i = 0; i < 8 * 60; ++i) ride.Step();
+    ASSERT_NE(GoogleAdManager::Instance->interstitialAd, nullptr);
+    PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+    SceneObject* panel = GoogleAdManager::Instance->AdLoadingPanel.get();
+
+    press(Key::P);  // pause
+    ASSERT_TRUE(pause->pauseMenu->activeSelf());
+    press(Key::P);  // resume: the panel comes before the ad
+    ASSERT_TRUE(panel->activeSelf());
+    ASSERT_FALSE(pause->pauseMenu->activeSelf());
+    for (Key key : {Key::P, Key::P, Key::Escape, Key::Escape, Key::P}) {
+        press(key);
+        EXPECT_FALSE(pause->pauseMenu->activeSelf());
+        EXPECT_EQ(game.clock().timeScale, 1);
+    }
+    for (int i = 0; i < 4 * 60; ++i) ride.Step();
+    EXPECT_TRUE(game.FindByName(TestAdViews::kInterstitialName) != nullptr);
+    press(Key::Escape);  // under the ad itself
+    EXPECT_FALSE(pause->pauseMenu->activeSelf());
+    EXPECT_EQ(log->Count("Showing interstitial ad."), 1);
+    EXPECT_EQ(log->Count("Destroying banner ad."), 1);  // the one pause hid the banner once
+
+    // Once the ad is closed, the key pauses again.
+    ASSERT_TRUE(game.FindByName(TestAdViews::kInterstitialCloseName)->GetComponent<Button>()->Click());
+    ride.Step();
+    press(Key::Escape);
+    EXPECT_TRUE(pause->pauseMenu->activeSelf());
 }
 
 TEST(AdsRide, BadAdSettingsExitWithUsageStatusAndHelpNamesTheOption) {

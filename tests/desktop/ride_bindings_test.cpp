@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/scene_object.h"
+#include "core/screen_cover.h"
 #include "desktop/desktop_harness.h"
 #include "ride/input_system.h"
 #include "world/pause_menu.h"
@@ -38,6 +39,24 @@ TEST_F(RideBindingsTest, EscapeTogglesThePauseMenu) {
     h.Frames(1);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(h.game().clock().timeScale, 1);
+}
+
+// A page that covers the whole game (an ad, or the panel before one) takes Esc and P.
+TEST_F(RideBindingsTest, UnderACoveringPageEscapeAndPReachNothingBeneath) {
+    SceneObject* cover = h.game().CreateObject("AdPage");
+    cover->AddComponent<ScreenCover>();
+    for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_ESCAPE}) {
+        h.Key(key, true);
+        h.Frames(1);
+        h.Key(key, false);
+        h.Frames(1);
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_EQ(h.game().clock().timeScale, 1);
+    }
+    cover->SetActive(false);
+    h.Key(SDL_SCANCODE_ESCAPE, true);
+    h.Frames(1);
+    EXPECT_TRUE(panel->activeSelf());
 }
 
 TEST_F(RideBindingsTest, LosingFocusPausesAndStaysPaused) {
