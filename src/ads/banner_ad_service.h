@@ -56,6 +56,8 @@ std::string Describe(const AdResponseInfo& info);
 class BannerView {
 public:
     virtual ~BannerView() = default;
+    // Main thread, once for each load: no error when the banner filled, or why it did not.
+    std::function<void(const std::optional<AdError>& error)> onLoadAnswered;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

@@ -1,5 +1,8 @@
 #include "ads/google_ad_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/ad_services.h"
 #include "core/device.h"
 #include "core/game.h"
@@ -36,6 +39,27 @@ bool GoogleAdManager::AdsRemoved() const { return keys::IsFlagSet(keys::kRemoveA
 void GoogleAdManager::CreateBannerView() {
     log().Debug("Creating banner view");
     _bannerView = sdk_ ? sdk_->CreateBanner(bannerID, BannerSize::Standard, BannerPosition::Top) : nullptr;
+    if (_bannerView)
+        _bannerView->onLoadAnswered = [self = Ref<GoogleAdManager>(this)](const std::optional<AdError>& error) {
+            if (self) self->OnBannerAnswered(error);
+        };
+}
+
+void GoogleAdManager::OnBannerAnswered(const std::optional<AdError>& error) {
+    if (!error) return;
+    const double wait = std::min(bannerRetryWait_ > 0 ? bannerRetryWait_ : bannerRetrySeconds, bannerRetryMaxSeconds);
+    bannerRetryWait_ = std::min(wait * bannerRetryFactor, bannerRetryMaxSeconds);
+    log().Error("banner ad failed to load an ad with error : " + Describe(*error) + "; loading again in " +
+                std::to_string(static_cast<int>(std::lround(wait))) + " s");
+    StartRoutine(RetryBanner(wait));
+}
+
+// Real time: the wait runs out while the game stands still (paused, or under an ad).
+Routine GoogleAdManager::RetryBanner(double seconds) {
+    co_await WaitRealSeconds{seconds};
+    if (!_bannerView) co_return;
+    log().Debug("Loading banner ad.");
+    _bannerView->LoadAd(BuildRequest());
 }
 
 void GoogleAdManager::LoadBanner() {

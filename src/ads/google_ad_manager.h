@@ -2,7 +2,9 @@
 // Banner and full-screen ads: the one banner at the top of the screen and an interstitial kept
 // loaded ahead of time, shown behind a loading panel. Kept across scene loads as the single
 // instance; a copy in a later scene removes itself when it wakes. "RemoveAds" 1 turns all of
-// it off, and no interstitial is asked for while the device is offline.
+// it off, and no interstitial is asked for while the device is offline. A banner whose load
+// fails is loaded again after a wait that grows with each failure, so a game started offline
+// shows its banner once the network returns.
 #include <memory>
 #include <string>
 
@@ -25,6 +27,11 @@ public:
     std::string bannerID;
     std::string interstitialID;
     std::string requestKeyword = "game";  // the one keyword of every request
+    // The banner's back-off: seconds of real time before the first new load after a failure,
+    // the factor each further failure multiplies it by, and the longest wait.
+    double bannerRetrySeconds = 5;
+    double bannerRetryFactor = 2;
+    double bannerRetryMaxSeconds = 120;
 
     std::shared_ptr<BannerView> _bannerView;
     std::shared_ptr<InterstitialAd> interstitialAd;
@@ -51,10 +58,13 @@ protected:
 
 private:
     Routine ShowInterstitial();
+    void OnBannerAnswered(const std::optional<AdError>& error);
+    Routine RetryBanner(double seconds);
     AdRequest BuildRequest() const;
     bool AdsRemoved() const;
 
     std::shared_ptr<BannerAdService> sdk_;  // found on wake; none: no ad ever loads
+    double bannerRetryWait_ = 0;              // the next back-off; 0: no load has failed yet
 };
 
 }  // namespace ls

@@ -7,7 +7,7 @@
 namespace ls {
 
 TestAdNetwork::TestAdNetwork(MainThreadQueue& mainThread, const TestAdSettings& settings)
-    : mainThread_(mainThread), settings_(settings), fillRandom_(settings.seed), worker_([this] { Work(); }) {}
+    : mainThread_(mainThread), settings_(settings), offline_(settings.offline), fillRandom_(settings.seed), worker_([this] { Work(); }) {}
 
 TestAdNetwork::~TestAdNetwork() {
     {
@@ -75,7 +75,7 @@ void TestAdNetwork::Work() {
 }
 
 std::optional<AdError> TestAdNetwork::DrawLoadOutcome() {
-    if (settings_.offline) return AdError{2, "lanesplit.testads", "Network error: the device is offline"};
+    if (offline()) return AdError{2, "lanesplit.testads", "Network error: the device is offline"};
     if (settings_.failLoad) return AdError{0, "lanesplit.testads", "Internal error: the test network fails every load"};
     if (settings_.fill < 1) {
         const double draw = std::uniform_real_distribution<double>(0, 1)(fillRandom_);

@@ -4,6 +4,7 @@
 // thread through its MainThreadQueue. The worker keeps to the runtime's real-time clock: the
 // frame tells it the time, and answers due by then are worked out before the frame goes on,
 // so the same run gives the same answers in the same frames (headless runs repeat exactly).
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,10 @@ public:
     TestAdNetwork& operator=(const TestAdNetwork&) = delete;
 
     const TestAdSettings& settings() const { return settings_; }
+    // Any thread: whether the device has no network, from the settings until SetOffline.
+    bool offline() const { return offline_.load(); }
+    // Main thread: the device loses or regains its network (answers worked out later see it).
+    void SetOffline(bool offline) { offline_.store(offline); }
 
     // Main thread: `work` runs on the worker thread once `delaySeconds` of real time have passed.
     void Schedule(double delaySeconds, std::function<void()> work);
@@ -57,6 +62,7 @@ private:
 
     MainThreadQueue& mainThread_;
     const TestAdSettings settings_;
+    std::atomic<bool> offline_;
     std::mt19937_64 fillRandom_;  // worker thread only
 
     mutable std::mutex mutex_;

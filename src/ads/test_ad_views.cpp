@@ -133,6 +133,12 @@ const std::string& TestAdViews::countdownText() const {
     return countdown_ ? countdown_->text : kNone;
 }
 
+void TestAdViews::SetOffline(bool offline) {
+    if (network) network->SetOffline(offline);
+    if (auto* headless = dynamic_cast<HeadlessDevice*>(&game().device()))
+        headless->reachable = offline ? Reachability::NotReachable : Reachability::ViaLocalArea;
+}
+
 TestAdViews* InstallTestAdServices(Game& game, const TestAdSettings& settings) {
     auto network = std::make_shared<TestAdNetwork>(game.mainThread(), settings);
     auto bannerService = std::make_shared<TestBannerAdService>(network);

@@ -44,6 +44,9 @@ public:
     SceneObject* videoPage() const { return videoPage_.get(); }
     // The countdown as shown, whole seconds rounded up.
     const std::string& countdownText() const;
+    // The device loses or regains its network: the test network's answers and, headless, the
+    // device's reachability follow.
+    void SetOffline(bool offline);
 
     void VisitRefs(RefVisitor& v) override { v(bannerStrip_, interstitialPage_, videoPage_, bannerText_, countdown_); }
 

@@ -15,9 +15,12 @@ void TestBannerView::LoadAd(const AdRequest& request) {
     std::weak_ptr<TestBannerView> self = weak_from_this();
     TestAdNetwork* network = network_.get();
     network_->Schedule(network_->settings().latency, [network, self] {
-        const bool filled = !network->DrawLoadOutcome();
-        network->Raise([self, filled] {
-            if (auto view = self.lock(); view && filled) view->loaded_ = true;
+        std::optional<AdError> error = network->DrawLoadOutcome();
+        network->Raise([self, error] {
+            auto view = self.lock();
+            if (!view) return;
+            if (!error) view->loaded_ = true;
+            if (view->onLoadAnswered) view->onLoadAnswered(error);
         });
     });
 }

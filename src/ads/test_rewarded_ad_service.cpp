@@ -40,7 +40,7 @@ void TestRewardedAdService::Load(const std::string& adUnitId, std::weak_ptr<Rewa
     std::weak_ptr<TestRewardedAdService> self = weak_from_this();
     network_->Schedule(network_->settings().latency, [self, network, adUnitId, listener] {
         const std::optional<AdError> error = network->DrawLoadOutcome();
-        const bool offline = network->settings().offline;
+        const bool offline = network->offline();
         network->Raise([self, adUnitId, listener, error, offline] {
             auto service = self.lock();
             auto l = listener.lock();
@@ -73,7 +73,7 @@ void TestRewardedAdService::Show(const std::string& adUnitId, std::weak_ptr<Rewa
     const TestAdSettings& s = network_->settings();
     if (video_) return FailShow(adUnitId, listener, RewardedShowError::AlreadyShowing, "a video is already playing");
     if (!ready_) return FailShow(adUnitId, listener, RewardedShowError::NotInitialized, "the service has not started");
-    if (s.offline) return FailShow(adUnitId, listener, RewardedShowError::NoConnection, "the device is offline");
+    if (network_->offline()) return FailShow(adUnitId, listener, RewardedShowError::NoConnection, "the device is offline");
     if (s.failShow) return FailShow(adUnitId, listener, RewardedShowError::VideoPlayerError, "the test network fails every show");
     if (!loaded_.erase(adUnitId)) return FailShow(adUnitId, listener, RewardedShowError::NotReady, "no video is loaded for the unit");
     video_ = Video{adUnitId, network_->now() + s.videoSeconds, listener};

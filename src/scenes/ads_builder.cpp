@@ -23,6 +23,9 @@ void BuildBannerAdManager(Game& game, const AdsDef& ads) {
         m.bannerID = ads.bannerID;
         m.interstitialID = ads.interstitialID;
         m.requestKeyword = ads.requestKeyword;
+        m.bannerRetrySeconds = ads.bannerRetrySeconds;
+        m.bannerRetryFactor = ads.bannerRetryFactor;
+        m.bannerRetryMaxSeconds = ads.bannerRetryMaxSeconds;
     });
 }
 

@@ -439,10 +439,16 @@ AdsDef ReadAds(const Field& root) {
     root.Only({"banner", "rewarded"});
     AdsDef a;
     const Field banner = root["banner"];
-    banner.Only({"bannerID", "interstitialID", "keyword"});
+    banner.Only({"bannerID", "interstitialID", "keyword", "retrySeconds", "retryFactor", "retryMaxSeconds"});
     a.bannerID = AdId(banner["bannerID"]);
     a.interstitialID = AdId(banner["interstitialID"]);
     a.requestKeyword = AdId(banner["keyword"]);
+    // Within a second and a day: a tighter loop would hammer the network, a longer one never retries.
+    if (banner.Has("retrySeconds")) a.bannerRetrySeconds = banner["retrySeconds"]->Number(1, 86400);
+    if (banner.Has("retryFactor")) a.bannerRetryFactor = banner["retryFactor"]->Number(1, 10);
+    if (banner.Has("retryMaxSeconds")) a.bannerRetryMaxSeconds = banner["retryMaxSeconds"]->Number(1, 86400);
+    if (a.bannerRetryMaxSeconds < a.bannerRetrySeconds)
+        banner["retryMaxSeconds"].Fail("expected retryMaxSeconds of retrySeconds or more");
     const Field rewarded = root["rewarded"];
     rewarded.Only({"androidGameId", "iOSGameId", "androidAdUnitId", "iOSAdUnitId", "testMode"});
     a.androidGameId = AdId(rewarded["androidGameId"]);

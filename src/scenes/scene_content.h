@@ -202,6 +202,9 @@ struct MenuDef {
 // ads.json: the ad units of the banner network and of the rewarded-video service.
 struct AdsDef {
     std::string bannerID, interstitialID, requestKeyword;
+    // After a failed banner load: seconds before the next, the factor each failure multiplies
+    // them by, and the most seconds.
+    double bannerRetrySeconds = 5, bannerRetryFactor = 2, bannerRetryMaxSeconds = 120;
     std::string androidGameId, iOSGameId, androidAdUnitId, iOSAdUnitId;
     bool testMode = true;
 };

@@ -76,6 +76,62 @@ TEST_F(GoogleAdManagerTest, TheBannerIsCreatedAndLoadedOnceAndLaterOnlyShown) {
     EXPECT_EQ(bannerNet().banners().size(), 1u);
 }
 
+// A game started offline: the banner's first load fails, and it is loaded again after 5, 10,
+// 20... seconds of real time (at any time scale) until the network is back; then it shows,
+// and the interstitial loads are left as they were.
+TEST_F(GoogleAdManagerTest, ABannerThatFailedToLoadShowsOnceTheNetworkReturns) {
+    TestAdSettings offline;
+    offline.offline = true;
+    Install(offline);
+    Load(0);
+    ads()->ShowBanner();
+    ASSERT_EQ(bannerNet().banners().size(), 1u);
+    const TestBannerView& banner = *bannerNet().banners()[0];
+    game.SetTimeScale(0);  // a paused game: the back-off runs on real time
+    // Loads at 0 s, then 1 + 5, 7 + 10 and 18 + 20 s: each answered 1 s after it was asked.
+    struct Check {
+        double at;
+        int loads;
+    };
+    double now = 0;
+    for (const Check c : {Check{5.5, 1}, Check{6.5, 2}, Check{16.5, 2}, Check{17.5, 3}, Check{38.5, 4}}) {
+        RunFor(c.at - now);
+        now = c.at;
+        SCOPED_TRACE(now);
+        EXPECT_EQ(banner.loadsAsked(), c.loads);
+        EXPECT_FALSE(banner.visible());
+    }
+    EXPECT_EQ(Errors("banner ad failed to load an ad with error : "), 3);
+    EXPECT_EQ(Errors("loading again in 20 s"), 1);
+    const int interstitialLoads = bannerNet().interstitialLoadsAsked();
+
+    views->SetOffline(false);  // before the answer to the fourth load
+    ASSERT_TRUE(Until([&] { return banner.visible(); }, 45));
+    EXPECT_EQ(banner.loadsAsked(), 4);
+    EXPECT_EQ(bannerNet().banners().size(), 1u);  // the same banner, loaded again
+    Frames(1);
+    EXPECT_TRUE(views->bannerStrip()->activeSelf());
+    RunFor(300);  // a filled banner is not loaded again
+    EXPECT_EQ(banner.loadsAsked(), 4);
+    EXPECT_EQ(bannerNet().interstitialLoadsAsked(), interstitialLoads);
+}
+
+// The waits grow to the longest and stay there.
+TEST_F(GoogleAdManagerTest, TheBannerBackOffStopsGrowingAtItsLongestWait) {
+    TestAdSettings offline;
+    offline.offline = true;
+    Install(offline);
+    Load(0);
+    ads()->bannerRetrySeconds = 2;
+    ads()->bannerRetryFactor = 3;
+    ads()->bannerRetryMaxSeconds = 10;
+    ads()->ShowBanner();
+    RunFor(60);
+    // Waits of 2, 6, 10, 10, 10... after each 1 s answer: loads at 0, 3, 10, 21, 32, 43, 54.
+    EXPECT_EQ(bannerNet().banners()[0]->loadsAsked(), 7);
+    EXPECT_EQ(Errors("loading again in 10 s"), 5);
+}
+
 TEST_F(GoogleAdManagerTest, OnlyRemoveAdsOneRemovesTheAds) {
     struct Case {
         int removeAds;

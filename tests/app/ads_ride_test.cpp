@@ -57,7 +57,15 @@ TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
         EXPECT_EQ(run.log->Count("Interstitial ad loaded"), 0);
         EXPECT_EQ(run.log->Count(LogLevel::Error, "interstitial ad failed to load an ad with error : "), c.loadErrors);
         if (*c.because) {
-            EXPECT_EQ(run.log->Count(c.because), c.loadErrors);
+            // Each interstitial error names the cause; the banner's, loaded again, do too.
+            auto failures = [&](std::string_view prefix) {
+                int n = 0;
+                for (const auto& line : run.log->lines)
+                    n += line.text.starts_with(prefix) && line.text.find(c.because) != std::string::npos;
+                return n;
+            };
+            EXPECT_EQ(failures("interstitial ad failed to load an ad with error : "), c.loadErrors);
+            EXPECT_GE(failures("banner ad failed to load an ad with error : "), 2);
         }
         // Every line is one of the managers' own.
         for (const auto& line : run.log->lines) {
@@ -65,6 +73,7 @@ TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
                                line.text == "Loading the interstitial ad." || line.text == "Creating banner view" ||
                                line.text == "Loading banner ad." ||
                                line.text.starts_with("interstitial ad failed to load an ad with error : ") ||
+                               line.text.starts_with("banner ad failed to load an ad with error : ") ||
                                line.text == "Counter reached 0";
             EXPECT_TRUE(known) << line.text;
         }
