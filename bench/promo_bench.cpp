@@ -2,7 +2,14 @@
 // memory, and a picture loaded from its cache file.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +20,7 @@
 #include "promo/cache_file_name.h"
 #include "promo/jar_loader.h"
 #include "promo/vum_manager.h"
+#include "support/loopback_server.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
@@ -37,7 +45,10 @@ struct PromoBench {
                              {"adurl", "https://play.google.com/store/apps/details?id=" + app},
                              {"imgurl", "http://127.0.0.1:1/img/app" + std::to_string(i) + ".png?7"}});
         }
-        manager = game.CreateObject("VUM_Manager")->AddComponent<VUM_Manager>([](VUM_Manager& m) { m.isAd1 = true; });
+        manager = game.CreateObject("VUM_Manager")->AddComponent<VUM_Manager>([](VUM_Manager& m) {
+            m.isAd1 = true;
+            m.memoryCacheBytes = size_t(1) << 30;  // all 200 stay in memory
+        });
         nlohmann::json reversed = nlohmann::json::array();
         for (auto it = slots.rbegin(); it != slots.rend(); ++it) reversed.push_back(*it);
         manager->MainRootNode = nlohmann::json{{"slots", reversed}};
@@ -102,6 +113,75 @@ void BM_CacheFileLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CacheFileLoad)->UseRealTime();
+
+// Peak RSS of a menu against a hostile feed: 30 entries whose pictures are 4096 x 4096, run
+// (7-second refreshes on game time) until every picture has been loaded once. Arg 0: the
+// memory cache unbounded and pictures kept at full size (as it was); arg 1: promo.json's
+// bounds. Peak RSS is the process's, so run one arg per process:
+//   build/bench/promo_bench --benchmark_filter='HostileFeedPeakRss/0'
+void BM_HostileFeedPeakRss(benchmark::State& state) {
+    constexpr int kHostileEntries = 30;
+    const bool bounded = state.range(0) != 0;
+    const std::string png = test::AsString(test::SolidPng(4096, 4096, 0x808080ff));
+    test::LoopbackServer server;
+    std::mutex mutex;
+    std::set<std::string> served;
+    nlohmann::json slots = nlohmann::json::array();
+    for (int i = 0; i < kHostileEntries; ++i) {
+        const int screen = 1 + i % 9;
+        slots.push_back({{"slotid", std::to_string(screen) + std::to_string(i / 9)},
+                         {"adurl", "https://play.google.com/store/apps/details?id=com.hostile.app" + std::to_string(100 + i)},
+                         {"imgurl", server.Url("/img/huge" + std::to_string(i) + ".png?1")}});
+    }
+    const std::string feed = nlohmann::json{{"slots", slots}}.dump();
+    server.server.Get("/ad/1.json", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(feed, "application/json");
+    });
+    server.server.Get(R"(/img/(.*))", [&](const httplib::Request& q, httplib::Response& r) {
+        std::lock_guard lock(mutex);
+        served.insert(q.matches[1]);
+        r.set_content(png, "image/png");
+    });
+    server.Start();
+    double gameSeconds = 0;
+    size_t cachedBytes = 0;
+    for (auto _ : state) {
+        test::TempDir dir;
+        JarLoader::ResetStatics();
+        GameOptions options;
+        options.dataDir = dir.path();
+        Game game(std::move(options));
+        auto* manager = game.CreateObject("VUM_Manager")->AddComponent<VUM_Manager>([&](VUM_Manager& m) {
+            m.VUM_AdURL = m.VUM_AdURL_Backscreen = server.Url("/ad/1.json");
+            m.isAd1 = m.isAd2 = m.isAd3 = m.isAd4 = m.isAd5 = true;
+            if (!bounded) {
+                m.pictureMaxWidth = m.pictureMaxHeight = 0;
+                m.memoryCacheBytes = SIZE_MAX;
+            }
+        });
+        auto allServed = [&] {
+            std::lock_guard lock(mutex);
+            return served.size() >= size_t(kHostileEntries);
+        };
+        // Until every picture was served and both sets hold what they loaded, or 20 game minutes.
+        while (!(allServed() && manager->Main_VUMReady() && manager->Backscreen_VUMReady()) &&
+               game.clock().time < 1200) {
+            game.Frame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        gameSeconds = game.clock().time;
+        cachedBytes = 0;
+        for (const auto& [url, picture] : manager->CachedTextures) cachedBytes += picture->rgba.size();
+        JarLoader::ResetStatics();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["memory_cache_MiB"] = double(cachedBytes) / double(1 << 20);
+    state.counters["pictures_served"] = double(served.size());
+    state.counters["game_s"] = gameSeconds;
+}
+BENCHMARK(BM_HostileFeedPeakRss)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ls

@@ -32,6 +32,7 @@ struct CurlHttpClient::Transfer {
     std::string curlUrl;
     std::string scheme;
     size_t limit = 0;
+    ImageLimits image;
     bool overLimit = false;
     std::vector<uint8_t> body;
     BodySink sink{&body, 0, &overLimit};
@@ -61,6 +62,18 @@ void CurlHttpClient::PostResult(DownloadPtr download, DownloadResult result) {
 }
 
 DownloadPtr CurlHttpClient::Get(std::string url, DownloadKind kind) {
+    return Start(std::move(url), kind, settings_.image);
+}
+
+DownloadPtr CurlHttpClient::GetImage(std::string url, const ImageLimits& limits) {
+    ImageLimits image = settings_.image;
+    image.maxSide = std::min(image.maxSide, limits.maxSide);
+    image.fitWidth = limits.fitWidth;
+    image.fitHeight = limits.fitHeight;
+    return Start(std::move(url), DownloadKind::Image, image);
+}
+
+DownloadPtr CurlHttpClient::Start(std::string url, DownloadKind kind, const ImageLimits& image) {
     auto download = std::make_shared<Download>(url, kind);
     std::filesystem::path filePath;
     if (auto refusal = RefuseUrl(url, settings_, &filePath)) {
@@ -72,6 +85,7 @@ DownloadPtr CurlHttpClient::Get(std::string url, DownloadKind kind) {
     transfer->scheme = UrlScheme(url);
     transfer->curlUrl = transfer->scheme == "file" ? FileUrl(filePath) : url;
     transfer->limit = BodyLimit(settings_, kind);
+    transfer->image = image;
     {
         std::lock_guard lock(mutex_);
         if (!worker_.joinable()) StartWorker();
@@ -163,7 +177,7 @@ void CurlHttpClient::FinishTransfer(Transfer& t, int curlCode) {
     if (!t.overLimit) result.bytes = std::move(t.body);
     if (result.error.empty() && t.download->kind() == DownloadKind::Image) {
         std::string decodeError;
-        result.picture = DecodeImage(result.bytes, settings_.image, decodeError);
+        result.picture = DecodeImage(result.bytes, t.image, decodeError);
         if (!result.picture) result.error = decodeError;
     }
     PostResult(t.download, std::move(result));

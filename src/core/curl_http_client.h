@@ -22,10 +22,12 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     DownloadPtr Get(std::string url, DownloadKind kind) override;
+    DownloadPtr GetImage(std::string url, const ImageLimits& limits) override;
     const HttpSettings& settings() const { return settings_; }
 
 private:
     struct Transfer;
+    DownloadPtr Start(std::string url, DownloadKind kind, const ImageLimits& image);
     void StartWorker();
     void Work();
     void AddPending(std::vector<std::unique_ptr<Transfer>>& active);

@@ -88,6 +88,12 @@ public:
     virtual ~HttpClient() = default;
     // Starts a download. A refused address finishes at once with the reason as its error.
     virtual DownloadPtr Get(std::string url, DownloadKind kind) = 0;
+    // Starts a picture download decoded within `limits` as well as the client's own (a picture
+    // larger than its fit box is scaled down on the download worker).
+    virtual DownloadPtr GetImage(std::string url, const ImageLimits& limits) {
+        (void)limits;
+        return Get(std::move(url), DownloadKind::Image);
+    }
 };
 
 // The scheme of a URL in lower case ("http"), or empty when it has none.

@@ -54,6 +54,12 @@ public:
     std::optional<nlohmann::json> BackscreenRootNode;
     std::optional<nlohmann::json> MainRootNode;
     bool isAd1 = false, isAd2 = false, isAd3 = false, isAd4 = false, isAd5 = false;
+    // Pictures are kept at most this size (the largest a banner is drawn at); larger ones are
+    // scaled down as they are decoded.
+    int pictureMaxWidth = 512, pictureMaxHeight = 512;
+    // Bytes of decoded pixels the memory cache holds; past it the least recently shown
+    // picture goes first (the banner lists keep whatever they show).
+    size_t memoryCacheBytes = size_t(16) << 20;
     // Prefixes of the publisher's package names, each ending in ".".
     std::string firstPackagePrefix = "com.lanesplit.";
     std::string secondPackagePrefix = "com.lanesplitgames.";
@@ -98,7 +104,13 @@ private:
     void SelectMainBanners(const std::vector<FeedEntry>& entries, const std::vector<bool>& skip);
     Routine LoadImages(bool main);
 
+    void MarkShown(const std::string& URL);
+    void PruneMemoryCache(const std::string& keep);
+
     std::vector<std::string> installedApps_;
+    std::map<std::string, uint64_t> shownAt_;  // base URL -> when the cache last served it
+    uint64_t shownClock_ = 0;
+    size_t cachedBytes_ = 0;
     bool mainReady_ = false, backscreenReady_ = false;
     double mainLastUpdated_ = 0, backscreenLastUpdated_ = 0;
 };

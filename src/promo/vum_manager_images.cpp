@@ -30,9 +30,37 @@ bool VUM_Manager::NeedToDownload(const std::string& URL, int32_t TimeStamp) {
     return true;
 }
 
+namespace {
+size_t BytesOf(const Texture& picture) { return picture ? picture->rgba.size() : 0; }
+}  // namespace
+
 void VUM_Manager::SetCachedTexture(const std::string& URL, int32_t TimeStamp, Texture DLTexture) {
-    CachedTextures[URL] = std::move(DLTexture);
+    Texture& slot = CachedTextures[URL];
+    cachedBytes_ -= std::min(cachedBytes_, BytesOf(slot));
+    slot = std::move(DLTexture);
+    cachedBytes_ += BytesOf(slot);
     CachedURLs[URL] = TimeStamp;
+    MarkShown(URL);
+    PruneMemoryCache(URL);
+}
+
+void VUM_Manager::MarkShown(const std::string& URL) { shownAt_[URL] = ++shownClock_; }
+
+// Least recently shown first, until the pictures fit their bytes; the one just stored stays.
+void VUM_Manager::PruneMemoryCache(const std::string& keep) {
+    while (cachedBytes_ > memoryCacheBytes && CachedTextures.size() > 1) {
+        auto oldest = shownAt_.end();
+        for (auto it = shownAt_.begin(); it != shownAt_.end(); ++it)
+            if (it->first != keep && (oldest == shownAt_.end() || it->second < oldest->second)) oldest = it;
+        if (oldest == shownAt_.end()) return;
+        const std::string url = oldest->first;
+        shownAt_.erase(oldest);
+        if (auto it = CachedTextures.find(url); it != CachedTextures.end()) {
+            cachedBytes_ -= std::min(cachedBytes_, BytesOf(it->second));
+            CachedTextures.erase(it);
+        }
+        CachedURLs.erase(url);
+    }
 }
 
 // One banner picture. Ends with step.result set, or with step.redo when a cache file failed
@@ -42,6 +70,7 @@ Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache
     const int32_t VUMTimeStamp = UrlTimeStamp(url);
     if (!NeedToDownload(base, VUMTimeStamp)) {
         step.result = CachedTextures[base];
+        MarkShown(base);
         co_return;
     }
     DebugLog((main ? "Re-downloading (main) " : "Re-downloading (backscreen) ") + base);
@@ -61,14 +90,17 @@ Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache
     bool NeedToRewrite = false;
     const bool FileExists = haveFolder && folder.Exists(name.fileName);
 
+    ImageLimits limits;
+    limits.fitWidth = pictureMaxWidth;
+    limits.fitHeight = pictureMaxHeight;
     DownloadPtr request;
     if (FileExists && UseCaching && allowFileCache) {
         DebugLog(main ? "A local file was found and caching is enabled! (Main)"
                       : "A local file was found and caching is enabled!");
-        request = game().http().Get(FileUrl(LocalName), DownloadKind::Image);
+        request = game().http().GetImage(FileUrl(LocalName), limits);
     } else {
         DebugLog((main ? "Re-downloading (main) banner from URL: " : "Re-downloading banner from URL: ") + url);
-        request = game().http().Get(RequestUrl(url), DownloadKind::Image);
+        request = game().http().GetImage(RequestUrl(url), limits);
         NeedToRewrite = true;
     }
     co_await WaitFor(request);

@@ -41,6 +41,9 @@ void BuildPromotion(Game& game, const MainMenuScene& menu, const PromoDef& promo
         m.isAd3 = promo.isAd[2];
         m.isAd4 = promo.isAd[3];
         m.isAd5 = promo.isAd[4];
+        m.pictureMaxWidth = promo.pictureMaxWidth;
+        m.pictureMaxHeight = promo.pictureMaxHeight;
+        m.memoryCacheBytes = size_t(promo.memoryCacheMiB) << 20;
     });
     for (size_t i = 0; i < menu.mainBanners.size(); ++i) AddBanner(menu.mainBanners[i], int(i + 1), false);
     for (size_t i = 0; i < menu.backBanners.size(); ++i) AddBanner(menu.backBanners[i], int(i + 1), true);

@@ -471,7 +471,7 @@ std::string PackageName(const Field& f) {
 
 PromoDef ReadPromo(const Field& root) {
     root.Only({"feedUrl", "BundleID", "packagePrefixes", "includedScreenIDs", "isAd1", "isAd2", "isAd3", "isAd4",
-               "isAd5"});
+               "isAd5", "pictureMaxSize", "memoryCacheMiB"});
     PromoDef p;
     p.feedUrl = root["feedUrl"]->String();
     const std::string scheme = UrlScheme(p.feedUrl);
@@ -490,6 +490,13 @@ PromoDef ReadPromo(const Field& root) {
         const std::string key = "isAd" + std::to_string(i + 1);
         p.isAd[i] = root.Has(key) && root[key]->Bool();
     }
+    if (root.Has("pictureMaxSize")) {
+        const Field size = root["pictureMaxSize"];
+        size.ListOf(2, 2);
+        p.pictureMaxWidth = size[0]->IntInRange(16, 4096);
+        p.pictureMaxHeight = size[1]->IntInRange(16, 4096);
+    }
+    if (root.Has("memoryCacheMiB")) p.memoryCacheMiB = root["memoryCacheMiB"]->IntInRange(1, 1024);
     return p;
 }
 

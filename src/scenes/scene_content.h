@@ -216,6 +216,8 @@ struct PromoDef {
     std::array<std::string, 2> packagePrefixes;  // the publisher's package names, each ending in "."
     std::vector<int32_t> includedScreenIDs;      // main banners whose pictures load; empty: all
     std::array<bool, 5> isAd{};                  // screens 1 to 5 rotate their pick across runs
+    int pictureMaxWidth = 512, pictureMaxHeight = 512;  // the largest a banner is drawn at, pixels
+    int memoryCacheMiB = 16;                             // decoded pictures kept in memory
 };
 
 struct SceneContent {

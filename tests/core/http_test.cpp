@@ -267,5 +267,42 @@ TEST(ImageDecoderTest, DecodesPngWithinLimitsOnly) {
     }
 }
 
+// A picture larger than its fit box is scaled down as it is decoded, keeping its shape, each
+// pixel the average of those it covers.
+TEST(ImageDecoderTest, LargePicturesAreScaledDownToTheirFitBox) {
+    struct Case {
+        int width, height, boxWidth, boxHeight, wantWidth, wantHeight;
+    };
+    const std::vector<Case> cases = {
+        {1000, 400, 250, 250, 250, 100}, {400, 1000, 250, 250, 100, 250}, {100, 50, 250, 250, 100, 50}, {300, 20, 0, 10, 150, 10},
+        {4096, 4096, 512, 0, 512, 512},  {4000, 1, 100, 100, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string error;
+        const auto picture = DecodeImage(test::SolidPng(c.width, c.height, 0x336699ff),
+                                         ImageLimits{.maxSide = 8192, .fitWidth = c.boxWidth, .fitHeight = c.boxHeight},
+                                         error);
+        ASSERT_NE(picture, nullptr) << error;
+        EXPECT_EQ(picture->width, c.wantWidth);
+        EXPECT_EQ(picture->height, c.wantHeight);
+        EXPECT_EQ(picture->rgba.size(), size_t(c.wantWidth) * c.wantHeight * 4);
+        EXPECT_EQ(picture->rgba[0], 0x33);
+        EXPECT_EQ(picture->rgba[picture->rgba.size() - 2], 0x99);
+    }
+    // A 4 x 2 checkerboard of black and white becomes grey at 2 x 1.
+    auto checker = std::make_shared<Picture>();
+    checker->width = 4;
+    checker->height = 2;
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 4; ++c) checker->rgba.push_back(c == 3 || (i + i / 4) % 2 ? 255 : 0);
+    const auto grey = FitPicture(checker, 2, 2);
+    ASSERT_EQ(grey->width, 2);
+    ASSERT_EQ(grey->height, 1);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(grey->rgba[size_t(c)], 128);
+    EXPECT_EQ(grey->rgba[3], 255);
+    EXPECT_EQ(FitPicture(checker, 8, 8), checker);  // already fits: the same picture
+}
+
 }  // namespace
 }  // namespace ls

@@ -142,6 +142,49 @@ TEST_F(ImageCacheTest, WhiteSpaceAroundTheTimestampIsTrimmedBeforeTheRequest) {
     }
 }
 
+// Pictures are kept at the size a banner is drawn at, whether they come from the network or a file.
+TEST_F(ImageCacheTest, PicturesAreScaledDownToTheBannerSize) {
+    server_.SetImage("big.png", SolidPng(1000, 400, 0x336699ff));
+    ServeOneBanner("big.png?3");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "downloaded" : "from its file");
+        MakeMainOnly();
+        manager_->pictureMaxWidth = manager_->pictureMaxHeight = 250;
+        ASSERT_TRUE(MainReady());
+        EXPECT_EQ(server_.imageHits("big.png"), 1);
+        const Texture picture = manager_->Main_BannerTextures.at(0);
+        EXPECT_EQ(picture->width, 250);
+        EXPECT_EQ(picture->height, 100);
+        EXPECT_EQ(picture->rgba[0], 0x33);
+    }
+    EXPECT_EQ(DataFolder(dataDir()).ReadAllBytes("big_3.png"), SolidPng(1000, 400, 0x336699ff));  // kept as sent
+}
+
+// The memory cache holds its bytes of pictures; the least recently shown goes first.
+TEST_F(ImageCacheTest, MemoryCacheKeepsToItsBytesLeastRecentlyShownFirst) {
+    server_.SetFeed(MainFeedText({S("11", "a.png?1"), S("21", "b.png?1")}));
+    MakeMainOnly();
+    manager_->memoryCacheBytes = 2 * 4 * 2 * 4;  // two of the server's 4 x 2 pictures
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(manager_->CachedTextures.size(), 2u);
+    // a is shown again (from memory), then c arrives: b, shown longest ago, makes room.
+    manager_->MainRootNode =
+        nlohmann::json::parse(MainFeedText({S("11", "a.png?1"), S("21", "c.png?1")}));
+    Refresh();
+    EXPECT_EQ(server_.imageHits("a.png"), 1);
+    EXPECT_EQ(server_.imageHits("c.png"), 1);
+    EXPECT_EQ(manager_->CachedTextures.size(), 2u);
+    EXPECT_EQ(manager_->CachedTextures.count(server_.ImageUrl("a.png")), 1u);
+    EXPECT_EQ(manager_->CachedTextures.count(server_.ImageUrl("b.png")), 0u);
+    EXPECT_EQ(manager_->CachedURLs.count(server_.ImageUrl("b.png")), 0u);
+    // b again: read back (from its file), and a, now the longest ago, goes.
+    manager_->MainRootNode = nlohmann::json::parse(MainFeedText({S("11", "c.png?1"), S("21", "b.png?1")}));
+    Refresh();
+    EXPECT_EQ(manager_->CachedTextures.count(server_.ImageUrl("a.png")), 0u);
+    EXPECT_EQ(manager_->CachedTextures.size(), 2u);
+    EXPECT_EQ(manager_->Main_BannerTextures.at(1)->width, 4);
+}
+
 TEST_F(ImageCacheTest, ANewTimestampDownloadsAgainUnderANewName) {
     ServeOneBanner("race.png?42");
     MakeMainOnly();
