@@ -97,7 +97,16 @@ int RunStartScreen(long long frames, const std::optional<std::filesystem::path>&
     Log storeLog;
     GameOptions options;
     if (dataDir) {
-        options.store = SqliteStore::Open(*dataDir, storeLog);
+        auto store = SqliteStore::Open(*dataDir, storeLog);
+        if (store->InUse()) {
+            err << "lanesplit: the save in " << dataDir->string() << " is in use by another game\n";
+            return 2;
+        }
+        if (store->NeedsNewerGame()) {
+            err << "lanesplit: the save in " << dataDir->string() << " needs a newer version of the game\n";
+            return 1;
+        }
+        options.store = std::move(store);
         options.dataDir = *dataDir;
     }
     Game game(std::move(options));

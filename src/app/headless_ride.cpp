@@ -29,6 +29,7 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
     game.seed = options_.seed;
     if (options_.dataDir) {
         auto store = SqliteStore::Open(*options_.dataDir, storeLog_);
+        if (store->InUse()) throw std::invalid_argument("the save in " + options_.dataDir->string() + " is in use by another game");
         save_ = store.get();
         game.store = std::move(store);
         game.dataDir = *options_.dataDir;

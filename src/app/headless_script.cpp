@@ -25,7 +25,16 @@ int RunHeadlessScript(const std::filesystem::path& script, const play::RideOptio
     GameOptions gameOptions;
     gameOptions.seed = options.seed;
     if (options.dataDir) {
-        gameOptions.store = SqliteStore::Open(*options.dataDir, storeLog);
+        auto store = SqliteStore::Open(*options.dataDir, storeLog);
+        if (store->InUse()) {
+            err << "lanesplit: the save in " << options.dataDir->string() << " is in use by another game\n";
+            return 2;
+        }
+        if (store->NeedsNewerGame()) {
+            err << "lanesplit: the save in " << options.dataDir->string() << " needs a newer version of the game\n";
+            return 1;
+        }
+        gameOptions.store = std::move(store);
         gameOptions.dataDir = *options.dataDir;
     }
     Game game(std::move(gameOptions));

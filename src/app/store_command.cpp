@@ -138,6 +138,10 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& dataD
     const bool hadSave = std::filesystem::exists(dataDir / "save" / "game.db", ec);
     auto store = SqliteStore::Open(dataDir, log);
 
+    if (store->InUse()) {
+        err << "lanesplit store: the save at " << store->Path().string() << " is in use by a running game\n";
+        return kExitUsage;
+    }
     if (!store->Loaded()) {
         if (hadSave)
             err << "lanesplit store: cannot read the save at " << store->Path().string() << '\n';

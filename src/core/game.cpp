@@ -557,6 +557,8 @@ void Game::UnloadScene() {
 void Game::DoLoad(int index) {
     pendingLoad_ = -1;
     UnloadScene();
+    // A scene change is a natural moment to retry writes a full disk held back.
+    store_->Flush();
     physicsAccumulator_ = 0;
     ++sceneHandle_;
     activeScene_ = index;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -84,6 +86,61 @@ bool IsDamage(int rc) {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
 }
 
+// A failed call in the player's terms (disk full, I/O error, read-only), then SQLite's words.
+std::string DescribeFailure(int rc, int systemErrno, std::string_view detail) {
+    const int code = rc & 0xff;
+    const char* cause = nullptr;
+    if (code == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) {
+        cause = "disk full";
+    } else if (code == SQLITE_READONLY || systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM) {
+        cause = "read-only";
+    } else if (code == SQLITE_IOERR || systemErrno == EIO) {
+        cause = "I/O error";
+    } else if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        cause = "locked by another program";
+    }
+    const std::string words(detail.empty() ? std::string_view(sqlite3_errstr(rc)) : detail);
+    return cause ? std::string(cause) + " (" + words + ")" : words;
+}
+
+bool PathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// Whether a -wal may hold a committed transaction: a commit frame of the journal's current
+// generation (its salts match the header). Checksums are not verified, so a damaged frame
+// counts as committed, which errs on the side of leaving the save alone. A journal that cannot
+// be read counts as committed too.
+bool WalMayHoldCommits(const fs::path& wal) {
+    std::error_code ec;
+    if (!PathExists(wal)) return false;
+    const auto size = fs::file_size(wal, ec);
+    if (ec) return true;
+    constexpr size_t kHeader = 32, kFrameHeader = 24;
+    if (size < kHeader) return false;  // SQLite ignores a journal without a whole header
+    std::ifstream in(wal, std::ios::binary);
+    unsigned char header[kHeader];
+    if (!in.read(reinterpret_cast<char*>(header), kHeader)) return true;
+    const uint32_t magic = BigEndian32(header);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return false;  // not a journal SQLite would replay
+    const uint32_t pageSize = BigEndian32(header + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    for (uint64_t at = kHeader; at + kFrameHeader + pageSize <= size; at += kFrameHeader + pageSize) {
+        unsigned char frame[kFrameHeader];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(frame), kFrameHeader)) return true;
+        const bool sameGeneration = std::memcmp(frame + 8, header + 16, 8) == 0;
+        if (!sameGeneration) return false;  // frames past this one belong to an older generation
+        if (BigEndian32(frame + 4) != 0) return true;
+    }
+    return false;
+}
+
 std::string TimeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -112,11 +169,6 @@ std::string OneLine(std::string text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     return text;
-}
-
-bool PathExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
 }
 
 // Renames the file and its journal files aside under one new name, so the kept copy can still
@@ -149,9 +201,11 @@ std::optional<fs::path> MoveAside(const fs::path& db, std::string& error) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {}
+SqliteStore::SqliteStore(fs::path path, Log& log)
+    : path_(std::move(path)), log_(log), lock_(path_.parent_path() / "game.lock") {}
 
 SqliteStore::~SqliteStore() {
+    stepDepth_ = 0;  // a step cut short still saves what it wrote, as one commit
     if (!pending_.empty()) Flush();
     Close();
 }
@@ -169,15 +223,41 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dataDir, Log& log
             store->reportedFailure_ = true;
             return store;
         }
+        std::string lockError;
+        const SaveLock::Result lock = store->lock_.Acquire(lockError);
+        if (lock == SaveLock::Result::InUse) {
+            log.Error("store: the save in " + saveDir.string() +
+                      " is in use by another game; nothing of this run is saved");
+            store->inUse_ = true;
+            store->loaded_ = false;
+            store->reportedFailure_ = true;
+            return store;
+        }
+        if (lock == SaveLock::Result::Unavailable) {
+            // Then the folder cannot be written either; the lock is taken again before a write.
+            log.Debug("store: cannot lock " + store->lock_.file().string() + ": " + lockError);
+        }
         const bool hadSave = PathExists(store->path_);
         Attempt attempt = store->TryOpen(true);
+        if (attempt.status == OpenStatus::Newer) {
+            log.Error("store: " + file + " was saved by a newer version of the game (" + attempt.reason +
+                      "); it is left untouched, and nothing of this run is saved");
+            store->newerSave_ = true;
+            store->loaded_ = false;
+            store->reportedFailure_ = true;
+            return store;
+        }
         if (attempt.status == OpenStatus::Unavailable) {
             store->reportedFailure_ = true;
-            // Only a save that was there before is one that is kept.
+            // Only a save that was there before is one that is kept; a save made by this very
+            // open holds nothing of the player's yet.
             const std::string kept = hadSave ? "the file is kept" : "there was no save yet";
-            if (store->LoadWithoutWriting()) {
+            if (!hadSave || store->LoadWithoutWriting()) {
                 log.Error("store: cannot open " + file + " for writing: " + attempt.reason + "; " + kept +
                           ", and changes are saved once writing works again");
+            } else if (store->newerSave_) {
+                log.Error("store: " + file + " was saved by a newer version of the game; it is left untouched, "
+                          "and nothing of this run is saved");
             } else {
                 log.Error("store: cannot open " + file + ": " + attempt.reason + "; " + kept +
                           ", and progress is kept for this run only");
@@ -219,9 +299,17 @@ SqliteStore::Attempt SqliteStore::TryOpen(bool load) {
     std::error_code ec;
     const bool regular = fs::is_regular_file(path_, ec);
     auto fail = [&](int rc, std::string reason) {
+        const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
         Close();
-        return Attempt{IsDamage(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable, std::move(reason)};
+        if (IsDamage(rc)) return Attempt{OpenStatus::Corrupt, std::move(reason)};
+        return Attempt{OpenStatus::Unavailable, DescribeFailure(rc, systemErrno, reason)};
     };
+    if (!lock_.held()) {
+        std::string error;
+        if (lock_.Acquire(error) == SaveLock::Result::InUse) {
+            return {OpenStatus::Unavailable, "the save is in use by another game"};
+        }
+    }
 
     // A folder or a file of another kind in the save's place is not a save.
     if (existed && !regular) return {OpenStatus::Corrupt, "not a file"};
@@ -291,6 +379,10 @@ SqliteStore::Attempt SqliteStore::CheckMark(sqlite3* db, bool& fresh) {
     fresh = appId.number == 0 && version.number == 0 && tables.number == 0;
     if (fresh) return {};
     if (appId.number != kApplicationId) return {OpenStatus::Corrupt, "not a Lanesplit save file"};
+    if (version.number > kSchemaVersion) {
+        return {OpenStatus::Newer, "save format " + std::to_string(version.number) + ", this game reads " +
+                                       std::to_string(kSchemaVersion)};
+    }
     if (version.number != kSchemaVersion) {
         return {OpenStatus::Corrupt, "unknown save format " + std::to_string(version.number)};
     }
@@ -381,46 +473,60 @@ SqliteStore::Attempt SqliteStore::LoadAll(sqlite3* db) {
 // Reading a WAL-mode file normally needs its -shm, which a full disk or a read-only folder
 // may refuse. Reading it as immutable needs nothing, and is right only while no committed
 // pages wait in its -wal; otherwise the values stay unknown and the file is left alone.
+// A file that holds nothing yet (a first open cut short by the disk) has nothing to lose:
+// the run goes on and its writes open the file again.
 bool SqliteStore::LoadWithoutWriting() {
     std::error_code ec;
     if (!PathExists(path_)) return true;
-    const fs::path wal = path_.string() + "-wal";
-    if (PathExists(wal) && (fs::file_size(wal, ec) != 0 || ec)) {
+    if (WalMayHoldCommits(path_.string() + "-wal")) {
         loaded_ = false;
         return false;
     }
+    if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec) return true;
     sqlite3* db = nullptr;
     const std::string uri = "file:" + path_.string() + "?mode=ro&immutable=1";
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK;
     bool fresh = false;
-    ok = ok && CheckMark(db, fresh).status == OpenStatus::Ok && !fresh && LoadAll(db).status == OpenStatus::Ok;
+    if (ok) {
+        const Attempt mark = CheckMark(db, fresh);
+        newerSave_ = mark.status == OpenStatus::Newer;
+        ok = mark.status == OpenStatus::Ok && (fresh || LoadAll(db).status == OpenStatus::Ok);
+    }
     sqlite3_close_v2(db);
     loaded_ = ok;
     return ok;
 }
 
+void SqliteStore::BeginStep() { ++stepDepth_; }
+
+void SqliteStore::EndStep() {
+    if (stepDepth_ == 0) return;
+    if (--stepDepth_ == 0 && !pending_.empty()) Flush();
+}
+
 void SqliteStore::OnWrite(std::string_view key, const StoreValue& value) {
     // Values never read from an existing save must not be written over it.
     if (!loaded_) return;
-    if (db_ && pending_.empty() && WriteOne(key, value)) return;
+    if (stepDepth_ == 0 && db_ && pending_.empty() && WriteOne(key, value)) return;
     if (pending_.find(key) == pending_.end()) pending_.emplace(key);
-    Flush();
+    if (stepDepth_ == 0) Flush();
 }
 
 bool SqliteStore::Flush() {
     if (!loaded_) return false;
+    if (stepDepth_ > 0) return Healthy();
     if (pending_.empty() && db_) return true;
-    if (!db_ && TryOpen(false).status != OpenStatus::Ok) {
-        Close();
-    } else if (WritePending()) {
-        pending_.clear();
+    if (!db_) {
+        const Attempt attempt = TryOpen(false);
+        if (attempt.status != OpenStatus::Ok) lastFailure_ = "cannot open the file: " + attempt.reason;
     }
+    if (db_ && WritePending()) pending_.clear();
     const bool healthy = Healthy();
     if (!healthy && !reportedFailure_) {
         const std::string what = pending_.empty() ? std::string("progress") : "\"" + *pending_.begin() + "\"";
-        log_.Error("store: cannot save " + what + " to " + path_.string() + ": " +
-                   (db_ ? sqlite3_errmsg(db_) : "the file cannot be opened") + "; kept in memory and retried at the next change");
+        log_.Error("store: cannot save " + what + " to " + path_.string() + ": " + lastFailure_ +
+                   "; kept in memory and retried at the next change");
         reportedFailure_ = true;
     } else if (healthy && reportedFailure_) {
         reportedFailure_ = false;
@@ -444,23 +550,39 @@ bool SqliteStore::WriteOne(std::string_view key, const StoreValue& value) {
         sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
     const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) NoteFailure(rc);
     sqlite3_reset(upsert_);
     return rc == SQLITE_DONE;
 }
 
 // Every waiting key in one transaction: all of them reach the disk or none does.
 bool SqliteStore::WritePending() {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        NoteFailure(rc);
+        return false;
+    }
+    bool written = true;
     for (const std::string& key : pending_) {
         const auto value = Find(key);
         if (value && !WriteOne(key, *value)) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+            written = false;
+            break;
         }
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (written) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        NoteFailure(rc);
+    }
+    // A full disk or an I/O error has SQLite roll the transaction back itself; a second
+    // rollback would only fail with "no transaction is active".
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+void SqliteStore::NoteFailure(int rc) {
+    lastFailure_ = DescribeFailure(rc, sqlite3_system_errno(db_), sqlite3_errmsg(db_));
 }
 
 void SqliteStore::Close() {

@@ -34,6 +34,9 @@ public:
     // at once. A store that keeps nothing on disk ignores both.
     virtual void BeginStep() {}
     virtual void EndStep() {}
+    // Writes what could not be saved yet (the runtime calls it at every scene change); true when
+    // everything written so far is on disk.
+    virtual bool Flush() { return true; }
 };
 
 // One all-or-nothing step of the saved game for the life of this object: a purchase, a claim,

@@ -2,7 +2,9 @@
 // reports that repeat.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -16,12 +18,14 @@
 #include "ride/bike_controller.h"
 #include "ride/input_system.h"
 #include "ride/game_manager.h"
-#include "support/small_disk.h"
+#include "support/test_disk.h"
 #include "support/temp_dir.h"
 #include "support/game_content.h"
 
 namespace ls::app {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Outcome {
     int status;
@@ -208,9 +212,9 @@ TEST(HeadlessRide, EveryModeRunsToItsEndPanel) {
 // A ride on a full disk keeps its coins in memory, says on stderr and in its report that they
 // were not saved, and fails; once space is free again, the next change saves what the game showed.
 TEST(HeadlessRideSave, AFullDiskIsReportedAndTheCoinsShownAreSavedOnceSpaceIsFree) {
-    test::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
-    const std::string dataDir = (disk.path() / "data").string();
+  for (auto& disk : test::Disks()) {
+    SCOPED_TRACE(disk->name());
+    const std::string dataDir = (disk->root() / "data").string();
     const std::vector<std::string> ride = {"--headless", "--data-dir", dataDir, "--mode", "1",
                                            "--autopilot", "--seconds", "40"};
     const Outcome first = Lanesplit(ride);
@@ -218,14 +222,14 @@ TEST(HeadlessRideSave, AFullDiskIsReportedAndTheCoinsShownAreSavedOnceSpaceIsFre
     EXPECT_EQ(first.report()["saved"], true);
     const int savedCoins = first.report()["coins_end"];
 
-    disk.Fill();
+    disk->Fill();
     const Outcome full = Lanesplit(ride);
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("store: cannot"), std::string::npos) << full.err;
     EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
     EXPECT_EQ(full.report()["saved"], false);
     EXPECT_GT(full.report()["coins_end"].get<int>(), savedCoins);
-    disk.Free();
+    disk->Free();
     Log quiet;
     EXPECT_EQ(SqliteStore::Open(dataDir, quiet)->GetInt(keys::kCoins), savedCoins);
 
@@ -238,17 +242,66 @@ TEST(HeadlessRideSave, AFullDiskIsReportedAndTheCoinsShownAreSavedOnceSpaceIsFre
     std::ostringstream errors;
     HeadlessRide mid(options, GameContent(), &errors);
     while (mid.game().clock().time < 5) mid.Step();
-    disk.Fill();
+    disk->Fill();
     const int coinsBefore = GameManager::instance->totalScore;
     while (GameManager::instance->totalScore == coinsBefore && !mid.Finished()) mid.Step();
     ASSERT_GT(GameManager::instance->totalScore, coinsBefore) << "no close pass while the disk was full";
     EXPECT_EQ(mid.Report().saved, false);
-    disk.Free();
+    disk->Free();
     const int shown = GameManager::instance->totalScore;
     while (GameManager::instance->totalScore == shown && !mid.Finished()) mid.Step();
     ASSERT_GT(GameManager::instance->totalScore, shown) << "no close pass after space was freed";
     EXPECT_EQ(mid.Report().saved, true);
-    EXPECT_EQ(SqliteStore::Open(dataDir, quiet)->GetInt(keys::kCoins), GameManager::instance->totalScore);
+    // The ride still holds its save: read the file as another program would.
+    EXPECT_EQ(test::OnDisk(dataDir)[std::string(keys::kCoins)], std::to_string(GameManager::instance->totalScore));
+  }
+}
+
+// One game per save: a second game on the same data folder refuses plainly, whatever it runs.
+TEST(HeadlessRideSave, ASecondGameOnTheSameSaveSaysItIsInUseAndExitsTwo) {
+    test::TempDir dir;
+    const std::string dataDir = (dir.path() / "data").string();
+    Log quiet;
+    auto first = SqliteStore::Open(dataDir, quiet);
+    first->SetInt(keys::kCoins, 10000);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--data-dir", dataDir, "--mode", "1", "--seconds", "1"},
+          std::vector<std::string>{"--headless", "--data-dir", dataDir, "--frames", "2"}}) {
+        const Outcome second = Lanesplit(args);
+        EXPECT_EQ(second.status, 2) << args[3];
+        EXPECT_NE(second.err.find("is in use by another game"), std::string::npos) << second.err;
+        EXPECT_TRUE(second.out.empty()) << second.out;
+    }
+    EXPECT_EQ(test::OnDisk(dataDir)[std::string(keys::kCoins)], "10000");
+    // Without a data folder a trial ride has its own fresh save.
+    EXPECT_EQ(Lanesplit({"--headless", "--mode", "1", "--seconds", "1"}).status, 0);
+    first.reset();
+    EXPECT_EQ(Lanesplit({"--headless", "--data-dir", dataDir, "--mode", "1", "--seconds", "1"}).status, 0);
+}
+
+// A save of a newer game is left as it is, and a headless run says why it cannot save.
+TEST(HeadlessRideSave, ASaveOfANewerGameIsLeftUntouchedAndTheRunFails) {
+    test::TempDir dir;
+    const std::string dataDir = (dir.path() / "data").string();
+    {
+        Log quiet;
+        SqliteStore::Open(dataDir, quiet)->SetInt(keys::kCoins, 4321);
+    }
+    const fs::path db = fs::path(dataDir) / "save" / "game.db";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    std::ifstream in(db, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+
+    const Outcome ride = Lanesplit({"--headless", "--data-dir", dataDir, "--mode", "1", "--seconds", "1"});
+    EXPECT_NE(ride.status, 0);
+    EXPECT_NE(ride.err.find("newer version of the game"), std::string::npos) << ride.err;
+    std::ifstream after(db, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+    for (const auto& entry : fs::directory_iterator(db.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 }
 
 TEST(HeadlessRideSave, AReportThatCannotBeWrittenIsAnError) {

@@ -14,7 +14,7 @@
 #include "core/keys.h"
 #include "core/log.h"
 #include "core/sqlite_store.h"
-#include "support/small_disk.h"
+#include "support/test_disk.h"
 #include "support/temp_dir.h"
 
 namespace ls {
@@ -194,22 +194,22 @@ TEST_F(StoreCommandTest, WhenTheSaveCannotBeOpenedTheMessagesSayWhetherThereWasO
 // On a full disk the save is kept: a save that can be read lists and gets as ever, one that
 // cannot (its journal holds writes not yet in the file) says so instead of listing nothing.
 TEST(StoreCommandDiskTest, AFullDiskKeepsTheSaveAndASaveThatCannotBeReadSaysSo) {
-    test::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
-    const fs::path settled = disk.path() / "settled", journal = disk.path() / "journal";
+  for (auto& disk : test::Disks()) {
+    SCOPED_TRACE(disk->name());
+    const fs::path settled = disk->root() / "settled", journal = disk->root() / "journal";
     Log log;
     SqliteStore::Open(settled, log)->SetInt("Coins", 5000);
     {
-        auto open = SqliteStore::Open(disk.path() / "live", log);
+        auto open = SqliteStore::Open(disk->root() / "live", log);
         open->SetInt("Coins", 7000);
         // The files as a killed process leaves them: the write is in the -wal only.
         fs::create_directories(journal / "save");
         for (const char* suffix : {"", "-wal"}) {
             const std::string name = std::string("game.db") + suffix;
-            fs::copy_file(disk.path() / "live" / "save" / name, journal / "save" / name);
+            fs::copy_file(disk->root() / "live" / "save" / name, journal / "save" / name);
         }
     }
-    disk.Fill();
+    disk->Fill();
     auto run = [](const fs::path& dataDir, std::vector<std::string> args) {
         std::ostringstream out, err;
         const int code = RunStoreCommand(args, dataDir, out, err);
@@ -230,13 +230,33 @@ TEST(StoreCommandDiskTest, AFullDiskKeepsTheSaveAndASaveThatCannotBeReadSaysSo) 
     const Result set = run(settled, {"store", "set", "Coins", "int", "6000"});
     EXPECT_EQ(set.code, 1);
 
-    disk.Free();
+    disk->Free();
     for (const fs::path& dataDir : {settled, journal}) {
         for (const auto& entry : fs::directory_iterator(dataDir / "save"))
             EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
     }
     EXPECT_EQ(run(settled, {"store", "get", "Coins"}).out, "5000\n");
     EXPECT_EQ(run(journal, {"store", "list"}).out, "Coins\tint\t7000\n");
+  }
+}
+
+// A running game owns its save: the command would change values behind the game's back.
+TEST(StoreCommandLockTest, ASaveInUseByAGameIsRefusedPlainly) {
+    test::TempDir dir;
+    Log log;
+    auto game = SqliteStore::Open(dir.path(), log);
+    game->SetInt("Coins", 300);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"store", "set", "Coins", "int", "99999"}, std::vector<std::string>{"store", "list"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunStoreCommand(args, dir.path(), out, err), 2) << args[1];
+        EXPECT_NE(err.str().find("in use by a running game"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    game.reset();
+    std::ostringstream out, err;
+    EXPECT_EQ(RunStoreCommand({"store", "get", "Coins"}, dir.path(), out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "300\n");
 }
 
 // Restores an environment variable when the test ends.

@@ -13,14 +13,18 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "core/log.h"
 #include "core/memory_store.h"
 #include "core/sqlite_store.h"
+#include "support/faulty_vfs.h"
 #include "support/small_disk.h"
+#include "support/test_disk.h"
 #include "support/temp_dir.h"
 
 namespace ls {
@@ -300,10 +304,10 @@ TEST(SqliteStoreTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarted) {
                     "PRAGMA application_id = 1280526166; PRAGMA user_version = 1;"
                     "CREATE TABLE other(x);");
          }},
-        {"a newer save format",
+        {"an older save format than any we wrote",
          [](const fs::path& dataDir, const fs::path& db) {
              MakeSave(dataDir);
-             RunSql(db, "PRAGMA user_version = 2;");
+             RunSql(db, "PRAGMA user_version = 0;");
          }},
         {"schema page overwritten",
          [](const fs::path& dataDir, const fs::path& db) {
@@ -462,137 +466,357 @@ void ExpectNothingMovedAside(const fs::path& dataDir) {
     EXPECT_TRUE(FilesStartingWith(dataDir / "save", "game.db.corrupt-").empty());
 }
 
+using test::Disks;
+using test::OnDisk;
+using test::TestDisk;
+
 TEST(SqliteStoreDiskTest, AFullDiskKeepsTheSaveAndItsValuesAndSavesOnceSpaceIsFree) {
-    test::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
-    const fs::path dataDir = disk.path() / "data";
-    {
-        Opened first(dataDir);
-        first.store->SetInt("Coins", 5000);
-        first.store->SetInt("Bike2", 3);
+    for (auto& disk : Disks()) {
+        SCOPED_TRACE(disk->name());
+        const fs::path dataDir = disk->root() / "data";
+        {
+            Opened first(dataDir);
+            first.store->SetInt("Coins", 5000);
+            first.store->SetInt("Bike2", 3);
+        }
+        disk->Fill();
+
+        // Opened on a full disk: the values are there, the file stays where it is.
+        Opened full(dataDir);
+        EXPECT_EQ(full.store->GetInt("Coins"), 5000);
+        EXPECT_EQ(full.store->GetInt("Bike2"), 3);
+        EXPECT_TRUE(full.store->Loaded());
+        ExpectNothingMovedAside(dataDir);
+        EXPECT_EQ(full.capture->Count(LogLevel::Error, (dataDir / "save" / "game.db").string()), 1);
+
+        // The ride goes on: changes live in memory and the outage is one error line, not one per write.
+        full.store->SetInt("Coins", 5105);
+        full.store->SetString("LastChestOpen", "638400000000000000");
+        full.store->SetInt("Coins", 5210);
+        EXPECT_FALSE(full.store->Healthy());
+        EXPECT_EQ(full.store->GetInt("Coins"), 5210);
+        EXPECT_EQ(full.capture->Count(LogLevel::Error, ""), 1);
+
+        // Space comes back: the next change saves every waiting value with it.
+        disk->Free();
+        full.store->SetInt("SelectedStage", 1);
+        EXPECT_TRUE(full.store->Healthy());
+        full.store.reset();
+
+        Opened after(dataDir);
+        EXPECT_EQ(after.store->GetInt("Coins"), 5210);
+        EXPECT_EQ(after.store->GetString("LastChestOpen"), "638400000000000000");
+        EXPECT_EQ(after.store->GetInt("SelectedStage"), 1);
+        EXPECT_EQ(after.store->GetInt("Bike2"), 3);
+        EXPECT_EQ(after.capture->Count(LogLevel::Error, ""), 0);
+        ExpectNothingMovedAside(dataDir);
     }
-    disk.Fill();
-
-    // Opened on a full disk: the values are there, the file stays where it is.
-    Opened full(dataDir);
-    EXPECT_EQ(full.store->GetInt("Coins"), 5000);
-    EXPECT_EQ(full.store->GetInt("Bike2"), 3);
-    EXPECT_TRUE(full.store->Loaded());
-    ExpectNothingMovedAside(dataDir);
-    EXPECT_EQ(full.capture->Count(LogLevel::Error, (dataDir / "save" / "game.db").string()), 1);
-
-    // The ride goes on: changes live in memory and the outage is one error line, not one per write.
-    full.store->SetInt("Coins", 5105);
-    full.store->SetString("LastChestOpen", "638400000000000000");
-    full.store->SetInt("Coins", 5210);
-    EXPECT_FALSE(full.store->Healthy());
-    EXPECT_EQ(full.store->GetInt("Coins"), 5210);
-    EXPECT_EQ(full.capture->Count(LogLevel::Error, ""), 1);
-
-    // Space comes back: the next change saves every waiting value with it.
-    disk.Free();
-    full.store->SetInt("SelectedStage", 1);
-    EXPECT_TRUE(full.store->Healthy());
-    full.store.reset();
-
-    Opened after(dataDir);
-    EXPECT_EQ(after.store->GetInt("Coins"), 5210);
-    EXPECT_EQ(after.store->GetString("LastChestOpen"), "638400000000000000");
-    EXPECT_EQ(after.store->GetInt("SelectedStage"), 1);
-    EXPECT_EQ(after.store->GetInt("Bike2"), 3);
-    EXPECT_EQ(after.capture->Count(LogLevel::Error, ""), 0);
-    ExpectNothingMovedAside(dataDir);
 }
 
 TEST(SqliteStoreDiskTest, ADiskThatFillsMidRunLosesNoChange) {
-    test::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
-    const fs::path dataDir = disk.path() / "data";
-    Opened run(dataDir);
-    run.store->SetInt("Coins", 100);
-    ASSERT_TRUE(run.store->Healthy());
+    for (auto& disk : Disks()) {
+        SCOPED_TRACE(disk->name());
+        const fs::path dataDir = disk->root() / "data";
+        Opened run(dataDir);
+        run.store->SetInt("Coins", 100);
+        ASSERT_TRUE(run.store->Healthy());
 
-    disk.Fill();
-    // Large enough to need new pages on a full disk.
-    for (int i = 0; i < 40; ++i) run.store->SetString("Note" + std::to_string(i), std::string(900, 'n'));
-    run.store->SetInt("Coins", 205);
-    EXPECT_FALSE(run.store->Healthy());
-    EXPECT_EQ(run.store->GetInt("Coins"), 205);
+        disk->Fill();
+        // Large enough to need new pages on a full disk.
+        for (int i = 0; i < 40; ++i) run.store->SetString("Note" + std::to_string(i), std::string(900, 'n'));
+        run.store->SetInt("Coins", 205);
+        EXPECT_FALSE(run.store->Healthy());
+        EXPECT_EQ(run.store->GetInt("Coins"), 205);
 
-    disk.Free();
-    EXPECT_TRUE(run.store->Flush());
-    run.store.reset();
-    Opened after(dataDir);
-    EXPECT_EQ(after.store->GetInt("Coins"), 205);
-    EXPECT_EQ(after.store->GetString("Note39").size(), 900u);
-    ExpectNothingMovedAside(dataDir);
+        disk->Free();
+        EXPECT_TRUE(run.store->Flush());
+        run.store.reset();
+        Opened after(dataDir);
+        EXPECT_EQ(after.store->GetInt("Coins"), 205);
+        EXPECT_EQ(after.store->GetString("Note39").size(), 900u);
+        ExpectNothingMovedAside(dataDir);
+    }
 }
 
-// A save in a folder that cannot be written: read-only mount when root (root ignores file
-// modes), the folder's mode otherwise.
+// Nothing more is written after space returns: closing the store is the last chance.
+TEST(SqliteStoreDiskTest, ChangesHeldByAFullDiskAreSavedWhenTheStoreCloses) {
+    for (auto& disk : Disks()) {
+        SCOPED_TRACE(disk->name());
+        const fs::path dataDir = disk->root() / "data";
+        auto run = std::make_unique<Opened>(dataDir);
+        run->store->SetInt("Coins", 100);
+        disk->Fill();
+        run->store->SetInt("Coins", 9000);
+        run->store->SetInt("Bike4", 3);
+        ASSERT_FALSE(run->store->Healthy());
+        disk->Free();
+        run.reset();
+        const auto saved = OnDisk(dataDir);
+        EXPECT_EQ(saved.count("Coins") ? saved.at("Coins") : "", "9000");
+        EXPECT_EQ(saved.count("Bike4") ? saved.at("Bike4") : "", "3");
+    }
+}
+
+// A save in a folder that cannot be written: injected for anyone; also a read-only mount when
+// root can mount one, and the folder's mode for a plain user (root ignores file modes).
 TEST(SqliteStoreDiskTest, AReadOnlyFolderKeepsTheSaveAndItsValues) {
-    test::SmallDisk disk;
-    TempDir plain;
     const bool root = geteuid() == 0;
-    if (root && !disk.mounted()) GTEST_SKIP() << disk.skipReason();
-    const fs::path dataDir = (root ? disk.path() : plain.path()) / "data";
-    {
-        Opened first(dataDir);
-        first.store->SetInt("Coins", 640);
-    }
-    const std::string bytes = ReadFile(dataDir / "save" / "game.db");
-    if (root) {
-        ASSERT_TRUE(disk.SetReadOnly(true));
-    } else {
-        fs::permissions(dataDir / "save", fs::perms::owner_read | fs::perms::owner_exec);
-    }
+    struct FolderMode : TestDisk {
+        const char* name() const override { return "a folder without write permission"; }
+        fs::path root() const override { return dir.path(); }
+        void Fill() override {}
+        void Free() override {}
+        void SetReadOnly(bool readOnly) override {
+            fs::permissions(dir.path() / "data" / "save",
+                            readOnly ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all);
+        }
+        TempDir dir;
+    };
+    auto disks = Disks();
+    if (!root) disks.push_back(std::make_unique<FolderMode>());
+    for (auto& disk : disks) {
+        SCOPED_TRACE(disk->name());
+        const fs::path dataDir = disk->root() / "data";
+        {
+            Opened first(dataDir);
+            first.store->SetInt("Coins", 640);
+        }
+        const std::string bytes = ReadFile(dataDir / "save" / "game.db");
+        disk->SetReadOnly(true);
 
-    Opened readOnly(dataDir);
-    EXPECT_EQ(readOnly.store->GetInt("Coins"), 640);
-    EXPECT_EQ(readOnly.capture->Count(LogLevel::Error, "read-only"), 1);
-    readOnly.store->SetInt("Coins", 745);
-    EXPECT_FALSE(readOnly.store->Healthy());
-    EXPECT_EQ(readOnly.store->GetInt("Coins"), 745);
-    EXPECT_EQ(ReadFile(dataDir / "save" / "game.db"), bytes);
-    ExpectNothingMovedAside(dataDir);
+        Opened readOnly(dataDir);
+        EXPECT_EQ(readOnly.store->GetInt("Coins"), 640);
+        EXPECT_EQ(readOnly.capture->Count(LogLevel::Error, "read-only"), 1);
+        readOnly.store->SetInt("Coins", 745);
+        EXPECT_FALSE(readOnly.store->Healthy());
+        EXPECT_EQ(readOnly.store->GetInt("Coins"), 745);
+        EXPECT_EQ(ReadFile(dataDir / "save" / "game.db"), bytes);
+        ExpectNothingMovedAside(dataDir);
 
-    if (root) {
-        ASSERT_TRUE(disk.SetReadOnly(false));
-    } else {
-        fs::permissions(dataDir / "save", fs::perms::owner_all);
+        disk->SetReadOnly(false);
+        readOnly.store->SetInt("SelectedStage", 2);
+        EXPECT_TRUE(readOnly.store->Healthy());
+        readOnly.store.reset();
+        EXPECT_EQ(Opened(dataDir).store->GetInt("Coins"), 745);
     }
-    readOnly.store->SetInt("SelectedStage", 2);
-    EXPECT_TRUE(readOnly.store->Healthy());
-    readOnly.store.reset();
-    EXPECT_EQ(Opened(dataDir).store->GetInt("Coins"), 745);
 }
 
 // A save whose journal holds committed writes cannot be read safely without its -shm: the
 // values stay unknown, and nothing of the run may be written over the file.
 TEST(SqliteStoreDiskTest, AnUnreadableSaveIsNeverWrittenOver) {
-    test::SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
-    const fs::path dataDir = disk.path() / "data";
-    const fs::path db = dataDir / "save" / "game.db";
-    Opened first(dataDir);
-    first.store->SetInt("Coins", 9000);
-    // A copy of the files as a killed process leaves them: the write is in the -wal only.
-    const fs::path copyDir = disk.path() / "copy";
-    fs::create_directories(copyDir / "save");
-    for (const char* suffix : {"", "-wal"})
-        fs::copy_file(db.string() + suffix, (copyDir / "save" / "game.db").string() + suffix);
-    first.store.reset();
-    disk.Fill();
+    for (auto& disk : Disks()) {
+        SCOPED_TRACE(disk->name());
+        const fs::path dataDir = disk->root() / "data";
+        const fs::path db = dataDir / "save" / "game.db";
+        auto first = std::make_unique<Opened>(dataDir);
+        first->store->SetInt("Coins", 9000);
+        // A copy of the files as a killed process leaves them: the write is in the -wal only.
+        const fs::path copyDir = disk->root() / "copy";
+        fs::create_directories(copyDir / "save");
+        for (const char* suffix : {"", "-wal"})
+            fs::copy_file(db.string() + suffix, (copyDir / "save" / "game.db").string() + suffix);
+        first.reset();
+        disk->Fill();
 
-    Opened full(copyDir);
-    EXPECT_FALSE(full.store->Loaded());
-    EXPECT_EQ(full.capture->Count(LogLevel::Error, "run only"), 1);
-    full.store->SetInt("Coins", 1000);  // a fresh start's grant
-    disk.Free();
-    full.store->SetInt("Coins", 1105);
-    EXPECT_FALSE(full.store->Healthy());
-    full.store.reset();
-    EXPECT_EQ(Opened(copyDir).store->GetInt("Coins"), 9000);
+        Opened full(copyDir);
+        EXPECT_FALSE(full.store->Loaded());
+        EXPECT_EQ(full.capture->Count(LogLevel::Error, "run only"), 1);
+        full.store->SetInt("Coins", 1000);  // a fresh start's grant
+        disk->Free();
+        full.store->SetInt("Coins", 1105);
+        EXPECT_FALSE(full.store->Healthy());
+        full.store.reset();
+        EXPECT_EQ(Opened(copyDir).store->GetInt("Coins"), 9000);
+    }
+}
+
+// The first save is made while the disk fails: the run goes on in memory, and the save is made
+// at the first write that works, whichever write of the creation failed.
+TEST(SqliteStoreDiskTest, AFirstSaveCutShortByTheDiskIsMadeAtTheNextWrite) {
+    test::FaultyVfs& vfs = test::FaultyVfs::Install();
+    for (test::DiskFault fault : {test::DiskFault::Full, test::DiskFault::IoError}) {
+        for (int nth = 1; nth <= 4; ++nth) {
+            SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault) << " at write " << nth);
+            TempDir dir;
+            vfs.Break(fault, test::DiskCall::Write, nth);
+            Opened first(dir.path());
+            const bool brokeDuringOpen = vfs.broken();
+            first.store->SetInt("Coins", 1000);
+            vfs.Heal();
+            first.store->SetInt("Bike0", 3);
+            EXPECT_TRUE(first.store->Healthy()) << (brokeDuringOpen ? "broke while opening" : "opened first");
+            first.store.reset();
+            Opened again(dir.path());
+            EXPECT_EQ(again.store->GetInt("Coins"), 1000);
+            EXPECT_EQ(again.store->GetInt("Bike0"), 3);
+            ExpectNothingMovedAside(dir.path());
+        }
+    }
+}
+
+// The error line says what the disk did, never what a rollback after it said.
+TEST(SqliteStoreDiskTest, TheErrorLineNamesTheDisksFailure) {
+    test::FaultyVfs& vfs = test::FaultyVfs::Install();
+    struct Case {
+        test::DiskFault fault;
+        const char* named;
+    };
+    for (const Case& c : {Case{test::DiskFault::Full, "disk full"}, Case{test::DiskFault::IoError, "I/O error"},
+                          Case{test::DiskFault::ReadOnly, "read-only"}}) {
+        SCOPED_TRACE(c.named);
+        TempDir dir;
+        Opened run(dir.path());
+        run.store->SetInt("Coins", 100);
+        vfs.Break(c.fault);
+        {
+            StoreStep step(*run.store);
+            run.store->SetInt("Coins", 0);
+            run.store->SetInt("Bike3", 3);
+        }
+        run.store->SetInt("CurrentBike", 3);
+        vfs.Heal();
+        EXPECT_FALSE(run.store->Healthy());
+        EXPECT_EQ(run.capture->Count(LogLevel::Error, c.named), 1);
+        EXPECT_EQ(run.capture->Count("no transaction"), 0);
+        EXPECT_EQ(run.capture->Count(LogLevel::Error, ""), 1);
+    }
+}
+
+// --- Steps: all of a step's writes reach the disk, or none of them ----------------------------
+
+TEST(SqliteStoreStepTest, AStepIsOneCommitAndAFailedOneKeepsAllItsKeysForTheNextWrite) {
+    test::FaultyVfs& vfs = test::FaultyVfs::Install();
+    TempDir dir;
+    Opened run(dir.path());
+    run.store->SetInt("Coins", 2000);
+    {
+        StoreStep purchase(*run.store);
+        run.store->SetInt("Bike1", 3);
+        EXPECT_TRUE(OnDisk(dir.path()).count("Bike1") == 0) << "nothing reaches the disk before the step ends";
+        {
+            StoreStep inner(*run.store);  // only the outermost step commits
+            run.store->SetInt("Coins", 500);
+        }
+        EXPECT_EQ(OnDisk(dir.path()).at("Coins"), "2000");
+        EXPECT_EQ(run.store->GetInt("Coins"), 500) << "reads see a step's writes at once";
+        run.store->SetInt("CurrentBike", 1);
+    }
+    EXPECT_EQ(OnDisk(dir.path()), (std::map<std::string, std::string>{{"Bike1", "3"}, {"Coins", "500"}, {"CurrentBike", "1"}}));
+
+    // The disk fails at each write of the commit in turn: never half of the step on disk,
+    // and the whole of it once the disk works again.
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(testing::Message() << "full at write " << nth);
+        vfs.Break(test::DiskFault::Full, test::DiskCall::Write, nth);
+        {
+            StoreStep purchase(*run.store);
+            run.store->SetInt("Bike" + std::to_string(nth + 1), 3);
+            run.store->SetInt("Coins", 500 - nth);
+        }
+        const bool failed = vfs.broken();
+        auto disk = OnDisk(dir.path());
+        const bool bike = disk.count("Bike" + std::to_string(nth + 1)) == 1;
+        const bool coins = disk.at("Coins") == std::to_string(500 - nth);
+        EXPECT_EQ(bike, coins) << "half a step on disk";
+        EXPECT_EQ(bike, !failed);
+        EXPECT_EQ(run.store->Healthy(), !failed);
+        vfs.Heal();
+        EXPECT_TRUE(run.store->Flush());
+        disk = OnDisk(dir.path());
+        EXPECT_EQ(disk.count("Bike" + std::to_string(nth + 1)), 1u);
+        EXPECT_EQ(disk.at("Coins"), std::to_string(500 - nth));
+        if (!failed) break;  // the commit needed fewer writes than nth
+    }
+}
+
+// A scene change writes what a full disk held back, though nothing else is written.
+TEST(SqliteStoreStepTest, ASceneChangeSavesWhatWasHeldBack) {
+    test::FaultyVfs& vfs = test::FaultyVfs::Install();
+    TempDir dir;
+    Log log;
+    GameOptions options;
+    options.store = SqliteStore::Open(dir.path(), log);
+    Game game(std::move(options));
+    const int scene = game.RegisterScene("Empty", [](Game&) {});
+    game.store().SetInt("Coins", 10);
+    vfs.Break(test::DiskFault::Full);
+    game.store().SetInt("Coins", 20);
+    vfs.Heal();
+    EXPECT_EQ(OnDisk(dir.path()).at("Coins"), "10");
+    game.LoadSceneNow(scene);
+    EXPECT_EQ(OnDisk(dir.path()).at("Coins"), "20");
+}
+
+// --- One game per save ------------------------------------------------------------------------
+
+TEST(SqliteStoreLockTest, ASecondStoreOnTheSameSaveNeitherReadsNorWritesIt) {
+    TempDir dir;
+    Opened first(dir.path());
+    first.store->SetInt("Coins", 10000);
+
+    Opened second(dir.path());
+    EXPECT_TRUE(second.store->InUse());
+    EXPECT_FALSE(second.store->Loaded());
+    EXPECT_EQ(second.capture->Count(LogLevel::Error, "in use by another game"), 1);
+    EXPECT_EQ(second.store->GetInt("Coins"), 0);
+    second.store->SetInt("Coins", 1000);
+    second.store.reset();
+    first.store->SetInt("Bike1", 3);
+    EXPECT_EQ(OnDisk(dir.path()).at("Coins"), "10000");
+
+    first.store.reset();
+    Opened third(dir.path());
+    EXPECT_FALSE(third.store->InUse());
+    EXPECT_EQ(third.store->GetInt("Coins"), 10000);
+}
+
+TEST(SqliteStoreLockTest, TheLockHoldsAgainstAnotherProcessUntilTheGameEnds) {
+    TempDir dir;
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log log;
+        auto store = SqliteStore::Open(dir.path(), log);
+        store->SetInt("Coins", 7);
+        char byte = store->InUse() ? 0 : 1;
+        if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) != 1) _exit(1);
+        _exit(0);  // the lock goes with the process
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    EXPECT_TRUE(Opened(dir.path()).store->InUse());
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    Opened after(dir.path());
+    EXPECT_FALSE(after.store->InUse());
+    EXPECT_EQ(after.store->GetInt("Coins"), 7);
+}
+
+// --- A save of a newer game ---------------------------------------------------------------------
+
+TEST(SqliteStoreTest, ASaveOfANewerGameIsLeftUntouchedAndNothingIsWritten) {
+    TempDir dir;
+    MakeSave(dir.path());
+    const fs::path db = dir.path() / "save" / "game.db";
+    RunSql(db, "PRAGMA user_version = 2;");
+    const std::string bytes = ReadFile(db);
+
+    Opened newer(dir.path());
+    EXPECT_TRUE(newer.store->NeedsNewerGame());
+    EXPECT_FALSE(newer.store->Loaded());
+    EXPECT_EQ(newer.capture->Count(LogLevel::Error, "newer version"), 1);
+    newer.store->SetInt("Coins", 1000);
+    EXPECT_FALSE(newer.store->Flush());
+    newer.store.reset();
+    EXPECT_EQ(ReadFile(db), bytes);
+    ExpectNothingMovedAside(dir.path());
+    EXPECT_FALSE(fs::exists(db.string() + "-wal"));
 }
 
 }  // namespace

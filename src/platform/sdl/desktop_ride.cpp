@@ -76,7 +76,13 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
     storeLog.AddSink(storeErrors);
     GameOptions gameOptions;
     gameOptions.seed = ride.seed;
-    gameOptions.store = SqliteStore::Open(dataDir, storeLog);
+    auto store = SqliteStore::Open(dataDir, storeLog);
+    if (store->InUse()) {
+        err << "lanesplit: the save in " << dataDir.string() << " is in use by another game\n";
+        return 2;
+    }
+    // A save of a newer game is left as it is; the game runs without saving (the store says so).
+    gameOptions.store = std::move(store);
     gameOptions.dataDir = dataDir;
 
     std::unique_ptr<play::Autopilot> autopilot;
