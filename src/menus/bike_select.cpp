@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/saturating.h"
+#include "core/store.h"
 #include "menus/main_menu.h"
 #include "world/stored_choices.h"
 #include "world/world_util.h"
@@ -109,6 +110,7 @@ void BikeSelect::BuyCurrentBike() {
         if (mainMenu) Show(mainMenu->shopWindow, true);
         return;
     }
+    StoreStep step(store());
     keys::SetFlag(store(), keys::BikeKey(currentID));
     store().SetInt(keys::kCoins, coins - Price(currentID));
     if (mainMenu) mainMenu->RefreshCoins();
@@ -123,6 +125,7 @@ void BikeSelect::WatchVideoAd() {
 
 void BikeSelect::UnlockBikeOnWatchAD() {
     if (Owned(currentID)) return;
+    StoreStep step(store());
     const std::string key = keys::BikeUnlockVideosKey(currentID);
     const int watched = SaturatingAdd(std::max(store().GetInt(key), 0), 1);
     store().SetInt(key, watched);

@@ -8,6 +8,7 @@
 #include "core/device.h"
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/store.h"
 #include "core/ui.h"
 #include "menus/daily_reward_card.h"
 #include "menus/main_menu.h"
@@ -141,6 +142,7 @@ void Daily_Reward_Manager::Update() {
 void Daily_Reward_Manager::Claim() {
     const int day = CurrentDay();
     if (day >= static_cast<int>(TotalReward.size())) return;
+    StoreStep step(store());
     PlayOnce(CurrentRewardAudioClip);
     LastChestOpen = NowTicks();
     store().SetString(keys::kLastChestOpen, std::to_string(LastChestOpen));

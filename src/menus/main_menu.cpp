@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "core/render_components.h"
 #include "core/saturating.h"
+#include "core/store.h"
 #include "world/stored_choices.h"
 #include "world/world_util.h"
 
@@ -14,6 +15,7 @@ namespace ls {
 
 bool MainMenu::WriteFirstRunDefaults(Store& store, int startingScore) {
     if (keys::ReadFlag(store, keys::kFirstRun)) return false;
+    StoreStep step(store);
     store.SetInt(keys::kFirstRun, keys::kFlagOn);
     store.SetInt(keys::kAspect, 0);
     store.SetInt(keys::LevelKey(0), keys::kFlagOn);
@@ -105,6 +107,7 @@ void MainMenu::GetDailyRewardBonus(int val) { AddCoins(val); }
 
 // Saturates rather than wrapping, so a huge balance never turns negative in the store.
 void MainMenu::AddCoins(int amount) {
+    StoreStep step(store());
     store().SetInt(keys::kCoins, SaturatingAdd(StoredCoins(store()), amount));
     RefreshCoins();
 }

@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/saturating.h"
+#include "core/store.h"
 #include "ride/audio_manager.h"
 #include "ride/bike_controller.h"
 #include "ride/steering_wheel_lean.h"
@@ -175,6 +176,7 @@ void GameManager::UpdateLevel() {
     // Both stop at the stage count: past the last stage there is nothing to unlock or select,
     // and the complete panel's Next goes back to the menu at 10. Read as the stage list reads
     // them, so the stage ridden is the stage counted, and a damaged value never overflows.
+    StoreStep step(store());
     const int selected = StoredSelectedStage(store());
     const int unlocked = StoredUnlockedStage(store());
     const int next = std::min(selected + 1, kStagesDone);
