@@ -142,7 +142,9 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& dataD
         err << "lanesplit store: the save at " << store->Path().string() << " is in use by a running game\n";
         return kExitUsage;
     }
-    if (!store->Loaded()) {
+    // Without a save, one that cannot be made is none to read (the store itself would go on in
+    // memory and make it at a later write, which `set` tries).
+    if (!store->Loaded() || (!hadSave && !store->IsPersistent() && command != "set")) {
         if (hadSave)
             err << "lanesplit store: cannot read the save at " << store->Path().string() << '\n';
         else
