@@ -53,8 +53,14 @@ Quat Nlerp(Quat from, Quat to, float t) {
 }
 
 float AngleBetween(Quat a, Quat b) {
-    const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return glm::degrees(2.0f * std::acos(d));
+    // From the chords between the two unit quaternions, not from the arc cosine of their dot
+    // product: near 1 the arc cosine turns the dot's last bit into hundredths of a degree, so a
+    // rounding difference between CPUs looked like a turn. q and -q are the same rotation, so
+    // the shorter chord is the one that counts.
+    const Quat u = glm::normalize(a), v = glm::normalize(b);
+    const float apart = glm::length(Vec4(u.x - v.x, u.y - v.y, u.z - v.z, u.w - v.w));
+    const float opposite = glm::length(Vec4(u.x + v.x, u.y + v.y, u.z + v.z, u.w + v.w));
+    return glm::degrees(4.0f * std::atan2(std::min(apart, opposite), std::max(apart, opposite)));
 }
 
 Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }

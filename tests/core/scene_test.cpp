@@ -1,6 +1,9 @@
 // Templates and instantiation, scene loading, kept objects, transforms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "core/behaviour.h"
 #include "core/game.h"
 
@@ -152,6 +155,29 @@ TEST(TransformTest, NlerpMovesPartWayAndNormalises) {
     EXPECT_NEAR(glm::length(half), 1.0f, 1e-6);
     EXPECT_NEAR(AngleBetween(half, to), 20.0f, 0.1f);
     EXPECT_NEAR(AngleBetween(Nlerp(from, to, 2.0f), to), 0.0f, 1e-2) << "fraction clamps to 1";
+}
+
+struct AngleCase {
+    const char* name;
+    Quat a, b;
+    float degrees, tolerance;
+};
+
+// Small turns measure as finely as large ones: a last-bit difference in a rotation, as two CPUs
+// may round it, is no hundredth of a degree.
+TEST(AngleBetweenTest, MeasuresSmallTurnsAsFinelyAsLargeOnes) {
+    const Quat q = Euler(10, 30, 0);
+    Quat nudged = q;
+    nudged.x = std::nextafter(nudged.x, 1.0f);
+    const std::vector<AngleCase> cases = {
+        {"the same rotation", q, q, 0, 1e-6f},
+        {"one rounding step apart", q, nudged, 0, 1e-3f},
+        {"a hundredth of a degree", q, q * Euler(0, 0, 0.01f), 0.01f, 1e-4f},
+        {"a quarter turn", q, q * Euler(0, 90, 0), 90, 1e-3f},
+        {"the same rotation negated", q, -q, 0, 1e-6f},
+        {"half a turn", kIdentityQuat, Euler(0, 180, 0), 180, 1e-3f},
+    };
+    for (const AngleCase& c : cases) EXPECT_NEAR(AngleBetween(c.a, c.b), c.degrees, c.tolerance) << c.name;
 }
 
 }  // namespace
