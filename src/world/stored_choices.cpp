@@ -6,7 +6,9 @@
 
 namespace ls {
 
-int StoredMode(const Store& store) { return std::clamp(store.GetInt(keys::kCurrentMode), 0, kModeCount - 1); }
+int StoredMode(const Store& store) {
+    return std::clamp(store.GetInt(keys::kCurrentMode), 0, kModeCount - 1);
+}
 
 int StoredCoins(const Store& store) { return std::max(store.GetInt(keys::kCoins), 0); }
 

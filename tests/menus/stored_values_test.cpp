@@ -64,7 +64,7 @@ struct BadValue {
 void PrintTo(const BadValue& c, std::ostream* os) { *os << c.key.key << " = " << c.value; }
 
 class StoredValues : public test::MenuTest, public ::testing::WithParamInterface<BadValue> {
-protected:
+  protected:
     void SetUp() override {
         store().SetInt(keys::kFirstRun, 3);
         store().SetInt(keys::LevelKey(0), 3);
@@ -124,15 +124,18 @@ TEST_P(StoredValues, AWholeVisitPlaysAndWritesNothingOutOfRange) {
     ASSERT_EQ(game.activeSceneIndex(), scenes::RideScene(0));
 
     // The ride: to "GO !", a close pass, and its end.
-    for (int i = 0; i < 600 && !(BikeController::instance && BikeController::instance->timer); ++i) Frames(1);
+    for (int i = 0; i < 600 && !(BikeController::instance && BikeController::instance->timer); ++i)
+        Frames(1);
     ASSERT_NE(BikeController::instance, nullptr);
     EXPECT_TRUE(BikeController::instance->timer) << "the ride began";
     GameManager* manager = GameManager::instance;
     ASSERT_NE(manager, nullptr);
     manager->AddScore(105);
     EXPECT_GE(manager->totalScore, 105);
-    if (LevelManager::instance) manager->BeforeComplete();
-    else manager->beForeFailed();
+    if (LevelManager::instance)
+        manager->BeforeComplete();
+    else
+        manager->beForeFailed();
     Seconds(1.5);
     EXPECT_TRUE(manager->rideEnded);
     ExpectNothingOutOfRangeWritten("after the ride");
@@ -156,7 +159,10 @@ std::vector<BadValue> AllCases() {
 
 std::string CaseName(const ::testing::TestParamInfo<BadValue>& p) {
     const int v = p.param.value;
-    const std::string value = v == INT_MAX ? "IntMax" : v == INT_MIN ? "IntMin" : v < 0 ? "MinusOne" : "Huge";
+    const std::string value = v == INT_MAX   ? "IntMax"
+                              : v == INT_MIN ? "IntMin"
+                              : v < 0        ? "MinusOne"
+                                             : "Huge";
     return p.param.key.key + "_" + value;
 }
 
