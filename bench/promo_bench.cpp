@@ -183,6 +183,131 @@ void BM_HostileFeedPeakRss(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileFeedPeakRss)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Serves the feeds it is given and one picture's bytes under every image name, counting the
+// names served.
+struct HostileServer {
+    test::LoopbackServer server;
+    std::mutex mutex;
+    std::string feed, backscreenFeed, picture;  // guarded by mutex
+    std::set<std::string> served;               // guarded by mutex
+    HostileServer() {
+        server.server.Get("/ad/1.json", [this](const httplib::Request&, httplib::Response& r) {
+            std::lock_guard lock(mutex);
+            r.set_content(feed, "application/json");
+        });
+        server.server.Get("/ad/back.json", [this](const httplib::Request&, httplib::Response& r) {
+            std::lock_guard lock(mutex);
+            r.set_content(backscreenFeed, "application/json");
+        });
+        server.server.Get(R"(/img/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
+            std::lock_guard lock(mutex);
+            served.insert(q.matches[1]);
+            r.set_content(picture, "image/png");
+        });
+        server.Start();
+    }
+    std::string Url(const std::string& path) const { return server.Url(path); }
+    size_t servedCount() {
+        std::lock_guard lock(mutex);
+        return served.size();
+    }
+};
+
+std::string HostileFeed(const test::LoopbackServer& server, int entries) {
+    nlohmann::json slots = nlohmann::json::array();
+    for (int i = 0; i < entries; ++i)
+        slots.push_back({{"slotid", std::to_string(1 + i % 9) + std::to_string(i / 9)},
+                         {"adurl", "https://play.google.com/store/apps/details?id=com.hostile.app" + std::to_string(100 + i)},
+                         {"imgurl", server.Url("/img/pic" + std::to_string(i) + ".png?1")}});
+    return nlohmann::json{{"slots", slots}}.dump();
+}
+
+// Size of the picture cache on disk against a hostile feed of 40 entries whose pictures are
+// about 8 MiB each, after 5 minutes of menu (the back-screen set reshuffles every 7 s).
+// Arg 0: no disk bounds (as it was); arg 1: promo.json's bounds.
+void BM_HostileFeedDiskCache(benchmark::State& state) {
+    const bool bounded = state.range(0) != 0;
+    auto server = std::make_unique<HostileServer>();
+    server->feed = HostileFeed(server->server, 40);
+    server->picture = test::AsString(test::NoisePng(1440, 1440, 7));
+    uint64_t bytes = 0;
+    size_t files = 0;
+    for (auto _ : state) {
+        test::TempDir dir;
+        JarLoader::ResetStatics();
+        GameOptions options;
+        options.dataDir = dir.path();
+        Game game(std::move(options));
+        game.CreateObject("VUM_Manager")->AddComponent<VUM_Manager>([&](VUM_Manager& m) {
+            m.VUM_AdURL = m.VUM_AdURL_Backscreen = server->Url("/ad/1.json");
+            m.isAd1 = m.isAd2 = m.isAd3 = m.isAd4 = m.isAd5 = true;
+            if (!bounded) m.diskCache = {UINT64_MAX / 4, SIZE_MAX, 0};
+        });
+        while (game.clock().time < 300) {
+            game.Frame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        while (game.worker().outstanding() > 0) game.Frame(1.0 / 60);
+        bytes = 0;
+        files = 0;
+        for (const auto& file : DataFolder(dir.path()).ListFileInfo()) bytes += file.bytes, ++files;
+        JarLoader::ResetStatics();
+    }
+    state.counters["cache_MiB"] = double(bytes) / double(1 << 20);
+    state.counters["cache_files"] = double(files);
+    state.counters["picture_MiB"] = double(server->picture.size()) / double(1 << 20);
+    state.counters["pictures_served"] = double(server->servedCount());
+}
+BENCHMARK(BM_HostileFeedDiskCache)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest menu frame while every cache write's fsync takes 300 ms and the back-screen feed
+// is a megabyte nested 500,000 deep: frames from the start until the main set is ready and
+// the worker has nothing left.
+void BM_MenuLongestFrameSlowDiskDeepFeed(benchmark::State& state) {
+    HostileServer server;
+    server.feed = HostileFeed(server.server, 9);
+    server.backscreenFeed = std::string(500000, '[') + std::string(500000, ']');
+    server.picture = test::AsString(test::SolidPng(480, 200, 0x3366ccff));
+    DataFolder::SetBeforeSyncHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    double longest = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        test::TempDir dir;
+        JarLoader::ResetStatics();
+        GameOptions options;
+        options.dataDir = dir.path();
+        Game game(std::move(options));
+        auto* manager = game.CreateObject("VUM_Manager")->AddComponent<VUM_Manager>([&](VUM_Manager& m) {
+            m.VUM_AdURL = server.Url("/ad/1.json");
+            m.VUM_AdURL_Backscreen = server.Url("/ad/back.json");
+        });
+        longest = 0;
+        frames = 0;
+        while (!manager->Main_VUMReady() || game.worker().outstanding() > 0 || frames < 60) {
+            const auto start = std::chrono::steady_clock::now();
+            game.Frame(1.0 / 60);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        JarLoader::ResetStatics();
+    }
+    DataFolder::SetBeforeSyncHook(nullptr);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_MenuLongestFrameSlowDiskDeepFeed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one frame waited for when the feed was parsed on it: the deep feed's parse.
+void BM_ParseDeepFeed(benchmark::State& state) {
+    const std::string deep = std::string(500000, '[') + std::string(500000, ']');
+    for (auto _ : state) {
+        auto parsed = nlohmann::json::parse(deep, nullptr, false);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+BENCHMARK(BM_ParseDeepFeed)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace ls
 

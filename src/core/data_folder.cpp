@@ -1,12 +1,14 @@
 #include "core/data_folder.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <mutex>
 
 namespace ls {
 
@@ -17,6 +19,21 @@ namespace {
 bool IsRegularFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+std::mutex hookMutex;
+std::function<void()>& BeforeSyncHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void RunBeforeSyncHook() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = BeforeSyncHook();
+    }
+    if (hook) hook();
 }
 
 bool WriteFully(int fd, std::span<const uint8_t> bytes) {
@@ -80,7 +97,9 @@ bool DataFolder::WriteAllBytes(std::string_view name, std::span<const uint8_t> b
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) return false;
         // fsync before the rename: otherwise a crash can leave the new name on empty data.
-        const bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+        bool ok = WriteFully(fd, bytes);
+        if (ok) RunBeforeSyncHook();
+        ok = ok && ::fsync(fd) == 0;
         if (::close(fd) != 0 || !ok) {
             ::unlink(temp.c_str());
             return false;
@@ -151,6 +170,31 @@ std::vector<std::string> DataFolder::ListFiles() const {
         names.clear();
     }
     return names;
+}
+
+std::vector<DataFolder::FileInfo> DataFolder::ListFileInfo() const {
+    std::vector<FileInfo> files;
+    for (std::string& name : ListFiles()) {
+        std::error_code ec;
+        const fs::path path = root_ / name;
+        const uint64_t bytes = fs::file_size(path, ec);
+        if (ec) continue;
+        const auto written = LastWriteTime(name);
+        if (!written) continue;
+        files.push_back({std::move(name), bytes, *written});
+    }
+    return files;
+}
+
+std::optional<uint64_t> DataFolder::AvailableBytes() const {
+    struct statvfs info {};
+    if (::statvfs(root_.c_str(), &info) != 0) return std::nullopt;
+    return uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
+}
+
+void DataFolder::SetBeforeSyncHook(std::function<void()> hook) {
+    std::lock_guard lock(hookMutex);
+    BeforeSyncHook() = std::move(hook);
 }
 
 }  // namespace ls

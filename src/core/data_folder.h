@@ -3,6 +3,7 @@
 // downloaded feeds, so anything that could reach outside the folder is refused.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -31,6 +32,19 @@ class DataFolder {
     bool SetLastWriteTime(std::string_view name, TimePoint time);
     // Names of the regular files directly in the folder, sorted; subfolders are left out.
     std::vector<std::string> ListFiles() const;
+    struct FileInfo {
+        std::string name;
+        uint64_t bytes = 0;
+        TimePoint written;
+    };
+    // The same files with their sizes and last write times, sorted by name.
+    std::vector<FileInfo> ListFileInfo() const;
+    // Bytes free on the folder's disk for this process, or none when it cannot be told.
+    std::optional<uint64_t> AvailableBytes() const;
+
+    // Runs before every fsync of a write, on the writing thread: a test or benchmark slows the
+    // disk with it. None by default.
+    static void SetBeforeSyncHook(std::function<void()> hook);
 
     // True for the name of a temporary file a write left behind when it was cut short.
     static bool IsWriteLeftover(std::string_view name);

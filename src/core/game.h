@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/audio.h"
+#include "core/background_worker.h"
 #include "core/call_scheduler.h"
 #include "core/clock.h"
 #include "core/device.h"
@@ -101,6 +102,8 @@ public:
     // Downloads; results come back on the main thread, in the frame's call pass.
     HttpClient& http();
     JavaBridge& java() { return *java_; }
+    // Slow work off the main thread (file writes, parsing); completions come back in the call pass.
+    BackgroundWorker& worker() { return worker_; }
     void SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
     // While a page covers the whole game (an ad and the panel that leads to it), game time
     // stands still whatever the time scale, as a phone stops a covered game; real time, the UI
@@ -250,6 +253,7 @@ private:
     std::filesystem::path dataDir_;
     HttpSettings httpSettings_;
     std::unique_ptr<HttpClient> http_;  // after the queue: its worker posts there until it stops
+    BackgroundWorker worker_{mainThread_};  // after the queue, for the same reason
     std::unique_ptr<JavaBridge> java_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too

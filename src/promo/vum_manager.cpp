@@ -118,6 +118,15 @@ std::optional<nlohmann::json> VUM_Manager::ParseFeed(std::string_view text, bool
     return document;
 }
 
+// A megabyte of deep nesting takes a parser a good part of a second: never on the frame.
+Routine VUM_Manager::ParseFeedOffThread(DownloadPtr feed, bool reversed, std::optional<nlohmann::json>& out) {
+    auto parsed = std::make_shared<std::optional<nlohmann::json>>();
+    // The download is finished and no longer changes: the worker may read its text.
+    JobPtr job = game().worker().Run([feed, reversed, parsed] { *parsed = ParseFeed(feed->text(), reversed); });
+    co_await WaitFor(job);
+    out = std::move(*parsed);
+}
+
 Routine VUM_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
     const bool rerun = !SkipInstalledCheck.empty();
     DebugLog(std::string("Fetching main banners..") + (rerun ? kRerunSuffix : ""));
@@ -125,7 +134,7 @@ Routine VUM_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
         DownloadPtr feed = game().http().Get(VUM_AdURL, DownloadKind::Text);
         co_await WaitFor(feed);
         if (feed->hasError()) co_return;
-        MainRootNode = ParseFeed(feed->text(), true);
+        co_await ParseFeedOffThread(feed, true, MainRootNode);
         if (!MainRootNode) co_return;
     }
     const std::vector<FeedEntry> entries = UsableEntries(*MainRootNode);
@@ -208,7 +217,7 @@ Routine VUM_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
         DownloadPtr feed = game().http().Get(VUM_AdURL_Backscreen, DownloadKind::Text);
         co_await WaitFor(feed);
         if (feed->hasError()) co_return;
-        BackscreenRootNode = ParseFeed(feed->text(), false);
+        co_await ParseFeedOffThread(feed, false, BackscreenRootNode);
         if (!BackscreenRootNode) co_return;
     }
     for (const FeedEntry& e : UsableEntries(*BackscreenRootNode)) {

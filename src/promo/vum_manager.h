@@ -14,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/behaviour.h"
+#include "core/http.h"
 #include "core/picture.h"
+#include "promo/picture_disk_cache.h"
 
 namespace ls {
 
@@ -60,6 +62,8 @@ public:
     // Bytes of decoded pixels the memory cache holds; past it the least recently shown
     // picture goes first (the banner lists keep whatever they show).
     size_t memoryCacheBytes = size_t(16) << 20;
+    // Bounds of the picture files in the data folder, and the free space they leave the save.
+    DiskCacheLimits diskCache;
     // Prefixes of the publisher's package names, each ending in ".".
     std::string firstPackagePrefix = "com.lanesplit.";
     std::string secondPackagePrefix = "com.lanesplitgames.";
@@ -100,7 +104,9 @@ private:
     bool IsInstalled(const std::string& adurl) const;
     bool IsOwnApp(const std::string& adurl) const;
     bool SaveSlotOf(int screen) const;
-    std::optional<nlohmann::json> ParseFeed(std::string_view text, bool reversed);
+    static std::optional<nlohmann::json> ParseFeed(std::string_view text, bool reversed);
+    // Parses a downloaded feed on the background worker; `out` is filled once the routine resumes.
+    Routine ParseFeedOffThread(DownloadPtr feed, bool reversed, std::optional<nlohmann::json>& out);
     void SelectMainBanners(const std::vector<FeedEntry>& entries, const std::vector<bool>& skip);
     Routine LoadImages(bool main);
 

@@ -6,6 +6,7 @@
 #include "core/device.h"
 #include "core/game.h"
 #include "core/http.h"
+#include "promo/picture_disk_cache.h"
 #include "promo/cache_file_name.h"
 #include "promo/vum_manager.h"
 
@@ -106,11 +107,15 @@ Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache
     co_await WaitFor(request);
 
     const std::string tag = main ? "VUM Image (Main)" : "VUM Image (Backscreen)";
+    // Every file operation from here runs on the background worker; the routine waits for it,
+    // the frame does not. (Each job is named before it is awaited: a temporary in an await
+    // expression is not safe with every compiler.)
     if (request->hasError()) {
         DebugLog(tag + " Error: " + request->error());
         if (!NeedToRewrite) {
             DebugLog(tag + " is corrupt and will be deleted!");
-            folder.Delete(name.fileName);
+            JobPtr deleting = game().worker().Run([folder, file = name.fileName]() mutable { folder.Delete(file); });
+            co_await WaitFor(deleting);
             step.redo = true;
             co_return;
         }
@@ -123,12 +128,24 @@ Routine VUM_Manager::BannerImage(std::string url, bool main, bool allowFileCache
     if (NeedToRewrite) {
         if (haveFolder) {
             DebugLog(tag + " WritingAllBytes!");
-            if (!folder.WriteAllBytes(name.fileName, request->bytes()))
-                log().Error(tag + " could not write " + LocalName);
+            auto written = std::make_shared<CacheWrite>(CacheWrite::Failed);
+            // The finished download no longer changes, so the worker reads its bytes in place.
+            JobPtr writing = game().worker().Run(
+                [folder, file = name.fileName, request, limits = diskCache, written]() mutable {
+                    *written = WriteCacheFile(folder, file, request->bytes(), limits);
+                });
+            co_await WaitFor(writing);
+            if (*written != CacheWrite::Written)
+                log().Error(tag + " did not keep " + LocalName + ": " + CacheWriteProblem(*written));
         }
     } else {
         DebugLog(tag + " SettingLastWriteTime!");
-        if (!folder.SetLastWriteTime(name.fileName, std::chrono::system_clock::now()))
+        auto touched = std::make_shared<bool>(false);
+        JobPtr touching = game().worker().Run([folder, file = name.fileName, touched]() mutable {
+            *touched = folder.SetLastWriteTime(file, std::chrono::system_clock::now());
+        });
+        co_await WaitFor(touching);
+        if (!*touched)
             DebugLog(tag + " File IO Exception with set last write time: could not set the time of " + LocalName);
     }
     SetCachedTexture(base, VUMTimeStamp, request->picture());

@@ -44,6 +44,9 @@ void BuildPromotion(Game& game, const MainMenuScene& menu, const PromoDef& promo
         m.pictureMaxWidth = promo.pictureMaxWidth;
         m.pictureMaxHeight = promo.pictureMaxHeight;
         m.memoryCacheBytes = size_t(promo.memoryCacheMiB) << 20;
+        m.diskCache.maxBytes = uint64_t(promo.diskCacheMiB) << 20;
+        m.diskCache.maxFiles = size_t(promo.diskCacheFiles);
+        m.diskCache.freeMarginBytes = uint64_t(promo.diskFreeMarginMiB) << 20;
     });
     for (size_t i = 0; i < menu.mainBanners.size(); ++i) AddBanner(menu.mainBanners[i], int(i + 1), false);
     for (size_t i = 0; i < menu.backBanners.size(); ++i) AddBanner(menu.backBanners[i], int(i + 1), true);

@@ -471,7 +471,7 @@ std::string PackageName(const Field& f) {
 
 PromoDef ReadPromo(const Field& root) {
     root.Only({"feedUrl", "BundleID", "packagePrefixes", "includedScreenIDs", "isAd1", "isAd2", "isAd3", "isAd4",
-               "isAd5", "pictureMaxSize", "memoryCacheMiB"});
+               "isAd5", "pictureMaxSize", "memoryCacheMiB", "diskCacheMiB", "diskCacheFiles", "diskFreeMarginMiB"});
     PromoDef p;
     p.feedUrl = root["feedUrl"]->String();
     const std::string scheme = UrlScheme(p.feedUrl);
@@ -497,6 +497,9 @@ PromoDef ReadPromo(const Field& root) {
         p.pictureMaxHeight = size[1]->IntInRange(16, 4096);
     }
     if (root.Has("memoryCacheMiB")) p.memoryCacheMiB = root["memoryCacheMiB"]->IntInRange(1, 1024);
+    if (root.Has("diskCacheMiB")) p.diskCacheMiB = root["diskCacheMiB"]->IntInRange(1, 4096);
+    if (root.Has("diskCacheFiles")) p.diskCacheFiles = root["diskCacheFiles"]->IntInRange(1, 10000);
+    if (root.Has("diskFreeMarginMiB")) p.diskFreeMarginMiB = root["diskFreeMarginMiB"]->IntInRange(0, 65536);
     return p;
 }
 

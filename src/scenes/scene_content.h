@@ -218,6 +218,8 @@ struct PromoDef {
     std::array<bool, 5> isAd{};                  // screens 1 to 5 rotate their pick across runs
     int pictureMaxWidth = 512, pictureMaxHeight = 512;  // the largest a banner is drawn at, pixels
     int memoryCacheMiB = 16;                             // decoded pictures kept in memory
+    int diskCacheMiB = 32, diskCacheFiles = 64;          // picture files kept in the data folder
+    int diskFreeMarginMiB = 64;                          // left free on the disk for the save
 };
 
 struct SceneContent {

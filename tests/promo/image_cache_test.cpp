@@ -7,6 +7,7 @@
 #include "core/device.h"
 #include "core/sqlite_store.h"
 #include "promo/cache_file_name.h"
+#include "promo/picture_disk_cache.h"
 #include "promo/promo_fixture.h"
 
 namespace ls::test {
@@ -64,6 +65,55 @@ TEST(CacheFileNameTest, RequestsGoWithoutWhiteSpaceAroundTheTimestamp) {
         {"http://h/img/race.png?12?34", "http://h/img/race.png?12?34"},
     };
     for (const auto& [url, request] : cases) EXPECT_EQ(RequestUrl(url), request) << url;
+}
+
+struct DiskBoundCase {
+    std::string name;
+    DiskCacheLimits limits;
+    std::vector<std::string> kept;  // of old_1, mid_1, new_1 (10 bytes each, oldest first) and in_1
+    CacheWrite result = CacheWrite::Written;
+};
+
+// The cache's files stay within their bytes and count, the oldest written going first; other
+// files are neither counted nor deleted; and a write never takes the disk's last free space.
+TEST(PictureDiskCacheTest, WritesMakeRoomOldestFirstAndLeaveTheDiskItsMargin) {
+    const uint64_t kHuge = uint64_t(1) << 62;
+    const std::vector<DiskBoundCase> cases = {
+        {"room for all", {1000, 10, 0}, {"in_1.png", "mid_1.png", "new_1.png", "old_1.png"}},
+        {"four files at most: nothing goes", {1000, 4, 0}, {"in_1.png", "mid_1.png", "new_1.png", "old_1.png"}},
+        {"three files at most: the oldest goes", {1000, 3, 0}, {"in_1.png", "mid_1.png", "new_1.png"}},
+        {"one file at most", {1000, 1, 0}, {"in_1.png"}},
+        {"25 bytes at most: two go", {25, 10, 0}, {"in_1.png", "new_1.png"}},
+        {"a picture over the byte bound is not written", {5, 10, 0}, {"mid_1.png", "new_1.png", "old_1.png"},
+         CacheWrite::TooLarge},
+        {"no room left on the disk above the margin", {1000, 10, kHuge}, {"mid_1.png", "new_1.png", "old_1.png"},
+         CacheWrite::DiskLow},
+    };
+    for (const DiskBoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        DataFolder folder(dir.path());
+        const auto now = std::chrono::system_clock::now();
+        int age = 3;
+        for (const char* name : {"old_1.png", "mid_1.png", "new_1.png"}) {
+            ASSERT_TRUE(folder.WriteAllBytes(name, std::vector<uint8_t>(10, 1)));
+            ASSERT_TRUE(folder.SetLastWriteTime(name, now - std::chrono::hours(age--)));
+        }
+        ASSERT_TRUE(folder.WriteAllBytes("notes.txt", std::vector<uint8_t>(500, 2)));  // not the cache's
+        ASSERT_TRUE(folder.SetLastWriteTime("notes.txt", now - std::chrono::hours(100)));
+        EXPECT_EQ(WriteCacheFile(folder, "in_1.png", std::vector<uint8_t>(10, 3), c.limits), c.result);
+        std::vector<std::string> kept = folder.ListFiles();
+        const auto notes = std::find(kept.begin(), kept.end(), "notes.txt");
+        ASSERT_NE(notes, kept.end());
+        kept.erase(notes);
+        EXPECT_EQ(kept, c.kept);
+    }
+    // Writing a file again replaces it: the old copy is not counted against the new one.
+    TempDir dir;
+    DataFolder folder(dir.path());
+    ASSERT_TRUE(folder.WriteAllBytes("a_1.png", std::vector<uint8_t>(10, 1)));
+    EXPECT_EQ(WriteCacheFile(folder, "a_1.png", std::vector<uint8_t>(10, 2), {10, 1, 0}), CacheWrite::Written);
+    EXPECT_EQ(folder.ReadAllBytes("a_1.png"), std::vector<uint8_t>(10, 2));
 }
 
 class ImageCacheTest : public PromoTest {
@@ -183,6 +233,25 @@ TEST_F(ImageCacheTest, MemoryCacheKeepsToItsBytesLeastRecentlyShownFirst) {
     EXPECT_EQ(manager_->CachedTextures.count(server_.ImageUrl("a.png")), 0u);
     EXPECT_EQ(manager_->CachedTextures.size(), 2u);
     EXPECT_EQ(manager_->Main_BannerTextures.at(1)->width, 4);
+}
+
+// The manager keeps its files within its disk bounds, and says so when a picture is not kept.
+TEST_F(ImageCacheTest, TheFilesOnDiskKeepToTheirBounds) {
+    server_.SetFeed(MainFeedText({S("11", "a.png?1"), S("21", "b.png?1"), S("31", "c.png?1")}));
+    MakeMainOnly();
+    manager_->diskCache.maxFiles = 2;
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(FilesInData().size(), 2u) << testing::PrintToString(FilesInData());
+    EXPECT_TRUE(fs::exists(dataDir() / "c_1.png"));  // the newest stays
+
+    server_.SetFeed(MainFeedText({S("11", "d.png?1")}));
+    MakeMainOnly();
+    manager_->diskCache.freeMarginBytes = uint64_t(1) << 62;  // more than any disk has free
+    ASSERT_TRUE(MainReady());
+    EXPECT_EQ(manager_->Main_BannerTextures.at(0)->width, 4);  // shown all the same
+    EXPECT_FALSE(fs::exists(dataDir() / "d_1.png"));
+    EXPECT_TRUE(capture_->Contains("did not keep"));
+    EXPECT_TRUE(capture_->Contains("the disk is nearly full"));
 }
 
 TEST_F(ImageCacheTest, ANewTimestampDownloadsAgainUnderANewName) {
