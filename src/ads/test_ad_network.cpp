@@ -74,9 +74,10 @@ void TestAdNetwork::Work() {
     }
 }
 
-std::optional<AdError> TestAdNetwork::DrawLoadOutcome() {
+std::optional<AdError> TestAdNetwork::DrawLoadOutcome(bool capped) {
     if (offline()) return AdError{2, "lanesplit.testads", "Network error: the device is offline"};
     if (settings_.failLoad) return AdError{0, "lanesplit.testads", "Internal error: the test network fails every load"};
+    if (capped) return AdError{3, "lanesplit.testads", "No fill (the frequency cap holds)"};
     if (settings_.fill < 1) {
         const double draw = std::uniform_real_distribution<double>(0, 1)(fillRandom_);
         if (draw >= settings_.fill) return AdError{3, "lanesplit.testads", "No fill"};

@@ -45,8 +45,9 @@ public:
     // Main thread: the real time of the last Advance.
     double now() const;
 
-    // Worker thread: the outcome of one load: none, or why it failed (offline, told to fail, no fill).
-    std::optional<AdError> DrawLoadOutcome();
+    // Worker thread: the outcome of one load: none, or why it failed (offline, told to fail, no
+    // fill). A load the frequency cap held back (`capped`) gets no fill without a draw.
+    std::optional<AdError> DrawLoadOutcome(bool capped = false);
 
     std::thread::id workerThread() const { return worker_.get_id(); }
     size_t pendingWork() const;

@@ -10,7 +10,9 @@ const char* const kTestAdSettingsHelp =
     "                      latency=S (seconds before an answer, default 1), fill=F (share of\n"
     "                      loads that get an ad, 0..1, default 1), fail=init|load|show (that step\n"
     "                      fails; repeatable), never-answer, offline, video=S (rewarded video\n"
-    "                      length, default 5), seed=N\n";
+    "                      length, default 5), seed=N, cap=S (at most one interstitial per S\n"
+    "                      seconds of real time and none before the first ride; default from\n"
+    "                      ads.json, 90; cap=0: no cap)\n";
 
 namespace {
 
@@ -35,7 +37,7 @@ bool ApplySetting(std::string_view name, std::string_view value, bool hasValue, 
         (name == "offline" ? s.offline : s.neverAnswer) = true;
         return true;
     }
-    static constexpr std::string_view kValued[] = {"latency", "fill", "video", "seed", "fail"};
+    static constexpr std::string_view kValued[] = {"latency", "fill", "video", "seed", "fail", "cap"};
     bool known = false;
     for (std::string_view k : kValued) known = known || name == k;
     if (!known) {
@@ -53,6 +55,9 @@ bool ApplySetting(std::string_view name, std::string_view value, bool hasValue, 
     } else if (name == "video") {
         if (!ParseNumber(value, number) || number <= 0 || number > 600) return bad("needs seconds above 0, at most 600");
         s.videoSeconds = number;
+    } else if (name == "cap") {
+        if (!ParseNumber(value, number) || number < 0 || number > 86400) return bad("needs seconds from 0 to 86400");
+        s.capSeconds = number;
     } else if (name == "seed") {
         const char* end = value.data() + value.size();
         auto [ptr, ec] = std::from_chars(value.data(), end, s.seed);
@@ -67,6 +72,13 @@ bool ApplySetting(std::string_view name, std::string_view value, bool hasValue, 
 }
 
 }  // namespace
+
+InterstitialCap ResolveCap(const TestAdSettings& settings, const InterstitialCap& designer) {
+    InterstitialCap cap = designer;
+    if (settings.capSeconds) cap.seconds = *settings.capSeconds;
+    if (cap.seconds <= 0) return {};
+    return cap;
+}
 
 bool ParseTestAdSettings(std::string_view text, TestAdSettings& settings, std::string& error) {
     TestAdSettings parsed;

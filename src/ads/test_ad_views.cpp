@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/screen_cover.h"
 #include "core/ui.h"
+#include "ride/game_manager.h"
 
 namespace ls {
 
@@ -108,6 +109,9 @@ void TestAdViews::Build() {
 
 void TestAdViews::Update() {
     if (network) network->Advance(time().realtime);
+    // The frequency cap waits for the first ride: its race manager has started.
+    if (banner && !banner->rideStarted() && GameManager::instance && GameManager::instance->started())
+        banner->NoteRideStarted();
     if (rewarded) rewarded->Tick();
 }
 

@@ -32,6 +32,7 @@ void TestInterstitialAd::Show() {
         screen->interstitialOpen = true;
         screen->interstitialUnit = unitId_;
         ++screen->interstitialsShown;
+        if (auto network = network_.lock()) screen->lastShownAt = network->now();
     }
 }
 
@@ -55,15 +56,24 @@ void TestBannerAdService::LoadInterstitial(const std::string& unitId, const AdRe
     if (network_->settings().neverAnswer || !onLoaded) return;
     const int response = ++responses_;
     std::weak_ptr<TestAdScreen> screen = screen_;
+    std::weak_ptr<const TestAdNetwork> clock = network_;
     TestAdNetwork* network = network_.get();
-    network_->Schedule(network_->settings().latency, [network, screen, unitId, response, onLoaded] {
-        std::optional<AdError> error = network->DrawLoadOutcome();
+    const bool capped = Capped();
+    network_->Schedule(network_->settings().latency, [network, clock, screen, unitId, response, capped, onLoaded] {
+        std::optional<AdError> error = network->DrawLoadOutcome(capped);
         std::shared_ptr<InterstitialAd> ad;
         if (!error)
             ad = std::make_shared<TestInterstitialAd>(
-                screen, unitId, AdResponseInfo{"test-" + std::to_string(response), "TestAdNetwork"});
+                screen, clock, unitId, AdResponseInfo{"test-" + std::to_string(response), "TestAdNetwork"});
         network->Raise([onLoaded, ad, error] { onLoaded(ad, error); });
     });
+}
+
+bool TestBannerAdService::Capped() const {
+    const InterstitialCap& cap = network_->settings().cap;
+    if (cap.seconds <= 0) return false;
+    if (cap.beforeFirstRide && !rideStarted_) return true;
+    return screen_->interstitialsShown > 0 && network_->now() - screen_->lastShownAt < cap.seconds;
 }
 
 const TestBannerView* TestBannerAdService::VisibleBanner() const {

@@ -17,6 +17,7 @@ struct TestAdScreen {
     bool interstitialOpen = false;
     std::string interstitialUnit;
     int interstitialsShown = 0;
+    double lastShownAt = 0;  // the network's real time of the last interstitial shown
 };
 
 class TestBannerView : public BannerView, public std::enable_shared_from_this<TestBannerView> {
@@ -47,8 +48,9 @@ private:
 
 class TestInterstitialAd : public InterstitialAd {
 public:
-    TestInterstitialAd(std::weak_ptr<TestAdScreen> screen, std::string unitId, AdResponseInfo info)
-        : screen_(std::move(screen)), unitId_(std::move(unitId)), info_(std::move(info)) {}
+    TestInterstitialAd(std::weak_ptr<TestAdScreen> screen, std::weak_ptr<const TestAdNetwork> network,
+                       std::string unitId, AdResponseInfo info)
+        : screen_(std::move(screen)), network_(std::move(network)), unitId_(std::move(unitId)), info_(std::move(info)) {}
     bool CanShowAd() const override { return !shown_ && !destroyed_; }
     void Show() override;
     void Destroy() override { destroyed_ = true; }
@@ -57,6 +59,7 @@ public:
 
 private:
     std::weak_ptr<TestAdScreen> screen_;
+    std::weak_ptr<const TestAdNetwork> network_;  // the clock of the frequency cap
     std::string unitId_;
     AdResponseInfo info_;
     bool shown_ = false, destroyed_ = false;
@@ -80,6 +83,11 @@ public:
     // The player closes the full-screen ad.
     void CloseInterstitial();
     int interstitialLoadsAsked() const { return interstitialLoadsAsked_; }
+    // The game's first ride has started: the cap's wait for it is over.
+    void NoteRideStarted() { rideStarted_ = true; }
+    bool rideStarted() const { return rideStarted_; }
+    // Whether the frequency cap holds a load asked for now back.
+    bool Capped() const;
     const std::set<std::string>& lastInterstitialKeywords() const { return lastInterstitialKeywords_; }
 
 private:
@@ -88,6 +96,7 @@ private:
     std::vector<std::shared_ptr<TestBannerView>> banners_;
     int interstitialLoadsAsked_ = 0;
     int responses_ = 0;
+    bool rideStarted_ = false;
     std::set<std::string> lastInterstitialKeywords_;
 };
 

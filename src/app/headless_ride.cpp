@@ -36,7 +36,7 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
     }
     game_ = std::make_unique<Game>(std::move(game));
     game_->log().AddSink(std::make_shared<StderrSink>(options_.verbose));
-    InstallTestAdServices(*game_, options_.ads);
+    InstallTestAdServices(*game_, play::TestAdSettingsFor(options_, *content_));
     SetUpStore();
     scenes::RegisterGameScenes(*game_, content_);
     game_->LoadSceneNow(scenes::RideScene(start_.env));

@@ -40,8 +40,9 @@ int RunHeadlessScript(const std::filesystem::path& script, const play::RideOptio
     Game game(std::move(gameOptions));
     game.log().AddSink(std::make_shared<StderrSink>(options.verbose));
     try {
-        InstallTestAdServices(game, options.ads);
-        scenes::RegisterGameScenes(game, std::make_shared<const scenes::SceneContent>(play::LoadContent(options)));
+        auto content = std::make_shared<const scenes::SceneContent>(play::LoadContent(options));
+        InstallTestAdServices(game, play::TestAdSettingsFor(options, *content));
+        scenes::RegisterGameScenes(game, content);
     } catch (const ContentError& e) {
         err << "lanesplit: " << e.what() << '\n';
         return 1;

@@ -122,6 +122,12 @@ scenes::SceneContent LoadContent(const RideOptions& options) {
     return content;
 }
 
+TestAdSettings TestAdSettingsFor(const RideOptions& options, const scenes::SceneContent& content) {
+    TestAdSettings settings = options.ads;
+    settings.cap = ResolveCap(settings, content.ads.testNetworkCap);
+    return settings;
+}
+
 RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scenes::SceneContent& content) {
     WriteFirstRunDefaults(store, content.menu.startingScore);
     const int envs = static_cast<int>(content.environments.size());

@@ -50,6 +50,10 @@ bool ChoosesRide(std::string_view option);
 // The game's content with the options' overrides (the promotion feed); throws ContentError.
 scenes::SceneContent LoadContent(const RideOptions& options);
 
+// The test ad network's settings for a run: the options' --ads with the frequency cap resolved
+// against the content's.
+TestAdSettings TestAdSettingsFor(const RideOptions& options, const scenes::SceneContent& content);
+
 // Stores the ride's choices as the menus would (after the first-run defaults of a fresh
 // store) and returns the ride's starting point; throws std::invalid_argument for an
 // environment that does not exist.

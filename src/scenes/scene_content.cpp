@@ -436,7 +436,7 @@ std::string AdId(const Field& f) {
 }
 
 AdsDef ReadAds(const Field& root) {
-    root.Only({"banner", "rewarded"});
+    root.Only({"banner", "rewarded", "testNetwork"});
     AdsDef a;
     const Field banner = root["banner"];
     banner.Only({"bannerID", "interstitialID", "keyword", "retrySeconds", "retryFactor", "retryMaxSeconds"});
@@ -456,6 +456,12 @@ AdsDef ReadAds(const Field& root) {
     a.androidAdUnitId = AdId(rewarded["androidAdUnitId"]);
     a.iOSAdUnitId = AdId(rewarded["iOSAdUnitId"]);
     a.testMode = rewarded["testMode"]->Bool();
+    if (root.Has("testNetwork")) {
+        const Field test = root["testNetwork"];
+        test.Only({"interstitialCapSeconds", "noInterstitialBeforeFirstRide"});
+        a.testNetworkCap.seconds = test["interstitialCapSeconds"]->Number(0, 86400);
+        a.testNetworkCap.beforeFirstRide = test["noInterstitialBeforeFirstRide"]->Bool();
+    }
     return a;
 }
 

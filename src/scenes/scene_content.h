@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/test_ad_settings.h"
 #include "core/content_file.h"
 #include "core/math.h"
 #include "ride/bike_catalog.h"
@@ -205,6 +206,8 @@ struct AdsDef {
     // After a failed banner load: seconds before the next, the factor each failure multiplies
     // them by, and the most seconds.
     double bannerRetrySeconds = 5, bannerRetryFactor = 2, bannerRetryMaxSeconds = 120;
+    // The test ad network's frequency cap of interstitials (desktop and headless).
+    InterstitialCap testNetworkCap{90, true};
     std::string androidGameId, iOSGameId, androidAdUnitId, iOSAdUnitId;
     bool testMode = true;
 };

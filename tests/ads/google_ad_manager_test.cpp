@@ -132,6 +132,45 @@ TEST_F(GoogleAdManagerTest, TheBannerBackOffStopsGrowingAtItsLongestWait) {
     EXPECT_EQ(Errors("loading again in 10 s"), 5);
 }
 
+// The test network's frequency cap, on real time: after an interstitial is shown, loads asked
+// for within the cap get no fill (the manager's own error line), and the first load after it
+// fills again; with the first-ride rule nothing fills before the ride has started.
+TEST_F(GoogleAdManagerTest, TheTestNetworksCapHoldsLoadsBackUntilItsTimeIsOver) {
+    TestAdSettings capped;
+    capped.cap = {90, true};
+    Install(capped);
+    Load(0);
+    game.SetTimeScale(0);
+    RunFor(3);  // the start and its load: held back, no ride has started
+    EXPECT_EQ(Errors(kLoadFailed), 1);
+    EXPECT_EQ(Errors("No fill (the frequency cap holds)"), 1);
+    EXPECT_EQ(ads()->interstitialAd, nullptr);
+
+    views->banner->NoteRideStarted();
+    ads()->ShowInterstitialAd();  // not ready: loads, and that one fills
+    ASSERT_TRUE(Until([&] { return ads()->interstitialAd != nullptr; }));
+    ads()->ShowInterstitialAd();
+    ASSERT_TRUE(Until([&] { return InterstitialOpen(); }));
+    const double shownAt = game.clock().realtime;
+    bannerNet().CloseInterstitial();
+    RunFor(3);  // the load after the show: within the cap
+    EXPECT_EQ(Errors("No fill (the frequency cap holds)"), 2);
+    // Every request within 90 s finds no ad and asks again in vain.
+    while (game.clock().realtime < shownAt + 85) {
+        RunFor(10);
+        ads()->ShowInterstitialAd();
+        EXPECT_EQ(ads()->interstitialAd, nullptr);
+    }
+    RunFor(2);
+    const int heldBack = Errors("No fill (the frequency cap holds)");
+    EXPECT_EQ(Errors(kLoadFailed), heldBack);
+    RunFor(shownAt + 90 - game.clock().realtime);
+    ads()->ShowInterstitialAd();
+    ASSERT_TRUE(Until([&] { return ads()->interstitialAd != nullptr; }));
+    EXPECT_EQ(Errors("No fill (the frequency cap holds)"), heldBack);
+    EXPECT_EQ(bannerNet().screen().interstitialsShown, 1);
+}
+
 TEST_F(GoogleAdManagerTest, OnlyRemoveAdsOneRemovesTheAds) {
     struct Case {
         int removeAds;

@@ -2,7 +2,9 @@
 // managers' own lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_ride.h"
@@ -39,8 +41,9 @@ AdRide Ride(const std::string& ads) {
     return result;
 }
 
+// Without a frequency cap (cap=0), so that every request is answered as the network would.
 TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
-    const AdRide healthy = Ride("");
+    const AdRide healthy = Ride("cap=0");
     EXPECT_EQ(healthy.log->Count("Interstitial ad loaded with response : "), 2);
     EXPECT_EQ(healthy.log->Count("Loading banner ad."), 1);
     struct Case {
@@ -48,8 +51,8 @@ TEST(AdsRide, OfflineAndFailingNetworksRideAsAHealthyOne) {
         int loadErrors;  // "interstitial ad failed to load an ad with error : "
         const char* because;
     };
-    for (const Case& c : {Case{"offline", 1, "Code: 2"}, Case{"fail=load", 2, "Code: 0"},
-                          Case{"latency=0.2,fill=0", 2, "No fill"}, Case{"never-answer", 0, ""}}) {
+    for (const Case& c : {Case{"cap=0,offline", 1, "Code: 2"}, Case{"cap=0,fail=load", 2, "Code: 0"},
+                          Case{"cap=0,latency=0.2,fill=0", 2, "No fill"}, Case{"cap=0,never-answer", 0, ""}}) {
         SCOPED_TRACE(c.ads);
         const AdRide run = Ride(c.ads);
         EXPECT_EQ(run.report.distance, healthy.report.distance);
@@ -172,6 +175,53 @@ TEST(AdsRide, KeysUnderTheAdPanelReachNothingBeneath) {
     ride.Step();
     press(Key::Escape);
     EXPECT_TRUE(pause->pauseMenu->activeSelf());
+}
+
+// A ride paused and resumed every 10 s of real time for 200 s: every resume asks for an
+// interstitial (and always will), and the test network fills at most one per cap; ads.json's
+// cap is 90 s, `--ads cap=S` sets it for a run, and cap=0 fills every request.
+TEST(AdsRide, TheTestNetworkFillsAtMostOneInterstitialPerCap) {
+    struct Case {
+        const char* ads;
+        double cap;
+        int fewestShown;  // a cap still lets ads through
+    };
+    for (const Case& c : {Case{"", 90, 2}, Case{"cap=30", 30, 4}, Case{"cap=0", 0, 19}}) {
+        SCOPED_TRACE(c.ads);
+        RideOptions options;
+        options.env = 0;
+        options.mode = 1;
+        options.fps = 20;
+        options.noTraffic = true;
+        std::string error;
+        ASSERT_TRUE(ParseTestAdSettings(c.ads, options.ads, error)) << error;
+        HeadlessRide ride(options, test::GameContent());
+        Game& game = ride.game();
+        auto log = std::make_shared<CaptureSink>();
+        game.log().AddSink(log);
+        const TestAdViews* views = game.FindObjectOfType<TestAdViews>();
+        PauseMenu* pause = game.FindObjectOfType<PauseMenu>();
+        std::vector<double> shownAt;
+        int resumes = 0;
+        while (game.clock().realtime < 200) {
+            ride.Step();
+            const int shown = views->banner->screen().interstitialsShown;
+            if (shown > static_cast<int>(shownAt.size())) shownAt.push_back(game.clock().realtime);
+            if (views->banner->screen().interstitialOpen) views->banner->CloseInterstitial();
+            if (std::fmod(game.clock().realtime + 1e-6, 10) < 0.05) {
+                pause->Pause();
+                pause->Resume();
+                ++resumes;
+            }
+        }
+        EXPECT_EQ(resumes, 20);
+        EXPECT_GE(static_cast<int>(shownAt.size()), c.fewestShown);
+        for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_GE(shownAt[i] - shownAt[i - 1], c.cap) << i;
+        // A request the cap holds back is a load without fill, with the manager's own line.
+        const int capped = log->Count(LogLevel::Error, "interstitial ad failed to load an ad with error : ");
+        EXPECT_EQ(capped, log->Count("No fill (the frequency cap holds)"));
+        EXPECT_EQ(capped > 0, c.cap > 0);
+    }
 }
 
 TEST(AdsRide, BadAdSettingsExitWithUsageStatusAndHelpNamesTheOption) {

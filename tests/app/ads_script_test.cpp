@@ -121,5 +121,36 @@ TEST(AdsScript, AMenuVisitOfflineOrOnAFailingNetworkPlaysNormally) {
     }
 }
 
+// The test network's cap from ads.json holds every interstitial back until the first ride has
+// started: a menu visit and the first ride's start show none. Without a cap the ad loaded in
+// the menu covers the ride, pause button and all, from 2 s after its start until it is closed.
+TEST(AdsScript, NoInterstitialBeforeTheFirstRideHasStarted) {
+    struct Case {
+        const char* ads;
+        int status;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"cap=0", 3}}) {
+        SCOPED_TRACE(c.ads);
+        test::TempDir dir;
+        const auto script = dir.path() / "first-ride.txt";
+        std::ofstream(script) << "tap ACCEPT\n"
+                                 "wait 4.1\n"
+                                 "expect scene MainMenu\n"
+                                 "wait 10\n"
+                                 "tap PLAY\n"
+                                 "tap Mode1\n"
+                                 "tap NEXT\n"
+                                 "tap Environment0\n"
+                                 "tap START\n"
+                                 "wait 4.1\n"
+                                 "expect scene 2\n"
+                                 "wait 5\n"
+                                 "tap PauseButton\n";
+        std::ostringstream out, err;
+        const int status = RunCommandLine({"--headless", "--script", script.string(), "--ads", c.ads}, out, err);
+        EXPECT_EQ(status, c.status) << err.str();
+    }
+}
+
 }  // namespace
 }  // namespace ls::app

@@ -81,7 +81,7 @@ TEST_F(ScriptTest, AWholeSessionFromLaunchToARideAndBack) {
                          "tap Menu\n"
                          "wait 4.1\n"
                          "expect scene MainMenu\n",
-                         {"--report", "-"});
+                         {"--report", "-", "--ads", "cap=0"});  // an ad at every seam
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["scene"], "MainMenu");
@@ -102,13 +102,14 @@ struct Failing {
     const char* script;
     int status;
     const char* message;
+    const char* ads = "";  // --ads
 };
 
 class FailingScript : public ScriptTest, public ::testing::WithParamInterface<Failing> {};
 
 TEST_P(FailingScript, ExitsWithItsStatusAndNamesTheLine) {
     const Failing f = GetParam();
-    const Session run = Play(f.script);
+    const Session run = Play(f.script, {"--ads", f.ads});
     EXPECT_EQ(run.status, f.status);
     EXPECT_NE(run.err.find(f.message), std::string::npos) << run.err;
 }
@@ -126,10 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"key Tab\n", 2, "line 1: 'Tab' is not a key of the desktop map"},
         Failing{"fly away\n", 2, "line 1: unknown command 'fly'"},
         Failing{"screenshot shot.png\n", 2, "line 1: screenshot shot.png: there is no window"},
-        // The ride's first ad covers its pause button until the player closes the ad.
+        // The ride's first ad (with no frequency cap) covers its pause button until the player
+        // closes the ad.
         Failing{"tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment0\ntap START\nwait 4.1\n"
                 "wait 2.1\ntap PauseButton\n",
-                3, "line 10: 'TestAdInterstitial' covers the game: nothing beneath it can be tapped"}));
+                3, "line 10: 'TestAdInterstitial' covers the game: nothing beneath it can be tapped", "cap=0"}));
 
 TEST_F(ScriptTest, EscClosesTheTopPanelAndQuitEndsTheScript) {
     const Session run = Play("tap ACCEPT\nwait 4.1\ntap SETTINGS\nkey Escape\nexpect scene MainMenu\n"

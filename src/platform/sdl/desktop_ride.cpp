@@ -89,7 +89,7 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
     int status = 0;
     auto setUp = [&](Game& game) {
         try {
-            InstallTestAdServices(game, ride.ads);
+            InstallTestAdServices(game, play::TestAdSettingsFor(ride, *content));
             if (auto* device = dynamic_cast<DesktopDevice*>(&game.device())) device->offline = ride.ads.offline;
             scenes::RegisterGameScenes(game, content);
             if (rideAsked && !script) {
