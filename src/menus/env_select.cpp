@@ -57,11 +57,10 @@ void EnvSelect::BuyLevel(int id) {
         if (mainMenu) Show(mainMenu->shopWindow, true);
         return;
     }
-    {
-        StoreStep step(store());
-        keys::SetFlag(store(), keys::LevelKey(id));
-        store().SetInt(keys::kCoins, coins - Price(id));
-    }
+    // The road, its payment and its choice reach the save together or not at all.
+    StoreStep step(store());
+    keys::SetFlag(store(), keys::LevelKey(id));
+    store().SetInt(keys::kCoins, coins - Price(id));
     if (mainMenu) mainMenu->RefreshCoins();
     ShowOwnership(id);
     SelectLevel(id);

@@ -246,6 +246,7 @@ TEST_P(RoadPurchase, ExactlyThePriceBuysAndOneCoinShortOpensTheShop) {
         const int step = recorded().StepOf(keys::kCoins);
         EXPECT_GT(step, 0) << "the coins are written in a step";
         EXPECT_EQ(recorded().StepOf(keys::LevelKey(c.road)), step) << "with the road, in the same step";
+        EXPECT_EQ(recorded().StepOf(keys::kCurrentLevel), step) << "and its choice";
         EXPECT_EQ(store().GetInt(keys::kCurrentLevel), c.road) << "a road bought is the road chosen";
         ASSERT_TRUE(Tap("StartButton"));
         Seconds(LoadingScreen::kFillSeconds + 0.1);

@@ -23,6 +23,7 @@
 #include "core/ui.h"
 #include "menus/bike_select.h"
 #include "menus/daily_reward_manager.h"
+#include "menus/env_select.h"
 #include "menus/main_menu.h"
 #include "ride/game_manager.h"
 #include "scenes/game_scenes.h"
@@ -69,6 +70,7 @@ struct Session {
 };
 
 int Price(int bike) { return test::GameContent()->bikes.bikes[static_cast<size_t>(bike)].price; }
+int RoadPrice(int road) { return test::GameContent()->menu.environmentPrices[static_cast<size_t>(road)]; }
 int Videos(int bike) { return test::GameContent()->bikes.bikes[static_cast<size_t>(bike)].unlockVideos; }
 
 // A player who has had the first start, with every value the menu would write on loading.
@@ -102,6 +104,14 @@ std::vector<MoneyStep> MoneySteps() {
          [](Session& s) { MainMenu::WriteFirstRunDefaults(s.store(), 1000); }},
         {"bike purchase", [](Store& store) { Played(store, Price(1)); }, [](Session& s) { Garage(s); },
          [](Session& s) { s.game->FindObjectOfType<BikeSelect>()->BuyCurrentBike(); }},
+        {"road purchase", [](Store& store) { Played(store, RoadPrice(3)); },
+         [](Session& s) {
+             s.LoadMenu();
+             s.Tap("PlayButton");
+             s.Tap("Mode1");
+             s.Tap("NextButton");  // the road list
+         },
+         [](Session& s) { s.game->FindObjectOfType<EnvSelect>()->BuyLevel(3); }},
         {"unlock by videos",
          [](Store& store) {
              Played(store, 0);
