@@ -70,8 +70,12 @@ struct Session {
 };
 
 int Price(int bike) { return test::GameContent()->bikes.bikes[static_cast<size_t>(bike)].price; }
-int RoadPrice(int road) { return test::GameContent()->menu.environmentPrices[static_cast<size_t>(road)]; }
-int Videos(int bike) { return test::GameContent()->bikes.bikes[static_cast<size_t>(bike)].unlockVideos; }
+int RoadPrice(int road) {
+    return test::GameContent()->menu.environmentPrices[static_cast<size_t>(road)];
+}
+int Videos(int bike) {
+    return test::GameContent()->bikes.bikes[static_cast<size_t>(bike)].unlockVideos;
+}
 
 // A player who has had the first start, with every value the menu would write on loading.
 void Played(Store& store, int coins) {
@@ -102,7 +106,8 @@ std::vector<MoneyStep> MoneySteps() {
     return {
         {"first-run defaults", [](Store&) {}, [](Session&) {},
          [](Session& s) { MainMenu::WriteFirstRunDefaults(s.store(), 1000); }},
-        {"bike purchase", [](Store& store) { Played(store, Price(1)); }, [](Session& s) { Garage(s); },
+        {"bike purchase", [](Store& store) { Played(store, Price(1)); },
+         [](Session& s) { Garage(s); },
          [](Session& s) { s.game->FindObjectOfType<BikeSelect>()->BuyCurrentBike(); }},
         {"road purchase", [](Store& store) { Played(store, RoadPrice(3)); },
          [](Session& s) {
@@ -125,8 +130,11 @@ std::vector<MoneyStep> MoneySteps() {
              s.game->FindObjectOfType<Daily_Reward_Manager>()->OpenDailyReward();
              s.Frames(2);
          },
-         [](Session& s) { s.game->FindObjectOfType<Daily_Reward_Manager>()->chestButton[0]->Click(); }},
-        {"free-coins video", [](Store& store) { Played(store, 500); }, [](Session& s) { s.LoadMenu(); },
+         [](Session& s) {
+             s.game->FindObjectOfType<Daily_Reward_Manager>()->chestButton[0]->Click();
+         }},
+        {"free-coins video", [](Store& store) { Played(store, 500); },
+         [](Session& s) { s.LoadMenu(); },
          [](Session& s) { s.game->FindObjectOfType<MainMenu>()->GetFreeCoins(); }},
         {"career stage completed",
          [](Store& store) {
@@ -193,7 +201,8 @@ TEST(StoreStepsTest, EveryMoneyStepIsWholeOrNoneAtEveryWriteItMakes) {
             step.prepare(s.store());
         }
         auto freshCopy = [&](const test::TempDir& into) {
-            fs::copy(prepared.path(), into.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::copy(prepared.path(), into.path(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
             fs::remove(into.path() / "save" / "game.lock");
         };
 
@@ -217,8 +226,9 @@ TEST(StoreStepsTest, EveryMoneyStepIsWholeOrNoneAtEveryWriteItMakes) {
 
         for (int nth = 1; nth <= tally.writes; ++nth) {
             for (test::DiskFault fault : {test::DiskFault::Full, test::DiskFault::IoError}) {
-                SCOPED_TRACE(testing::Message() << (fault == test::DiskFault::Full ? "disk full" : "I/O error")
-                                                << " at write " << nth);
+                SCOPED_TRACE(testing::Message()
+                             << (fault == test::DiskFault::Full ? "disk full" : "I/O error")
+                             << " at write " << nth);
                 test::TempDir dir;
                 freshCopy(dir);
                 {

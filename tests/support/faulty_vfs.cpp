@@ -31,18 +31,28 @@ int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
     if (const int rc = faults->Check(DiskCall::Write)) return rc;
     return RealMethods(f).xWrite(Real(f), data, amount, offset);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return RealMethods(f).xTruncate(Real(f), size); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+    return RealMethods(f).xTruncate(Real(f), size);
+}
 int Sync(sqlite3_file* f, int flags) {
     if (const int rc = faults->Check(DiskCall::Sync)) return rc;
     return RealMethods(f).xSync(Real(f), flags);
 }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return RealMethods(f).xFileSize(Real(f), size); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return RealMethods(f).xFileSize(Real(f), size);
+}
 int Lock(sqlite3_file* f, int level) { return RealMethods(f).xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return RealMethods(f).xUnlock(Real(f), level); }
-int CheckReservedLock(sqlite3_file* f, int* out) { return RealMethods(f).xCheckReservedLock(Real(f), out); }
-int FileControl(sqlite3_file* f, int op, void* arg) { return RealMethods(f).xFileControl(Real(f), op, arg); }
+int CheckReservedLock(sqlite3_file* f, int* out) {
+    return RealMethods(f).xCheckReservedLock(Real(f), out);
+}
+int FileControl(sqlite3_file* f, int op, void* arg) {
+    return RealMethods(f).xFileControl(Real(f), op, arg);
+}
 int SectorSize(sqlite3_file* f) { return RealMethods(f).xSectorSize(Real(f)); }
-int DeviceCharacteristics(sqlite3_file* f) { return RealMethods(f).xDeviceCharacteristics(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) {
+    return RealMethods(f).xDeviceCharacteristics(Real(f));
+}
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
     // A connection maps the index when it first reads; making it needs room on the disk. What
     // a connection has mapped stays usable.
@@ -57,7 +67,9 @@ int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ou
     if (rc == SQLITE_OK && *out && region >= file->mappedRegions) file->mappedRegions = region + 1;
     return rc;
 }
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return RealMethods(f).xShmLock(Real(f), offset, n, flags); }
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return RealMethods(f).xShmLock(Real(f), offset, n, flags);
+}
 void ShmBarrier(sqlite3_file* f) { RealMethods(f).xShmBarrier(Real(f)); }
 int ShmUnmap(sqlite3_file* f, int deleteFlag) {
     reinterpret_cast<ShimFile*>(f)->mappedRegions = 0;
@@ -66,11 +78,30 @@ int ShmUnmap(sqlite3_file* f, int deleteFlag) {
 int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
     return RealMethods(f).xFetch(Real(f), offset, amount, out);
 }
-int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) { return RealMethods(f).xUnfetch(Real(f), offset, page); }
+int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+    return RealMethods(f).xUnfetch(Real(f), offset, page);
+}
 
 const sqlite3_io_methods kMethods = {
-    3,           Close,       Read,       Write,      Truncate, Sync,     FileSize, Lock,    Unlock, CheckReservedLock,
-    FileControl, SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch,
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
+    Unfetch,
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
@@ -79,10 +110,12 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->mappedRegions = 0;
     if (const int rc = faults->Check(DiskCall::Open)) return rc;
-    if (faults->broken() && faults->fault() == DiskFault::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
+    if (faults->broken() && faults->fault() == DiskFault::ReadOnly &&
+        (flags & SQLITE_OPEN_READWRITE)) {
         // A read-only disk opens what exists for reading and creates nothing.
         int exists = 0;
-        if (!name || base->xAccess(base, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK || !exists) {
+        if (!name || base->xAccess(base, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK ||
+            !exists) {
             errno = EROFS;
             return SQLITE_CANTOPEN;
         }
@@ -97,21 +130,31 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
     return SQLITE_OK;
 }
 
-int Delete(sqlite3_vfs*, const char* name, int syncDir) { return base->xDelete(base, name, syncDir); }
-int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return base->xAccess(base, name, flags, out); }
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+    return base->xDelete(base, name, syncDir);
+}
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return base->xAccess(base, name, flags, out);
+}
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
     return base->xFullPathname(base, name, size, out);
 }
 void* DlOpen(sqlite3_vfs*, const char* name) { return base->xDlOpen(base, name); }
 void DlError(sqlite3_vfs*, int size, char* out) { base->xDlError(base, size, out); }
-void (*DlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return base->xDlSym(base, handle, symbol); }
+void (*DlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+    return base->xDlSym(base, handle, symbol);
+}
 void DlClose(sqlite3_vfs*, void* handle) { base->xDlClose(base, handle); }
 int Randomness(sqlite3_vfs*, int size, char* out) { return base->xRandomness(base, size, out); }
 int Sleep(sqlite3_vfs*, int micro) { return base->xSleep(base, micro); }
 int CurrentTime(sqlite3_vfs*, double* out) { return base->xCurrentTime(base, out); }
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return base->xCurrentTimeInt64(base, out); }
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return base->xCurrentTimeInt64(base, out);
+}
 // SQLite asks for errno after a failed open or I/O call, to say why in sqlite3_system_errno().
-int GetLastError(sqlite3_vfs*, int, char*) { return faults->broken() ? faults->lastErrno() : errno; }
+int GetLastError(sqlite3_vfs*, int, char*) {
+    return faults->broken() ? faults->lastErrno() : errno;
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // Disks for tests of failing writes. Every such test runs on the injected disk, which needs no
 // privilege; where root can mount a small tmpfs it runs on that real disk as well.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/faulty_vfs.h"
 #include "support/small_disk.h"
@@ -25,9 +24,11 @@ inline std::map<std::string, std::string> OnDisk(const fs::path& dataDir) {
     std::map<std::string, std::string> values;
     sqlite3* db = nullptr;
     const fs::path file = dataDir / "save" / "game.db";
-    if (fs::exists(file) && sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
+    if (fs::exists(file) &&
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
                 const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
