@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/keys.h"
 #include "core/physics/collider.h"
 #include "core/physics/rigid_body.h"
 #include "ride/bike_controller.h"
 #include "ride/input_system.h"
 #include "ride/tyre_grip.h"
+#include "world/lane_changes.h"
+#include "world/level_data.h"
+#include "world/lane_drift.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
 #include "world/vehicle_object_pooler.h"
@@ -22,11 +26,15 @@ constexpr float kBikeHalfWidth = 0.4f;  // metres, a little more than the bike's
 constexpr float kBikeHalfLength = 1.1f;
 constexpr float kEdgeMargin = 1.0f;     // metres kept from the barriers
 constexpr float kCandidateStep = 0.25f;
-constexpr float kSafeGap = 0.25f;       // metres between flanks below which a pass is a touch
+constexpr float kSafeGap = 0.3f;        // metres between flanks below which a pass is a touch
 constexpr float kMoveCost = 1.5f;       // per metre of sideways ride
 constexpr float kCommitment = 8;        // bonus of staying with the last plan
-constexpr float kPassReward = 30;       // a close pass on the way, discounted by how far off it is
-constexpr float kComfortGap = 0.6f;
+// A close pass on the way, discounted by how far off it is: a small pull, since cars that
+// wander in their lanes make riding close beside them the likeliest way to touch one; a
+// stronger one when the stage's goal is passes.
+constexpr float kPassReward = 5;
+constexpr float kGoalPassReward = 30;
+constexpr float kComfortGap = 0.7f;
 constexpr float kPassReach = 1.25f;     // gap at which a pass still enters the car's pass volume
 constexpr float kScoreSpeed = 44;       // a little over the speed that pays
 constexpr float kSidewaysSpeed = 10;    // m/s the autopilot lets the bike drift at
@@ -35,6 +43,10 @@ constexpr float kSpeedGain = 30;        // wanted sideways acceleration per m/s 
 constexpr float kModelStep = 1.0f / 30;  // seconds per step of the predicted path
 constexpr float kBarrierLook = 1.2f;     // seconds of path checked against the barriers at least
 constexpr uint64_t kPlanEvery = 2;       // frames between two looks at the traffic
+// Of a wandering car's sideways speed, what is allowed for its choosing a new place unseen.
+constexpr float kWanderShare = 0.5f;
+// Seconds of that allowed already for a car the bike is beside now: it may turn toward it.
+constexpr float kWanderLead = 0.5f;
 // Sideways push of the bike per unit of steering input: the controller's 430 × 10 × 10000
 // times frame time, applied over a 0.02 s physics step each frame, is 8.6e5 kg m/s² a second.
 constexpr float kSteerPush = 8.6e5f;
@@ -66,14 +78,24 @@ bool Autopilot::FindScene() {
         targetX_ = bike_->transform().position().x;
     }
     input_ = InputSystem::Instance;
+    const LevelData* mission = LevelData::Instance;
+    const bool passGoal = game_.store().GetInt(keys::kCurrentMode) == 0 && mission &&
+                          (mission->SelectedType == LevelType::PassINTime ||
+                           mission->SelectedType == LevelType::PassINDistance);
+    passReward_ = passGoal ? kGoalPassReward : kPassReward;
     // The pool and the road segments are made on start, after the bike.
     if (cars_.empty())
         if (auto* pool = game_.FindObjectOfType<VehicleObjectPooler>())
             for (auto& [original, copies] : pool->pooledObjects)
                 for (auto& copy : copies)
                     if (copy) {
-                        Car c{copy.get(), copy->GetComponent<RigidBody>(), copy->GetComponent<TrafficCar>(),
-                              copy->GetComponentInChildren<ScoreTrigger>(true), {2, 1.5f, 4.5f}};
+                        Car c{copy.get(),
+                              copy->GetComponent<RigidBody>(),
+                              copy->GetComponent<TrafficCar>(),
+                              copy->GetComponentInChildren<ScoreTrigger>(true),
+                              copy->GetComponent<LaneDrift>(),
+                              copy->GetComponent<LaneChanges>(),
+                              {2, 1.5f, 4.5f}};
                         if (auto* box = copy->GetComponent<BoxCollider>()) c.size = box->size();
                         cars_.push_back(c);
                         carRefs_.emplace_back(copy.get());
@@ -164,11 +186,11 @@ void Autopilot::PreparePlan(const Lateral& now, float bikeSpeed) {
                                : th.sideSpeed < 0 ? std::max(th.x + th.sideSpeed * t, th.sideLimit)
                                                   : th.x;
             const size_t step = std::min(pathSteps_ - 1, static_cast<size_t>(std::max(t, 0.0f) / kModelStep));
-            samples_.push_back({step, carX});
+            samples_.push_back({step, carX, std::min(th.wander * (std::max(t, 0.0f) + kWanderLead), th.wanderMost)});
             plan.lastStep = std::max(plan.lastStep, step);
         }
         plan.endSample = samples_.size();
-        if (th.scorable && bikeSpeed >= kScoreSpeed) plan.reward = kPassReward / (1 + th.tEnter);
+        if (th.scorable && bikeSpeed >= kScoreSpeed) plan.reward = passReward_ / (1 + th.tEnter);
         rewardsTotal_ += plan.reward;
         byLastStep_.push_back(plans_.size());
         plans_.push_back(plan);
@@ -223,7 +245,8 @@ float Autopilot::Cost(float x, const Lateral& now, float bound, bool& danger) {
             if (cursor_[k] == plan.endSample || worst_[k] < kSafeGap) continue;
             for (; cursor_[k] < plan.endSample && samples_[cursor_[k]].step <= i; ++cursor_[k]) {
                 const Sample& sample = samples_[cursor_[k]];
-                worst_[k] = std::min(worst_[k], std::abs(path_[sample.step] - sample.carX) - threats_[k].halfWidth);
+                worst_[k] = std::min(worst_[k],
+                                     std::abs(path_[sample.step] - sample.carX) - threats_[k].halfWidth - sample.widen);
             }
             if (worst_[k] < kSafeGap) Settle(k, settledShares, open, danger);
         }
@@ -297,13 +320,34 @@ void Autopilot::BeforeFrame() {
         if (closing > 0.5f) tExit = (dz + halfLength) / closing;
         Threat th{p.x, c.size.x / 2 + kBikeHalfWidth, tEnter, std::min(tExit, kHorizon), 0, p.x,
                   c.pass && !c.pass->entered};
+        bool changing = false;
         if (c.driver && (c.driver->moveLeft || c.driver->moveRight)) {
             const float dir = c.driver->moveRight ? 1.0f : -1.0f;
             const float limit = c.driver->sideMoveTemp + dir * c.driver->sideMoveAmount;
             if ((dir > 0 && p.x < limit) || (dir < 0 && p.x > limit)) {
                 th.sideSpeed = dir * c.driver->sideMoveAmount;
                 th.sideLimit = limit;
+                changing = true;
             }
+        }
+        // An indicator on: it may cross at any moment, or stay if the lane fills. Until it has
+        // begun it holds its own lane and the one it signals for.
+        if (!changing && c.changes && c.changes->pending != 0 && c.driver) {
+            const float half = c.driver->sideMoveAmount / 2;
+            th.x += static_cast<float>(c.changes->pending) * half;
+            th.sideLimit = th.x;
+            th.halfWidth += half;
+            changing = true;
+        }
+        // Wandering in its lane: on toward where it heads, and maybe elsewhere after that.
+        if (c.drift && c.drift->reach > 0) {
+            if (!changing && std::abs(c.drift->target - c.drift->offset) > 1e-3f) {
+                const float toGo = c.drift->target - c.drift->offset;
+                th.sideSpeed = toGo > 0 ? c.drift->speed : -c.drift->speed;
+                th.sideLimit = p.x + toGo;
+            }
+            th.wander = c.drift->speed * kWanderShare;
+            th.wanderMost = c.drift->reach;
         }
         threats_.push_back(th);
     }

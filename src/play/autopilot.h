@@ -14,6 +14,8 @@ class RigidBody;
 class SceneObject;
 class ScoreTrigger;
 class TrafficCar;
+class LaneChanges;
+class LaneDrift;
 }  // namespace ls
 
 namespace ls::play {
@@ -33,6 +35,8 @@ private:
         RigidBody* body;
         TrafficCar* driver;
         ScoreTrigger* pass;
+        LaneDrift* drift;
+        LaneChanges* changes;
         Vec3 size;
     };
     // The bike's sideways state, as the autopilot predicts it.
@@ -81,6 +85,8 @@ private:
     struct Threat {
         float x, halfWidth, tEnter, tExit, sideSpeed, sideLimit;
         bool scorable;
+        float wander = 0;  // m/s it may come sideways beyond what it is seen doing
+        float wanderMost = 0;  // metres that may add at most
     };
     std::vector<Threat> threats_;
     std::vector<float> path_;  // predicted x every kModelStep seconds
@@ -89,6 +95,7 @@ private:
     struct Sample {
         size_t step;
         float carX;
+        float widen;  // metres the car may have wandered toward either side by then
     };
     struct ThreatPlan {
         size_t firstSample, endSample;
@@ -102,6 +109,7 @@ private:
     std::vector<size_t> cursor_;          // per threat, its next sample to read
     std::vector<float> worst_;            // per threat, the closest approach so far
     float rewardsTotal_ = 0;
+    float passReward_ = 0;  // what a close pass is worth to this ride
     // The bike's path at full sideways speed to the right and to the left: every candidate
     // far enough off rides them until it comes near.
     std::vector<Lateral> fullRight_, fullLeft_;

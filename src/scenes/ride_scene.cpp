@@ -35,6 +35,7 @@
 #include "world/spawn_point.h"
 #include "world/stage_captions.h"
 #include "world/timed_object_destroyer.h"
+#include "world/traffic_density.h"
 #include "world/vehicle_object_pooler.h"
 #include "world/vehicle_spawner.h"
 
@@ -302,7 +303,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     // Each entry of the environment's mix is a template of its own, so a type listed twice
     // keeps two sets of copies and comes round twice as often.
     for (const size_t type : env.traffic.mix)
-        cars.emplace_back(BuildCarTemplate(game, content.traffic.types.at(type), content.traffic, env.carLights));
+        cars.emplace_back(BuildCarTemplate(game, content.traffic.types.at(type), content.traffic, road, env.carLights));
     spawner->AddComponent<VehicleObjectPooler>([&](VehicleObjectPooler& p) {
         p.templates = std::move(cars);
         p.poolSizePerTemplate = env.traffic.poolSizePerTemplate;
@@ -313,6 +314,10 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         s.maxSpawnTime = env.traffic.maxSpawnTime;
         s.DistanceFromPlayer = content.traffic.distanceFromPlayer;
         s.isActive = true;
+    });
+    spawner->AddComponent<TrafficDensity>([&](TrafficDensity& d) {
+        d.halfAfter = content.traffic.densityDistance;
+        d.floor = content.traffic.densityFloor;
     });
     spawner->AddComponent<EarlyTraffic>([&](EarlyTraffic& e) {
         e.from = content.traffic.earlyFrom;

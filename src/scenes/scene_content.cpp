@@ -263,7 +263,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
 // ---- traffic.json ----
 
 CarTypeDef ReadCarType(const Field& f) {
-    f.Only({"name", "shape", "size", "mass", "drag", "minForce", "maxForce", "body", "trim", "wheelDrive"});
+    f.Only({"name", "shape", "size", "mass", "drag", "minForce", "maxForce", "body", "trim", "wheelDrive", "drift"});
     CarTypeDef c;
     c.name = f["name"]->String();
     c.shape = Choice<CarShape>(f["shape"], {{"sedan", CarShape::Sedan},
@@ -291,20 +291,31 @@ CarTypeDef ReadCarType(const Field& f) {
             drive["centreOfMass"].Fail("expected a point inside the car");
         c.wheelDrive = d;
     }
+    if (f.Has("drift")) c.drift = f["drift"]->NonNegative(10);
     return c;
 }
 
+// Two numbers, the least first: a range of seconds.
+std::array<float, 2> RangePair(const Field& f, float most) {
+    f.ListOf(2, 2);
+    const std::array<float, 2> r{f[0]->Positive(most), f[1]->Positive(most)};
+    if (r[1] < r[0]) f[1].Fail("expected a number no less than the first");
+    return r;
+}
+
 TrafficDef ReadTraffic(const Field& f) {
-    f.Only({"poolSizePerTemplate", "spawner", "earlyTraffic", "lookAhead", "laneChange", "sideSensor", "closePass",
-            "destroyDistance", "types"});
+    f.Only({"poolSizePerTemplate", "spawner", "earlyTraffic", "lookAhead", "laneChange", "drift", "sideSensor",
+            "closePass", "destroyDistance", "types"});
     TrafficDef t;
     t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
     const Field spawner = f["spawner"];
-    spawner.Only({"distanceFromPlayer", "minSpawnTime", "maxSpawnTime"});
+    spawner.Only({"distanceFromPlayer", "minSpawnTime", "maxSpawnTime", "densityDistance", "densityFloor"});
     t.distanceFromPlayer = spawner["distanceFromPlayer"]->Positive(10000);
     t.minSpawnTime = spawner["minSpawnTime"]->Positive(600);
     t.maxSpawnTime = spawner["maxSpawnTime"]->Positive(600);
     if (t.maxSpawnTime < t.minSpawnTime) spawner["maxSpawnTime"].Fail("expected a number of minSpawnTime or more");
+    if (spawner.Has("densityDistance")) t.densityDistance = spawner["densityDistance"]->NonNegative(1e7);
+    if (spawner.Has("densityFloor")) t.densityFloor = spawner["densityFloor"]->Positive(1);
     const Field early = f["earlyTraffic"];
     early.Only({"from", "closingSpeed"});
     t.earlyFrom = early["from"]->NonNegative(10000);
@@ -314,9 +325,17 @@ TrafficDef ReadTraffic(const Field& f) {
     t.raycastLength = look["length"]->Positive(1000);
     t.raycastUpdate = look["interval"]->NonNegative(10);
     const Field change = f["laneChange"];
-    change.Only({"after", "width"});
+    change.Only({"after", "width", "every", "signal"});
     t.sideMovingRandomize = change["after"]->NonNegative(3600);
     t.sideMoveAmount = change["width"]->Positive(20);
+    if (change.Has("every")) t.changeEvery = RangePair(change["every"], 3600);
+    if (change.Has("signal")) t.changeSignal = change["signal"]->NonNegative(10);
+    if (f.Has("drift")) {
+        const Field drift = f["drift"];
+        drift.Only({"speed", "hold"});
+        t.driftSpeed = drift["speed"]->NonNegative(20);
+        t.driftHold = RangePair(drift["hold"], 3600);
+    }
     const Field sensor = f["sideSensor"];
     sensor.Only({"reach", "extraLength"});
     t.sensorReach = sensor["reach"]->Positive(50);

@@ -140,6 +140,7 @@ struct CarTypeDef {
     float minForce = 0, maxForce = 0;  // cruising push factor range
     Color body, trim;
     std::optional<WheelDriveDef> wheelDrive;
+    float drift = 0;  // metres the car wanders either side of its lane's middle
 };
 
 struct TrafficDef {
@@ -149,6 +150,16 @@ struct TrafficDef {
     float earlyFrom = 80, earlyClosingSpeed = 40;
     float raycastLength = 30, raycastUpdate = 0.2f;
     float sideMovingRandomize = 7, sideMoveAmount = 4;
+    // Lane changes after the first: one every `changeEvery` seconds (a range), each signalled
+    // `changeSignal` seconds before the car moves. No interval: the first change only.
+    std::optional<std::array<float, 2>> changeEvery;
+    float changeSignal = 0;
+    // Wandering within the lane: sideways speed (m/s), and how long a car keeps to one place.
+    float driftSpeed = 0;
+    std::array<float, 2> driftHold{2, 4};
+    // Endless rides: the spawn waits shrink with the distance ridden, to half over
+    // `densityDistance` metres (0: never), and never below `densityFloor` of their own.
+    float densityDistance = 0, densityFloor = 1;
     float sensorReach = 3.6f, sensorExtraLength = 3;
     float closePassMargin = 1.2f;
     int awardedScore = 105;

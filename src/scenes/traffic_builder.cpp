@@ -5,6 +5,8 @@
 #include "core/physics/rigid_body.h"
 #include "scenes/build_util.h"
 #include "world/destroy_by_distance.h"
+#include "world/lane_changes.h"
+#include "world/lane_drift.h"
 #include "world/light_flasher.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
@@ -155,7 +157,8 @@ SceneObject* TriggerBox(Game& game, SceneObject* car, const char* name, Vec3 cen
 
 }  // namespace
 
-SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic, bool carLights) {
+SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic, const RoadDef& road,
+                             bool carLights) {
     const Vec3 s = type.size;
     SceneObject* car = game.CreateTemplate(type.name);
     car->SetTag("Traffic Car");
@@ -218,6 +221,26 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
         t.IndicateRight = right;
     });
     if (type.wheelDrive) WheelDrive(game, car, s, *type.wheelDrive);
+    // After the car's own step, so a signal shows over the indicators it hides.
+    if (traffic.changeEvery)
+        car->AddComponent<LaneChanges>([&](LaneChanges& c) {
+            c.everyMin = (*traffic.changeEvery)[0];
+            c.everyMax = (*traffic.changeEvery)[1];
+            c.signal = traffic.changeSignal;
+            c.laneLeft = road.laneLeft();
+            c.laneWidth = road.laneWidth;
+            c.lanes = road.lanes;
+        });
+    if (type.drift > 0 && traffic.driftSpeed > 0)
+        car->AddComponent<LaneDrift>([&](LaneDrift& d) {
+            d.reach = type.drift;
+            d.speed = traffic.driftSpeed;
+            d.holdMin = traffic.driftHold[0];
+            d.holdMax = traffic.driftHold[1];
+            d.laneLeft = road.laneLeft();
+            d.laneWidth = road.laneWidth;
+            d.lanes = road.lanes;
+        });
     car->AddComponent<DestroyByDistance>([&](DestroyByDistance& d) { d.distanceToDestroy = traffic.destroyDistance; });
     return car;
 }

@@ -16,6 +16,7 @@ namespace ls::scenes {
 inline constexpr float kRoadBedDepth = 0.6f;
 
 // With `carLights` the car throws its headlights on the road and its indicators blink.
-SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic, bool carLights = false);
+SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficDef& traffic, const RoadDef& road,
+                             bool carLights = false);
 
 }  // namespace ls::scenes

@@ -83,6 +83,13 @@ void TrafficCar::Update() {
     }
 }
 
+bool TrafficCar::ChangingLane() const {
+    const float x = transform().position().x;
+    if (moveRight) return x < sideMoveTemp + sideMoveAmount;
+    if (moveLeft) return x > sideMoveTemp - sideMoveAmount;
+    return false;
+}
+
 Routine TrafficCar::RayCast() {
     for (;;) {
         co_await WaitSeconds{raycastUpdate};

@@ -36,6 +36,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnContact(const Contact& contact) override;
+    // Whether a lane change is under way: a change flag set and its lane width not yet covered.
+    bool ChangingLane() const;
 
 private:
     Routine RayCast();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/headless_ride.h"
@@ -37,14 +38,25 @@ struct Trace {
     uint64_t shifts = 0;
 };
 
-// Three minutes in traffic with the throttle held in the bike's own lane, where no car is spawned.
+// Traffic that keeps to the middle of its lanes and changes lane once at most, with the bike
+// started on a lane line: a thumb on the throttle alone rides past it all.
+std::shared_ptr<const scenes::SceneContent> TrafficThatLeavesTheLinesFree() {
+    auto content = std::make_shared<scenes::SceneContent>(*GameContent());
+    content->ride.bikeX = 0;
+    content->traffic.changeEvery.reset();
+    content->traffic.driftSpeed = 0;
+    content->traffic.densityDistance = 0;
+    return content;
+}
+
+// Three minutes in traffic with the throttle held on a lane line that the traffic leaves free.
 // Without the autopilot's choices, rides whose rounding differs stay alike: the rides only part
 // where a tie falls the other way (a car reaching the recycling volume a frame later, so the pool
 // hands out another copy), which this seed's three minutes do not meet.
 Trace RideAndTrace(double shiftDistance) {
     play::RideOptions o = Endless(180, true, 4);
     o.autopilot = false;
-    HeadlessRide ride(o, GameContent());
+    HeadlessRide ride(o, TrafficThatLeavesTheLinesFree());
     ride.game().origin().SetShiftDistance(shiftDistance);
     Trace t;
     while (!ride.Finished()) {

@@ -3,6 +3,8 @@
 // for the first time and the busiest moments of the ride come, in each environment.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/headless_ride.h"
 #include "core/game.h"
 #include "ride/bike_controller.h"
@@ -15,11 +17,17 @@ namespace ls::app {
 namespace {
 
 TEST(SteadyRide, FramesWithClosePassesAllocateNothing) {
-    const auto content = test::GameContent();
+    // The stage of the most close passes, where the autopilot rides for them; a touch is no
+    // crash here, since a crash is no steady ride.
+    auto content = std::make_shared<scenes::SceneContent>(*test::GameContent());
+    content->ride.deadVelocity = 1e9f;
+    const int passStage = static_cast<int>(content->stages.size()) - 1;
+    ASSERT_EQ(content->stages[static_cast<size_t>(passStage)].type, LevelType::PassINTime);
     for (int env = 0; env < static_cast<int>(content->environments.size()); ++env) {
         SCOPED_TRACE("environment " + std::to_string(env));
         RideOptions options;
-        options.mode = 1;
+        options.mode = 0;
+        options.stage = passStage;
         options.env = env;
         options.seconds = 1e6;
         options.autopilot = true;

@@ -31,6 +31,7 @@
 #include "world/traffic_car.h"
 #include "world/traffic_car_wheel.h"
 #include "world/vehicle_object_pooler.h"
+#include "world/traffic_density.h"
 #include "world/vehicle_spawner.h"
 
 namespace ls::scenes {
@@ -102,8 +103,11 @@ TEST_F(RideSceneTest, EachEnvironmentRidesItsOwnTrafficMix) {
         for (const size_t type : own.mix) expected.push_back(content->traffic.types[type].name);
         EXPECT_EQ(names, expected);
         EXPECT_EQ(pool->poolSizePerTemplate, own.poolSizePerTemplate);
-        EXPECT_FLOAT_EQ(spawner->minSpwanTime, own.minSpawnTime);
-        EXPECT_FLOAT_EQ(spawner->maxSpawnTime, own.maxSpawnTime);
+        // An endless ride's waits shrink with the distance ridden, by the same share.
+        const auto* density = game.FindObjectOfType<TrafficDensity>();
+        ASSERT_NE(density, nullptr);
+        EXPECT_NEAR(spawner->minSpwanTime / density->share, own.minSpawnTime, 1e-4f);
+        EXPECT_NEAR(spawner->maxSpawnTime / density->share, own.maxSpawnTime, 1e-4f);
         RunFor(10);
         std::vector<TrafficCar*> cars;
         game.FindObjectsOfType(cars);
@@ -175,7 +179,7 @@ TEST_F(RideSceneTest, ACarOffTheRoadIsGoneForGoodAndThePoolRefillsIt) {
 
 // Each road is as wide as its own lanes: the lane lines painted on a segment split it into the
 // environment's number of lanes of one lane width, the barriers and the off-road volumes stand
-// beyond them, the ride starts on a line between two lanes, and traffic comes into every lane
+// beyond them, the ride starts inside a lane, and traffic comes into every lane
 // and only onto lanes, from the first cars placed at the start to those the spawner brings.
 TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyLanes) {
     const std::map<std::string, int> kLanes{{"Harbour City", 4}, {"Pine Valley", 3}, {"Desert Dusk", 5},
@@ -234,9 +238,12 @@ TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyL
         ASSERT_NE(spawner, nullptr);
         EXPECT_EQ(spawner->Lines.size(), static_cast<size_t>(lanes + 1)) << "one marker per lane, and the unused last";
         ASSERT_NE(BikeController::instance, nullptr);
+        // The ride starts inside a lane, clear of every line: no line to sit on from the start.
         const float bikeX = BikeController::instance->transform().position().x;
-        EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end() - 1, [&](float x) { return std::abs(x - bikeX) < 0.01f; }))
-            << "the ride starts at x = " << bikeX << ", not between two lanes";
+        EXPECT_GT(bikeX, lines.front());
+        EXPECT_LT(bikeX, lines.back());
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [&](float x) { return std::abs(x - bikeX) < width / 4; }))
+            << "the ride starts at x = " << bikeX << ", on a lane line";
 
         // Where each car is when it comes onto the road, at the start and from the spawner.
         const auto* pool = game.FindObjectOfType<VehicleObjectPooler>();
@@ -445,14 +452,20 @@ TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsACrashThatKeepsTheDecidedEnd
         BikeController* bike = BikeController::instance;
         ASSERT_TRUE(manager && bike);
         const int selected = game.store().GetInt(keys::kSelectedStage);
-        InputSystem::Instance->Throttle(true);
-        RunFor(8);  // up to full speed
-        complete ? manager->BeforeComplete() : manager->beForeFailed();
+        // An empty road up to full speed, then one car in the way.
+        auto* spawner = game.FindObjectOfType<VehicleSpawner>();
+        auto* pool = game.FindObjectOfType<VehicleObjectPooler>();
+        ASSERT_TRUE(spawner && pool);
+        spawner->isActive = false;
         std::vector<TrafficCar*> cars;
         game.FindObjectsOfType(cars);
-        auto shown = std::find_if(cars.begin(), cars.end(), [](TrafficCar* c) { return c->object().activeInHierarchy(); });
-        ASSERT_NE(shown, cars.end());
-        SceneObject& car = (*shown)->object();
+        for (TrafficCar* c : cars) c->object().SetActive(false);
+        InputSystem::Instance->Throttle(true);
+        RunFor(8);
+        complete ? manager->BeforeComplete() : manager->beForeFailed();
+        SceneObject* placed = pool->GetPooledObject(0);
+        ASSERT_NE(placed, nullptr);
+        SceneObject& car = *placed;
         const Vec3 at = bike->transform().position();
         car.transform().SetPosition({at.x, car.transform().position().y, at.z + 6});
         car.GetComponent<RigidBody>()->SetKinematic(true);  // it stands there
