@@ -33,22 +33,24 @@ protected:
         return done();
     }
     std::atomic<bool> release_{false};
+    // Set by the sync hook; members, so a hook still set after a failed check touches nothing gone.
+    std::atomic<bool> syncing_{false};
+    std::atomic<std::thread::id> syncThread_{};
+    std::atomic<bool> holding_{false};  // the worker runs the test's own job
 };
 
 // A cache write blocked in its fsync: frames go on being called and return while it is held,
 // the set waits for its file, and the write is done on another thread.
 TEST_F(OffMainThreadTest, AWriteHeldInItsSyncHoldsNoFrame) {
-    std::atomic<bool> syncing{false};
-    std::atomic<std::thread::id> syncThread{};
-    DataFolder::SetBeforeSyncHook([&] {
-        syncThread = std::this_thread::get_id();
-        syncing = true;
+    DataFolder::SetBeforeSyncHook([this] {
+        syncThread_ = std::this_thread::get_id();
+        syncing_ = true;
         Hold();
     });
     server_.SetFeed(MainFeedText({{"11", "market://details?id=com.a", server_.ImageUrl("a.png?1")}}));
     MakeMainOnly();
-    ASSERT_TRUE(RunUntil([&] { return syncing.load(); }));
-    EXPECT_NE(syncThread.load(), std::this_thread::get_id()) << "the write ran on the main thread";
+    ASSERT_TRUE(RunUntil([&] { return syncing_.load(); }));
+    EXPECT_NE(syncThread_.load(), std::this_thread::get_id()) << "the write ran on the main thread";
     for (int i = 0; i < 30; ++i) game_->Frame(1.0 / 60);
     EXPECT_FALSE(release_.load());  // thirty frames came back while the write was held
     EXPECT_FALSE(manager_->Main_VUMReady());
@@ -65,12 +67,11 @@ TEST_F(OffMainThreadTest, FeedsAreParsedOnTheWorker) {
                               {"12", "market://details?id=com.b", server_.ImageUrl("b.png?1")},
                               {"13", "market://details?id=com.c", server_.ImageUrl("c.png?1")}}));
     MakeGame();
-    std::atomic<bool> holding{false};
-    game_->worker().Run([&] {
-        holding = true;
+    game_->worker().Run([this] {
+        holding_ = true;
         Hold();
     });
-    ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return holding_.load(); }));
     // Frames run until both feeds wait on the worker behind the held job.
     ASSERT_TRUE(RunUntil([&] { return game_->worker().outstanding() >= 3; }));
     EXPECT_FALSE(manager_->MainRootNode.has_value());
