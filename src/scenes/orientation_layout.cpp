@@ -47,15 +47,11 @@ void OrientationLayout::Apply() {
 void PortraitShift::Apply() {
     UiRect* rect = object().GetComponent<UiRect>();
     if (!rect) return;
-    if (!captured_) {
-        offsetMin_ = rect->offsetMin;
-        offsetMax_ = rect->offsetMax;
-        captured_ = true;
-    }
     const DeviceServices& device = game().device();
-    const Vec2 by = Portrait(device) ? shift * FitInsideFactor(object(), device) : Vec2{0, 0};
-    rect->offsetMin = offsetMin_ + by;
-    rect->offsetMax = offsetMax_ + by;
+    const Vec2 by = (Portrait(device) ? shift : landscapeShift) * FitInsideFactor(object(), device);
+    rect->offsetMin += by - applied_;
+    rect->offsetMax += by - applied_;
+    applied_ = by;
 }
 
 void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMax, Vec2 portraitMin,
@@ -70,6 +66,12 @@ void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMa
 
 void ShiftInPortrait(SceneObject* object, Vec2 portraitShift) {
     object->AddComponent<PortraitShift>([&](PortraitShift& s) { s.shift = portraitShift; });
+}
+
+void CentreBelowBanner(SceneObject* object) {
+    object->AddComponent<PortraitShift>([](PortraitShift& s) {
+        s.shift = s.landscapeShift = {0, -kBannerClearance / 2};
+    });
 }
 
 }  // namespace ls::scenes

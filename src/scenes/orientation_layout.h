@@ -11,6 +11,10 @@ namespace ls::scenes {
 // scaling: the menus and the ride's display keep that strip free, on a tall screen by moving
 // their top row down by `kBannerClearance`.
 inline constexpr float kBannerClearance = 115;
+// The menus' top row (the coins and the shop button) takes this many reference pixels down from
+// its top; on a tall screen that row sits under the banner, and whatever heads a panel goes
+// below both.
+inline constexpr float kTopRowDepth = 95;
 
 class OrientationLayout : public Behaviour {
 public:
@@ -29,22 +33,24 @@ private:
     void Apply();
 };
 
-// Moves its object's rectangle by `shift` on a tall screen and back on a wide one, from the
-// placement it was built with. The shift is in reference pixels of a canvas of the default
-// scaling; on a canvas that fits inside the screen it is scaled to cover as many screen pixels.
+// Moves its object's rectangle by `shift` on a tall screen and by `landscapeShift` on a wide one,
+// from the placement it was built with. Shifts are in reference pixels of a canvas of the default
+// scaling; on a canvas that fits inside the screen they are scaled to cover as many screen pixels.
+// It moves the rectangle by the change of its shift only, so another layout may move or size the
+// same rectangle by changes of its own.
 class PortraitShift : public Behaviour {
 public:
     LS_COMPONENT(PortraitShift)
 
     Vec2 shift{0, 0};
+    Vec2 landscapeShift{0, 0};
 
     void Start() override { Apply(); }
     void Update() override { Apply(); }
 
 private:
     void Apply();
-    bool captured_ = false;
-    Vec2 offsetMin_{0, 0}, offsetMax_{0, 0};
+    Vec2 applied_{0, 0};
 };
 
 // Frames a camera that a rig carries: its local placement differs on wide and tall screens, so
@@ -73,5 +79,8 @@ void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMa
 // Keeps `object`'s own placement on a wide screen and moves it by `portraitShift` reference
 // pixels on a tall one.
 void ShiftInPortrait(SceneObject* object, Vec2 portraitShift);
+// Moves a box placed about the screen's centre down by half the banner strip, on any screen: it
+// then stands in the middle of the room below the banner.
+void CentreBelowBanner(SceneObject* object);
 
 }  // namespace ls::scenes

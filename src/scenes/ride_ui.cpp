@@ -7,6 +7,7 @@
 #include "scenes/build_util.h"
 #include "scenes/hold_button.h"
 #include "scenes/orientation_layout.h"
+#include "scenes/row_stack.h"
 #include "world/pause_menu.h"
 #include "world/ride_summary.h"
 
@@ -47,24 +48,28 @@ SceneObject* Panel(Game& game, SceneObject* canvas, const char* name, const std:
     SceneObject* panel = UiFill(game, canvas, name);
     AddImage(panel, {0, 0, 0, 0.45f});
     SceneObject* box = UiBox(game, panel, "Box", {0.5f, 0.5f}, {0, 0}, {640, height});
+    CentreBelowBanner(box);
     AddImage(box, kPanel, "rounded");
     Text(game, box, "Title", {0.5f, 1}, {0, -60}, {600, 80}, title, 52, titleColor, TextAlign::Center, true);
     panel->SetActive(false);
     return panel;
 }
 
-// The ride's summary on an end panel: a caption and a value per row, from `top` down.
-RideSummary::Lines SummaryRows(Game& game, SceneObject* panel, SceneObject* box, float top) {
+// The ride's summary on an end panel: a caption and a value per row, from `top` down; `made`
+// gets every label made.
+RideSummary::Lines SummaryRows(Game& game, SceneObject* panel, SceneObject* box, float top,
+                               std::vector<Ref<SceneObject>>* made = nullptr) {
     RideSummary::Lines lines;
     lines.panel = panel;
     const char* captions[] = {"Distance", "Close passes", "Time", "Coins this ride"};
     Ref<Label>* values[] = {&lines.distance, &lines.passes, &lines.time, &lines.coins};
     for (int i = 0; i < 4; ++i) {
         const float y = top - 36 * static_cast<float>(i);
-        Text(game, box, captions[i], {0.5f, 1}, {-110, y}, {260, 34}, captions[i], 26, {1, 1, 1, 0.75f},
-             TextAlign::Left);
+        Label* caption = Text(game, box, captions[i], {0.5f, 1}, {-110, y}, {260, 34}, captions[i], 26,
+                              {1, 1, 1, 0.75f}, TextAlign::Left);
         *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {150, y}, {200, 34}, "", 26,
                           i == 3 ? kGold : kTitle, TextAlign::Right, true);
+        if (made) made->insert(made->end(), {&caption->object(), &(*values[i])->object()});
     }
     return lines;
 }
@@ -163,24 +168,36 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     // ---- end and pause panels ----
     SceneObject* panels = Canvas(game, nullptr, "Panels", 10);
     panels->GetComponent<UiCanvas>()->fitInside = true;
-    ui.failed = Panel(game, panels, "LevelFailed", "MISSION FAILED", {1, 0.45f, 0.4f, 1}, 580);
+    // As tall as a failed panel with no reason shown: it grows by a row per reason shown.
+    ui.failed = Panel(game, panels, "LevelFailed", "MISSION FAILED", {1, 0.45f, 0.4f, 1}, 470);
     SceneObject* failedBox = ui.failed->Find("Box");
-    // An endless ride ends only in a crash: its own title, shown instead.
+    // An endless ride ends only in a crash: its own title, shown instead, and no reason under it.
     SceneObject* crashTitle = UiBox(game, failedBox, "CrashTitle", {0.5f, 1}, {0, -60}, {600, 80});
     AddLabel(crashTitle, "CRASHED", 52, {1, 0.45f, 0.4f, 1}, TextAlign::Center, true);
     crashTitle->SetActive(false);
+    SceneObject* reasons = UiFill(game, failedBox, "Reasons");
     const char* reasonTexts[] = {"Time is up", "Distance reached before the passes", "Crashed"};
     for (int i = 0; i < 3; ++i) {
-        SceneObject* r = UiBox(game, failedBox, "Reason" + std::to_string(i), {0.5f, 1},
-                               {0, -130 - 40 * static_cast<float>(i)}, {600, 40});
+        SceneObject* r = UiBox(game, reasons, "Reason" + std::to_string(i), {0.5f, 1}, {0, -130}, {600, 36});
         AddLabel(r, reasonTexts[i], 28);
         r->SetActive(false);
         ui.reasons.push_back(r);
     }
-    const RideSummary::Lines failedLines = SummaryRows(game, ui.failed, failedBox, -262);
-    AddImage(UiBox(game, failedBox, "Coin", {0.5f, 1}, {-90, -428}, {48, 48}), {1, 1, 1, 1}, "coin");
-    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -428}, {200, 56}, "0", 40, kGold,
+    std::vector<Ref<SceneObject>> belowReasons;
+    RideSummary::Lines failedLines = SummaryRows(game, ui.failed, failedBox, -150, &belowReasons);
+    SceneObject* failedCoin = UiBox(game, failedBox, "Coin", {0.5f, 1}, {-90, -316}, {48, 48});
+    AddImage(failedCoin, {1, 1, 1, 1}, "coin");
+    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -316}, {200, 56}, "0", 40, kGold,
                           TextAlign::Left, true);
+    failedLines.balance = ui.failedScore;
+    belowReasons.insert(belowReasons.end(), {failedCoin, &ui.failedScore->object()});
+    panels->AddComponent<RowStack>([&](RowStack& r) {
+        r.entries.assign(ui.reasons.begin(), ui.reasons.end());
+        r.after = std::move(belowReasons);
+        r.box = failedBox;
+        r.top = 130;
+        r.rowHeight = 36;
+    });
     MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, 70}, {210, 80}, "RETRY", "", kGo,
                [pm] { if (pm) pm->Retry(); });
     MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, 70}, {210, 80}, "MENU", "", kButton,
@@ -188,14 +205,16 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
 
     ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1}, 480);
     SceneObject* completeBox = ui.complete->Find("Box");
-    const RideSummary::Lines completeLines = SummaryRows(game, ui.complete, completeBox, -135);
+    RideSummary::Lines completeLines = SummaryRows(game, ui.complete, completeBox, -135);
     AddImage(UiBox(game, completeBox, "Coin", {0.5f, 1}, {-90, -310}, {48, 48}), {1, 1, 1, 1}, "coin");
     ui.completeScore = Text(game, completeBox, "Score", {0.5f, 1}, {40, -310}, {200, 56}, "0", 40, kGold,
                             TextAlign::Left, true);
+    completeLines.balance = ui.completeScore;
     panels->AddComponent<RideSummary>([&](RideSummary& r) {
         r.panels = {failedLines, completeLines};
         r.missionTitle = failedBox->Find("Title");
         r.crashTitle = crashTitle;
+        r.reasons = reasons;
     });
     MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, 70}, {180, 80}, "NEXT", "", kGo,
                [pm] { if (pm) pm->Next(); });

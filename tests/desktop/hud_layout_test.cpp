@@ -1,14 +1,17 @@
-// The ride's heads-up display at every shape of screen: in each mode and steering layout, no two
-// shown widgets overlap at 16:9, 4:3, 21:9 and 9:16, and none lies under the test banner; and a tall screen keeps the road's width
-// in view.
+// The ride's heads-up display and its end panels at every shape of screen: in each mode and
+// steering layout, no two shown widgets overlap at 16:9, 4:3, 21:9 and 9:16, and none lies under
+// the test banner; and a tall screen keeps the road's width in view.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "ads/test_ad_views.h"
 #include "core/device.h"
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/physics/collider.h"
+#include "core/physics/physics_world.h"
 #include "core/render_components.h"
 #include "core/scene_object.h"
 #include "platform/sdl/scene_renderer.h"
@@ -19,6 +22,8 @@
 #include "scenes/game_scenes.h"
 #include "support/game_content.h"
 #include "support/ui_layout_checks.h"
+#include "world/collision_controller.h"
+#include "world/level_manager.h"
 
 namespace ls::test {
 namespace {
@@ -96,9 +101,8 @@ TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
                 EXPECT_LE(a.rect.max.x, screen.size.x + 0.5f) << a.object->name() << " off the right";
                 EXPECT_GE(a.rect.min.y, -0.5f) << a.object->name() << " off the bottom";
                 EXPECT_LE(a.rect.max.y, screen.size.y + 0.5f) << a.object->name() << " off the top";
-                if (CanvasOf(layout, a).name() == "Hud") {
-                    EXPECT_LT(Overlap(a.rect, banner->rect), 1.0f) << a.object->name() << " under the banner";
-                }
+                // The display and the end panels alike keep clear of the banner.
+                EXPECT_LT(Overlap(a.rect, banner->rect), 1.0f) << a.object->name() << " under the banner";
                 for (size_t j = i + 1; j < widgets.size(); ++j) {
                     const UiElement& b = *widgets[j];
                     // A panel on its own canvas lies over the display as a whole, by design.
@@ -106,6 +110,95 @@ TEST(HudLayout, NoTwoShownWidgetsOverlapAtAnyShapeOfScreen) {
                     if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
                     EXPECT_LT(Overlap(a.rect, b.rect), 1.0f) << a.object->name() << " and " << b.object->name();
                 }
+            }
+        }
+    }
+}
+
+// The bike runs into a car hard, as the physics would report it.
+void CrashIntoACar(Game& game) {
+    SceneObject& bike = BikeController::instance->object();
+    std::vector<SceneObject*> cars;
+    game.FindAllWithTag("Traffic Car", cars);
+    ASSERT_FALSE(cars.empty());
+    Contact contact;
+    contact.thisCollider = bike.GetComponentInChildren<Collider>();
+    contact.other = cars.front()->GetComponentInChildren<Collider>(true);
+    contact.otherObject = cars.front();
+    contact.relativeVelocity = {0, 0, 60};
+    ASSERT_TRUE(contact.thisCollider && contact.other);
+    bike.GetComponent<CollisionController>()->OnContact(contact);
+}
+
+// The shown labels of the end panels whose text is `text`, whatever its case.
+int CountShown(const std::vector<UiElement>& layout, std::string text) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    int n = 0;
+    for (const UiElement& e : layout)
+        if (const Label* label = e.object->GetComponent<Label>();
+            label && lower(label->text) == lower(text))
+            ++n;
+    return n;
+}
+
+// The failed panel says why once: an endless ride's crash is its title alone, a stage's reasons
+// are listed right under its title with no gap for the reasons that did not happen, and the
+// summary follows them.
+TEST(HudLayout, TheFailedPanelSaysWhyOnce) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool crash;  // else the stage's time runs out
+        const char* title;
+        const char* reason;  // null: none listed
+    };
+    const Case cases[] = {
+        {"endless crash", 1, true, "CRASHED", nullptr},
+        {"endless as laid out, crash", 3, true, "CRASHED", nullptr},
+        {"stage crash", 0, true, "MISSION FAILED", "Crashed"},
+        {"stage time up", 0, false, "MISSION FAILED", "Time is up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RideScene scene({c.name, c.mode, 3, 0});
+        Game& game = scene.game;
+        if (c.crash) {
+            CrashIntoACar(game);
+        } else {
+            LevelManager::instance->currentTimeSeconds = 0.5f;  // the clock runs out next frame
+        }
+        for (int i = 0; i < 60 * 6 && !GameManager::instance->LevelFailedPNL->activeInHierarchy();
+             ++i)
+            game.Frame(1.0 / 60);
+        ASSERT_TRUE(GameManager::instance->LevelFailedPNL->activeInHierarchy());
+        for (const Screen& screen : {kScreens[0], kScreens[3]}) {
+            SCOPED_TRACE(screen.name);
+            const std::vector<UiElement> layout = scene.LayoutAt(screen);
+            EXPECT_EQ(CountShown(layout, c.title), 1);
+            EXPECT_EQ(CountShown(layout, "crashed"), c.crash ? 1 : 0);
+            const UiElement* title = nullptr;
+            const UiElement* reason = nullptr;
+            const UiElement* firstRow = nullptr;  // the summary's
+            for (const UiElement& e : layout) {
+                const Label* label = e.object->GetComponent<Label>();
+                if (!label || !IsAncestor(GameManager::instance->LevelFailedPNL.get(), e.object))
+                    continue;
+                if (label->text == c.title) title = &e;
+                if (c.reason && label->text == c.reason) reason = &e;
+                if (e.object->name() == "Distance") firstRow = &e;
+            }
+            ASSERT_TRUE(title && firstRow);
+            const float row = 40 * firstRow->scale;  // one row, in window pixels
+            if (c.reason) {
+                ASSERT_NE(reason, nullptr) << c.reason << " is not listed";
+                EXPECT_LT(title->rect.min.y - reason->rect.max.y, row) << "a gap under the title";
+                EXPECT_LT(reason->rect.min.y - firstRow->rect.max.y, row)
+                    << "a gap under the reason";
+            } else {
+                EXPECT_LT(title->rect.min.y - firstRow->rect.max.y, row) << "a gap under the title";
             }
         }
     }

@@ -1,0 +1,90 @@
+// The end panels of a real ride scene say what the saved game says at the moment they show:
+// the bike coasts on for 1.4 s after the ending, and a close pass it scores then is counted in
+// the ride's coins and in the balance alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/physics/collider.h"
+#include "core/ui.h"
+#include "ride/bike_controller.h"
+#include "ride/game_manager.h"
+#include "scenes/game_scenes.h"
+#include "world/ride_summary.h"
+#include "world/score_trigger.h"
+
+namespace ls::scenes {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kCoinsBefore = 1000;
+
+void RunFor(Game& game, double seconds) {
+    for (long i = 0, n = std::lround(seconds / kFrame); i < n; ++i) game.Frame(kFrame);
+}
+
+// The bike at full speed enters the close-pass volume of a car it has not passed yet, as the
+// physics would report it; `paid` gets the volume's award.
+void PassACar(Game& game, int& paid) {
+    BikeController* bike = BikeController::instance;
+    ASSERT_NE(bike, nullptr);
+    Collider* body = bike->object().GetComponentInChildren<Collider>();
+    ASSERT_NE(body, nullptr);
+    std::vector<ScoreTrigger*> triggers;
+    game.FindObjectsOfType(triggers);
+    for (ScoreTrigger* trigger : triggers) {
+        if (trigger->entered || !trigger->object().activeInHierarchy()) continue;
+        bike->currentSpeed = 60;
+        trigger->OnTriggerEnter(*body);
+        ASSERT_TRUE(trigger->entered) << "the pass did not count";
+        paid += trigger->awardedScore;
+        return;
+    }
+    FAIL() << "no car left to pass";
+}
+
+std::string Value(const SceneObject& box, const char* name) {
+    const SceneObject* o = box.Find(name);
+    const Label* label = o ? o->GetComponent<Label>() : nullptr;
+    return label ? label->text : "(no " + std::string(name) + ")";
+}
+
+TEST(ResultPanel, ItsFiguresAreTheSavedGamesWhenAPassLandsAfterTheEnding) {
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "complete" : "failed");
+        Game game;
+        RegisterGameScenes(game);
+        game.store().SetInt(keys::kCurrentMode, 0);
+        game.store().SetInt(keys::kSelectedStage, 1);
+        game.store().SetInt(keys::kUnlockedStage, 1);
+        game.store().SetInt(keys::kCoins, kCoinsBefore);
+        game.LoadSceneNow(RideScene(0));
+        while (!BikeController::instance || !BikeController::instance->timer) game.Frame(kFrame);
+        RunFor(game, 1);
+        GameManager* manager = GameManager::instance;
+        ASSERT_NE(manager, nullptr);
+
+        int paid = 0;
+        PassACar(game, paid);
+        complete ? manager->BeforeComplete() : manager->beForeFailed();
+        RunFor(game, 0.5);
+        PassACar(game, paid);  // after the ending, before the panel
+        RunFor(game, 1);
+        SceneObject* panel = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+
+        const int saved = game.store().GetInt(keys::kCoins);
+        EXPECT_EQ(saved, kCoinsBefore + paid);
+        const SceneObject& box = *panel->Find("Box");
+        EXPECT_EQ(Value(box, "Score"), std::to_string(saved)) << "the balance shown is not the one saved";
+        EXPECT_EQ(Value(box, "Coins this rideValue"), "+" + std::to_string(saved - kCoinsBefore));
+        EXPECT_EQ(Value(box, "Close passesValue"), "2");
+    }
+}
+
+}  // namespace
+}  // namespace ls::scenes
