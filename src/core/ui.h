@@ -115,6 +115,9 @@ public:
     Color tint{1, 1, 1, 1};
     float fillAmount = 1;  // 0..1 of the fill method
     FillMethod fill = FillMethod::None;
+    // Keeps the picture's shape: the image takes the largest rectangle of the picture's aspect
+    // (a built-in picture is square) centred in its place, and its children lie in that.
+    bool preserveAspect = false;
 };
 
 }  // namespace ls

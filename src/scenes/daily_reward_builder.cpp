@@ -36,6 +36,7 @@ SceneObject* BuildCardTemplate(Game& game) {
     Label* day = CellText(game, card, "Day", {0.05f, 0.8f}, {0.95f, 0.96f}, "Day 1", 24, kWhite, TextAlign::Center, true);
     SceneObject* pictureBox = Cell(game, card, "Reward", {0.22f, 0.44f}, {0.78f, 0.78f});
     Image* picture = AddImage(pictureBox, kWhite, "coin");
+    picture->preserveAspect = true;  // a tall card in portrait would squash it
     Label* amount = CellText(game, card, "Amount", {0.05f, 0.3f}, {0.95f, 0.44f}, "100", 28, kGold, TextAlign::Center, true);
     SceneObject* statusBox = Cell(game, card, "Status", {0.06f, 0.05f}, {0.94f, 0.26f});
     const auto ready = Swatch({0.18f, 0.62f, 0.3f, 1});
@@ -64,6 +65,7 @@ Daily_Reward_Manager* BuildDailyReward(Game& game, MainMenuScene& s, const Scene
     SceneObject* panel = s.dailyRewardPanel;
     AddImage(panel, kBackdrop);
     SceneObject* box = Cell(game, panel, "Box", {0.04f, 0.14f}, {0.96f, 0.86f});
+    KeepBelowBanner(box);
     AddImage(box, kPanel, "rounded");
     CellText(game, box, "Title", {0.05f, 0.84f}, {0.95f, 0.97f}, "DAILY REWARD", 40, kGold, TextAlign::Center, true);
     CellText(game, box, "Hint", {0.05f, 0.75f}, {0.95f, 0.84f}, "Claim a chest every day. Each day pays more.", 24,

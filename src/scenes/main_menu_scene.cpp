@@ -19,6 +19,7 @@
 #include "menus/settings.h"
 #include "menus/starting_help.h"
 #include "scenes/build_util.h"
+#include "scenes/compact_dialog.h"
 #include "scenes/game_scenes.h"
 #include "scenes/garage_bike_name.h"
 #include "scenes/loading_panel.h"
@@ -122,7 +123,7 @@ void BuildTopBar(Game& game, MainMenuScene& s, MainMenu& mainMenu, Wiring w) {
     SceneObject* coinBox = UiBox(game, s.topBar, "CoinBox", {0, 1}, {115, -50}, {190, 72});
     AddImage(coinBox, {0, 0, 0, 0.45f}, "rounded");
     AddImage(UiBox(game, coinBox, "Coin", {0, 0.5f}, {36, 0}, {46, 46}), kWhite, "coin");
-    mainMenu.totalCoins = AddLabel(UiBox(game, coinBox, "Coins", {0.5f, 0.5f}, {26, 0}, {126, 60}), "0", 36, kGold,
+    mainMenu.totalCoins = AddLabel(UiBox(game, coinBox, "Coins", {0.5f, 0.5f}, {28, 0}, {126, 60}), "0", 36, kGold,
                                    TextAlign::Left, true);
     MakeButton(game, s.topBar, "ShopButton", {0, 1}, {250, -50}, {72, 72}, "+", "", kGo, [w] {
         if (!w.menu) return;
@@ -242,10 +243,10 @@ void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, Scen
     SceneObject* info = Cell(game, s.garage, "InfoBox", {0.2f, 0.03f}, {0.8f, 0.36f});
     PlaceByOrientation(info, {0.2f, 0.03f}, {0.8f, 0.36f}, {0.05f, 0.03f}, {0.95f, 0.26f});
     AddImage(info, kPanel, "rounded");
-    Label* name = CellText(game, info, "BikeName", {0.04f, 0.7f}, {0.96f, 0.97f}, "", 34, kWhite, TextAlign::Center,
+    Label* name = CellText(game, info, "BikeName", {0.04f, 0.73f}, {0.96f, 0.97f}, "", 34, kWhite, TextAlign::Center,
                            true);
-    Label* price = CellText(game, info, "Price", {0.04f, 0.48f}, {0.5f, 0.72f}, "", 30, kGold, TextAlign::Center, true);
-    Label* videos = CellText(game, info, "Videos", {0.5f, 0.48f}, {0.96f, 0.72f}, "", 30, kWhite);
+    Label* price = CellText(game, info, "Price", {0.04f, 0.48f}, {0.5f, 0.71f}, "", 30, kGold, TextAlign::Center, true);
+    Label* videos = CellText(game, info, "Videos", {0.5f, 0.48f}, {0.96f, 0.71f}, "", 30, kWhite);
     videos->richText = true;
 
     SceneObject* spawn = Node(game, stand, "SpawnPoint", {0, 0.5f, 0});
@@ -282,8 +283,10 @@ void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, Scen
                                   kQuiet, call(&BikeSelect::Previousbtn))->object();
     select->NextBTN = &MakeButton(game, s.garage, "Nextbtn", {1, 0.5f}, {-90, 20}, {120, 140}, "", "arrow_right",
                                   kQuiet, call(&BikeSelect::Nextbtn))->object();
-    MakeButton(game, s.garage, "BackButton", {0, 1}, {100, -150}, {160, 76}, "BACK", "", kQuiet,
-               Go(w, s.garage, s.mainPanel));
+    SceneObject* back = &MakeButton(game, s.garage, "BackButton", {0, 1}, {100, -150}, {160, 76}, "BACK", "", kQuiet,
+                                    Go(w, s.garage, s.mainPanel))->object();
+    // Under the coins, which a tall screen moves below the banner.
+    ShiftInPortrait(back, {0, -kBannerClearance});
     s.garage->SetActive(false);
 }
 
@@ -327,6 +330,11 @@ void BuildStagePanel(Game& game, MainMenuScene& s, Wiring w) {
                                });
         list->Levels.emplace_back(&b->object());
         list->locks.emplace_back(LockMarker(game, &b->object()));
+        // The number keeps clear of the lock in the corner, still centred.
+        if (auto* caption = b->object().Find("Caption")->GetComponent<UiRect>()) {
+            caption->offsetMin.y = kLockCorner;
+            caption->offsetMax.y = -kLockCorner;
+        }
     }
     CellButton(game, s.stages, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
                Go(w, s.stages, s.modes));
@@ -360,8 +368,9 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
                  content.environments[static_cast<size_t>(i)].name, 32, kWhite, TextAlign::Center, true);
         SceneObject* priceBox = Cell(game, &b->object(), "PriceBox", {0.1f, 0.08f}, {0.9f, 0.3f});
         AddImage(UiBox(game, priceBox, "Coin", {0, 0.5f}, {24, 0}, {34, 34}), kWhite, "coin");
-        env->levelPriceTexts.emplace_back(CellText(game, priceBox, "Price", {0.25f, 0}, {1, 1}, "", 28, kGold,
-                                                   TextAlign::Center, true));
+        Label* price = CellText(game, priceBox, "Price", {0, 0}, {1, 1}, "", 28, kGold, TextAlign::Center, true);
+        price->object().GetComponent<UiRect>()->offsetMin.x = 44;  // right of the coin on a narrow entry too
+        env->levelPriceTexts.emplace_back(price);
         env->locks.emplace_back(LockMarker(game, &b->object()));
         Button* buy = CellButton(game, &b->object(), "BuyRoad" + std::to_string(i), {0.2f, 0.31f}, {0.8f, 0.44f},
                                  "BUY", 26, kGo, [w, ref, i] {
@@ -408,9 +417,22 @@ void BuildQuitQuestion(Game& game, MainMenuScene& s, Wiring w) {
         banner->SetActive(false);
         s.backBanners[static_cast<size_t>(i)] = banner;
     }
-    CellButton(game, box, "StayButton", {0.08f, 0.06f}, {0.46f, 0.24f}, "STAY", 30, kGo, Go(w, s.quitQuestion, nullptr));
-    CellButton(game, box, "ExitButton", {0.54f, 0.06f}, {0.92f, 0.24f}, "QUIT", 30, kStop, [w] {
+    Button* stay =
+        CellButton(game, box, "StayButton", {0.08f, 0.06f}, {0.46f, 0.24f}, "STAY", 30, kGo, Go(w, s.quitQuestion, nullptr));
+    Button* exit = CellButton(game, box, "ExitButton", {0.54f, 0.06f}, {0.92f, 0.24f}, "QUIT", 30, kStop, [w] {
         if (w.menu) w.menu->Exit();
+    });
+    // Without a banner to show, the box holds only its question and buttons.
+    box->AddComponent<CompactDialog>([&](CompactDialog& d) {
+        auto both = [&](SceneObject* o, CompactDialog::Rect compact) {
+            d.placements.push_back({o, CompactDialog::PlacementOf(*o), compact});
+        };
+        const Vec2 min{0.15f, 0.33f}, max{0.85f, 0.67f};
+        both(box, {min, max, {0, BelowBannerOffset(min.y)}, {0, BelowBannerOffset(max.y)}});
+        both(box->Find("Title"), {{0.05f, 0.6f}, {0.95f, 0.94f}});
+        both(&stay->object(), {{0.08f, 0.1f}, {0.46f, 0.46f}});
+        both(&exit->object(), {{0.54f, 0.1f}, {0.92f, 0.46f}});
+        d.pictures.assign(s.backBanners.begin(), s.backBanners.end());
     });
 }
 

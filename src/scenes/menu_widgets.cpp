@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "scenes/build_util.h"
+#include "scenes/orientation_layout.h"
 
 namespace ls::scenes::menu {
 
@@ -34,7 +35,14 @@ SceneObject* FullPanel(Game& game, SceneObject* parent, const std::string& name,
                        bool hidden) {
     SceneObject* panel = UiFill(game, parent, name);
     AddImage(panel, kBackdrop);
-    CellText(game, panel, "Title", {0.2f, 0.75f}, {0.8f, 0.86f}, title, 44, kWhite, TextAlign::Center, true);
+    SceneObject* caption = Cell(game, panel, "Title", {0.2f, 0.75f}, {0.8f, 0.86f});
+    AddLabel(caption, title, 44, kWhite, TextAlign::Center, true);
+    // A tall screen has the banner and then the coins along its top: the title goes below them.
+    PlaceByOrientation(caption, {0.2f, 0.75f}, {0.8f, 0.86f}, {0.1f, 1}, {0.9f, 1});
+    if (auto* layout = caption->GetComponent<OrientationLayout>()) {
+        layout->portraitOffsetMin = {0, -kBannerClearance - kTopRowDepth - 80};
+        layout->portraitOffsetMax = {0, -kBannerClearance - kTopRowDepth};
+    }
     if (hidden) panel->SetActive(false);
     return panel;
 }
@@ -45,11 +53,18 @@ SceneObject* Dialog(Game& game, SceneObject* parent, const std::string& name, co
     AddImage(panel, {0, 0, 0, 0.6f});
     const Vec2 min = (Vec2{1, 1} - size) * 0.5f;
     SceneObject* box = Cell(game, panel, "Box", min, min + size);
+    KeepBelowBanner(box);
     AddImage(box, {kPanel.r, kPanel.g, kPanel.b, 1}, "rounded");
     CellText(game, box, "Title", {0.05f, 0.8f}, {0.95f, 0.97f}, title, 40, kWhite, TextAlign::Center, true);
     if (boxOut) *boxOut = box;
     panel->SetActive(false);
     return panel;
+}
+
+void KeepBelowBanner(SceneObject* object) {
+    UiRect* rect = object->GetComponent<UiRect>();
+    rect->offsetMin.y = BelowBannerOffset(rect->anchorMin.y);
+    rect->offsetMax.y = BelowBannerOffset(rect->anchorMax.y);
 }
 
 SceneObject* Highlight(Game& game, SceneObject* parent, Vec2 min, Vec2 max) {
@@ -62,7 +77,9 @@ SceneObject* Highlight(Game& game, SceneObject* parent, Vec2 min, Vec2 max) {
 }
 
 SceneObject* LockMarker(Game& game, SceneObject* entry) {
-    SceneObject* lock = UiBox(game, entry, "Lock", {1, 1}, {-26, -26}, {40, 40});
+    constexpr float kSide = 40;
+    const float centre = kLockCorner - 4 - kSide / 2;
+    SceneObject* lock = UiBox(game, entry, "Lock", {1, 1}, {-centre, -centre}, {kSide, kSide});
     AddImage(lock, kWhite, "lock");
     lock->SetActive(false);
     return lock;

@@ -6,6 +6,7 @@
 
 #include "core/math.h"
 #include "core/ui.h"
+#include "scenes/orientation_layout.h"
 
 namespace ls {
 class Game;
@@ -35,12 +36,22 @@ Button* CellButton(Game& game, SceneObject* parent, const std::string& name, Vec
 // A full-screen panel with a backdrop and a title at the top; shown unless `hidden`.
 SceneObject* FullPanel(Game& game, SceneObject* parent, const std::string& name, const std::string& title,
                        bool hidden = true);
-// A dialog box centred on a dimmed screen, `size` as fractions of the screen.
+// A dialog box centred on a dimmed screen below the banner strip, `size` as fractions of the
+// screen beneath that strip.
 SceneObject* Dialog(Game& game, SceneObject* parent, const std::string& name, const std::string& title,
                     Vec2 size, SceneObject** box = nullptr);
+// Makes the fractions `object` is anchored at fractions of the screen below the banner strip
+// along the top (its parent fills the screen), so a box never reaches under the banner.
+void KeepBelowBanner(SceneObject* object);
+// The offset, in reference pixels, that takes anchor fraction `y` of the screen to fraction `y`
+// of the screen below the banner strip: a point at fraction y of that lower screen lies at y of
+// the whole screen less y of the strip.
+inline float BelowBannerOffset(float y) { return -y * kBannerClearance; }
 // The highlight of a list entry spanning `min`..`max` of `parent`: a gold frame just around
 // it, made before the entry so the entry draws over it; hidden.
 SceneObject* Highlight(Game& game, SceneObject* parent, Vec2 min, Vec2 max);
+// How far a lock marker reaches in from its entry's top and right edges, in reference pixels.
+inline constexpr float kLockCorner = 50;
 // A lock marker in an entry's corner, hidden.
 SceneObject* LockMarker(Game& game, SceneObject* entry);
 

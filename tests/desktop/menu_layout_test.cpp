@@ -3,12 +3,16 @@
 // under the banner's strip, and the chest button stays under every open dialog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "ads/test_ad_views.h"
 #include "ads/test_banner_ad_service.h"
 #include "core/device.h"
 #include "core/game.h"
+#include "core/picture.h"
 #include "scenes/game_scenes.h"
 #include "support/game_content.h"
 #include "support/ui_layout_checks.h"
@@ -55,9 +59,153 @@ TEST(MenuLayout, NothingOfTheMainPanelLiesUnderTheBannerAtAnyShapeOfScreen) {
     }
 }
 
+constexpr const char* kDialogs[] = {"SettingsPanel", "ShopPanel", "QuitPanel", "DailyRewardPanel"};
+
+// A widget by its path and its rectangle, for a failure's message.
+std::string Describe(const UiElement& e) {
+    std::string path = e.object->name();
+    for (const SceneObject* p = e.object->parent(); p && p->parent(); p = p->parent())
+        path = p->name() + "/" + path;
+    char rect[96];
+    std::snprintf(rect, sizeof rect, " (%.0f,%.0f)-(%.0f,%.0f)", e.rect.min.x, e.rect.min.y,
+                  e.rect.max.x, e.rect.max.y);
+    return path + rect;
+}
+
+// Every panel the player moves through, over the coin box that stays on top: at every shape of
+// screen no two of its shown widgets overlap (the portrait garage once had its back button under
+// the coins).
+TEST(MenuLayout, NoTwoShownWidgetsOfAPanelOverlapAtAnyShapeOfScreen) {
+    MenuWithBanner menu;
+    SceneObject* canvas = menu.game.FindByName("MenuCanvas");
+    const char* const panels[] = {"MainPanel", "GaragePanel", "ModePanel", "StagePanel",
+                                  "EnvironmentPanel"};
+    for (const char* panel : panels) canvas->Find(panel)->SetActive(false);
+    // The first start's help note lies over the main panel until it times out.
+    canvas->Find("HelpOverlay")->SetActive(false);
+    for (const char* shown : panels) {
+        SceneObject* panel = canvas->Find(shown);
+        panel->SetActive(true);
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(std::string(shown) + " at " + screen.name);
+            const std::vector<UiElement> layout = menu.LayoutAt(screen);
+            std::vector<const UiElement*> widgets;
+            for (const UiElement& e : layout)
+                if (e.canvasIndex == layout.front().canvasIndex && IsWidget(e, screen.size) &&
+                    IsSeen(e))
+                    widgets.push_back(&e);
+            ASSERT_GT(widgets.size(), 6u);
+            for (size_t i = 0; i < widgets.size(); ++i)
+                for (size_t j = i + 1; j < widgets.size(); ++j) {
+                    const UiElement& a = *widgets[i];
+                    const UiElement& b = *widgets[j];
+                    if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
+                    // A list entry's highlight is a frame just around it, by design.
+                    if (a.object->name() == "Selected" || b.object->name() == "Selected") continue;
+                    EXPECT_LT(Overlap(a.rect, b.rect), 1.0f)
+                        << Describe(a) << " and " << Describe(b);
+                }
+        }
+        panel->SetActive(false);
+    }
+}
+
+// Every dialog, at every shape of screen, keeps clear of the banner's strip: its box, title and
+// buttons lie below it (the settings' title was once under the banner at 21:9).
+TEST(MenuLayout, NoDialogReachesUnderTheBannerAtAnyShapeOfScreen) {
+    MenuWithBanner menu;
+    for (const char* dialog : kDialogs) {
+        SceneObject* panel = menu.game.FindByName("MenuCanvas")->Find(dialog);
+        ASSERT_NE(panel, nullptr);
+        panel->SetActive(true);
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(std::string(dialog) + " at " + screen.name);
+            const std::vector<UiElement> layout = menu.LayoutAt(screen);
+            const UiElement* banner = ShownBanner(layout);
+            ASSERT_NE(banner, nullptr);
+            int checked = 0;
+            for (const UiElement& e : layout) {
+                if (!IsAncestor(panel, e.object) || !IsWidget(e, screen.size)) continue;
+                ++checked;
+                EXPECT_LT(Overlap(e.rect, banner->rect), 1.0f)
+                    << Describe(e) << " lies under the banner";
+            }
+            EXPECT_GE(checked, 4);
+        }
+        panel->SetActive(false);
+    }
+}
+
+// The chest's day pictures keep their shape on the narrow cards of a tall screen.
+TEST(MenuLayout, TheChestsDayPicturesKeepTheirShapeAtAnyShapeOfScreen) {
+    MenuWithBanner menu;
+    SceneObject* panel = menu.game.FindByName("MenuCanvas")->Find("DailyRewardPanel");
+    panel->SetActive(true);
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const std::vector<UiElement> layout = menu.LayoutAt(screen);
+        int pictures = 0;
+        for (const UiElement& e : layout) {
+            if (e.object->name() != "Reward" || !IsAncestor(panel, e.object)) continue;
+            ++pictures;
+            const Vec2 size = e.rect.size();
+            ASSERT_GT(size.y, 10);
+            EXPECT_NEAR(size.x / size.y, 1.0f, 0.02f) << Describe(e) << " is squashed";
+        }
+        EXPECT_EQ(pictures, 7);
+    }
+}
+
+// The quit question with no promotion banner to show is its question and its buttons, with no
+// empty room between them; once a banner has its picture, the banners' row opens between them.
+TEST(MenuLayout, TheQuitQuestionHoldsOnlyWhatItShows) {
+    MenuWithBanner menu;
+    SceneObject* panel = menu.game.FindByName("MenuCanvas")->Find("QuitPanel");
+    panel->SetActive(true);
+    const SceneObject* question = panel->Find("Box/Title");
+    // The room between the question and the buttons, and a button's height, in window pixels.
+    auto gap = [question](const std::vector<UiElement>& layout) {
+        const UiElement* title = nullptr;
+        for (const UiElement& e : layout)
+            if (e.object == question) title = &e;
+        const UiElement* stay = FindShown(layout, "StayButton");
+        EXPECT_TRUE(title && stay);
+        if (!title || !stay) return std::pair{0.0f, 0.0f};
+        return std::pair{title->rect.min.y - stay->rect.max.y, stay->rect.size().y};
+    };
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(std::string("no banner at ") + screen.name);
+        const std::vector<UiElement> layout = menu.LayoutAt(screen);
+        const auto [between, button] = gap(layout);
+        EXPECT_LT(between, button) << "empty room between the question and its buttons";
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(FindShown(layout, "BackBanner" + std::to_string(i)), nullptr)
+                << "a clear banner takes room";
+    }
+    // A banner's picture arrives.
+    SceneObject* banner = menu.game.FindByName("BackBanner2");
+    ASSERT_NE(banner, nullptr);
+    banner->SetActive(true);
+    Image* image = banner->GetComponent<Image>();
+    auto picture = std::make_shared<Picture>();
+    picture->width = picture->height = 1;
+    picture->rgba = {200, 40, 40, 255};
+    image->picture = picture;
+    image->tint = {1, 1, 1, 1};
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(std::string("a banner at ") + screen.name);
+        const std::vector<UiElement> layout = menu.LayoutAt(screen);
+        const UiElement* shown = FindShown(layout, "BackBanner2");
+        ASSERT_NE(shown, nullptr);
+        const auto [between, button] = gap(layout);
+        EXPECT_GT(between, shown->rect.size().y) << "no room for the banners";
+        EXPECT_LT(Overlap(shown->rect, FindShown(layout, "StayButton")->rect), 1.0f);
+    }
+}
+
 TEST(MenuLayout, TheChestButtonIsUnderEveryOpenDialog) {
     MenuWithBanner menu;
-    for (const char* dialog : {"SettingsPanel", "ShopPanel", "QuitPanel", "DailyRewardPanel"}) {
+    for (const char* dialog : kDialogs) {
         for (const Screen& screen : {kScreens[0], kScreens[3]}) {
             SCOPED_TRACE(std::string(dialog) + " at " + screen.name);
             SceneObject* panel = menu.game.FindByName("MenuCanvas")->Find(dialog);

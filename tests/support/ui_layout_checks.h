@@ -50,6 +50,15 @@ inline bool IsWidget(const desktop::UiElement& e, Vec2 screen) {
     return drawn && !fullScreen;
 }
 
+// Whether a player sees anything of a widget: a clear image (a promotion banner waiting for its
+// picture) with no text shows nothing.
+inline bool IsSeen(const desktop::UiElement& e) {
+    const Label* label = e.object->GetComponent<Label>();
+    if (label && !label->text.empty()) return true;
+    const Image* image = e.object->GetComponent<Image>();
+    return image && image->tint.a > 0.01f;
+}
+
 inline float Overlap(const desktop::PixelRect& a, const desktop::PixelRect& b) {
     const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max, b.max);
     return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);

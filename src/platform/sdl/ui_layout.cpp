@@ -33,6 +33,22 @@ PixelRect ScaleAboutCentre(const PixelRect& r, Vec2 factor) {
     return {centre - half, centre + half};
 }
 
+// The largest rectangle of an image's aspect centred in `r`, for an image that keeps it.
+PixelRect KeepAspect(const SceneObject& object, const PixelRect& r) {
+    const Image* image = object.GetComponent<Image>();
+    if (!image || !image->preserveAspect) return r;
+    float aspect = 1;  // built-in pictures are square
+    if (image->picture && image->picture->width > 0 && image->picture->height > 0)
+        aspect =
+            static_cast<float>(image->picture->width) / static_cast<float>(image->picture->height);
+    const Vec2 size = r.size();
+    if (size.x <= 0 || size.y <= 0) return r;
+    const Vec2 fitted =
+        size.x / size.y > aspect ? Vec2{size.y * aspect, size.y} : Vec2{size.x, size.x / aspect};
+    const Vec2 centre = r.center();
+    return {centre - fitted * 0.5f, centre + fitted * 0.5f};
+}
+
 void Walk(SceneObject& object, const PixelRect& parent, float scale, int canvas,
           std::vector<UiElement>& out) {
     if (!object.activeInHierarchy()) return;
@@ -40,7 +56,8 @@ void Walk(SceneObject& object, const PixelRect& parent, float scale, int canvas,
                       std::abs(object.transform().localScale().y)};
     if (factor.x < 1e-4f || factor.y < 1e-4f) return;  // shrunk to nothing: not drawn, not hit
     const UiRect* rect = object.GetComponent<UiRect>();
-    const PixelRect mine = ScaleAboutCentre(rect ? Place(*rect, parent, scale) : parent, factor);
+    const PixelRect mine =
+        KeepAspect(object, ScaleAboutCentre(rect ? Place(*rect, parent, scale) : parent, factor));
     scale *= std::min(factor.x, factor.y);
     out.push_back({&object, mine, scale, canvas});
     for (SceneObject* child : object.children()) Walk(*child, mine, scale, canvas, out);
