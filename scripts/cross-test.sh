@@ -60,6 +60,8 @@ cmake -S . -B "$build_dir" -G Ninja \
 nice -n 10 cmake --build "$build_dir" -j"$jobs"
 
 echo "== tests for $arch under qemu"
+status=0
+(cd "$build_dir" && nice -n 10 ctest --output-on-failure -j"$jobs") || status=1
 echo "Not run on $arch:"
 for t in "${not_run[@]}"; do echo "  $t"; done
-(cd "$build_dir" && nice -n 10 ctest --output-on-failure -j"$jobs")
+exit $status
