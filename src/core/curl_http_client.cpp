@@ -58,7 +58,10 @@ CurlHttpClient::~CurlHttpClient() {
 
 void CurlHttpClient::PostResult(DownloadPtr download, DownloadResult result) {
     auto shared = std::make_shared<DownloadResult>(std::move(result));
-    mainThread_.Post([download = std::move(download), shared] { download->Finish(std::move(*shared)); });
+    mainThread_.Post([download = std::move(download), shared, unfinished = unfinished_] {
+        download->Finish(std::move(*shared));
+        unfinished->fetch_sub(1);
+    });
 }
 
 DownloadPtr CurlHttpClient::Get(std::string url, DownloadKind kind) {
@@ -94,6 +97,7 @@ DownloadPtr CurlHttpClient::Start(std::string url, DownloadKind kind, const Imag
             return download;
         }
         pending_.push_back(std::move(transfer));
+        unfinished_->fetch_add(1);
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     return download;

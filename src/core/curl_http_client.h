@@ -2,6 +2,7 @@
 // Downloads on libcurl's multi interface, run by one worker thread that starts with the first
 // download. Finished downloads (pictures decoded on the worker) are handed to the main thread
 // through the main-thread queue.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@ public:
 
     DownloadPtr Get(std::string url, DownloadKind kind) override;
     DownloadPtr GetImage(std::string url, const ImageLimits& limits) override;
+    size_t unfinished() const override { return unfinished_->load(); }
     const HttpSettings& settings() const { return settings_; }
 
 private:
@@ -42,6 +44,8 @@ private:
     std::vector<std::unique_ptr<Transfer>> pending_;  // guarded by mutex_
     bool stop_ = false;                               // guarded by mutex_
     std::thread worker_;
+    // Handed to the main thread with each result, so the count drops once it is finished there.
+    std::shared_ptr<std::atomic<size_t>> unfinished_ = std::make_shared<std::atomic<size_t>>(0);
 };
 
 }  // namespace ls

@@ -53,6 +53,10 @@ HttpClient& Game::http() {
     return *http_;
 }
 
+size_t Game::outstandingWork() const {
+    return (http_ ? http_->unfinished() : 0) + worker_.outstanding() + mainThread_.pendingCount();
+}
+
 Game::~Game() {
     // Everything leaves the world (and the physics world) before the services go.
     // Index loop: removal hooks may still create objects.

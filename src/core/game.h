@@ -101,6 +101,9 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Downloads; results come back on the main thread, in the frame's call pass.
     HttpClient& http();
+    // Work under way in real time on other threads that the frame will take up: downloads not
+    // yet finished, background jobs, and their results waiting for the call pass.
+    size_t outstandingWork() const;
     JavaBridge& java() { return *java_; }
     // Slow work off the main thread (file writes, parsing); completions come back in the call pass.
     BackgroundWorker& worker() { return worker_; }

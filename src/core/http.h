@@ -90,6 +90,9 @@ public:
     virtual DownloadPtr Get(std::string url, DownloadKind kind) = 0;
     // Starts a picture download decoded within `limits` as well as the client's own (a picture
     // larger than its fit box is scaled down on the download worker).
+    // Any thread: downloads started and not yet finished on the main thread (a refused address
+    // finishes at once and is never counted).
+    virtual size_t unfinished() const { return 0; }
     virtual DownloadPtr GetImage(std::string url, const ImageLimits& limits) {
         (void)limits;
         return Get(std::move(url), DownloadKind::Image);

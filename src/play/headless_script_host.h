@@ -20,6 +20,7 @@ public:
     void Key(ls::Key key, bool down) override;
     bool QuitRequested() override;
     bool Screenshot(const std::filesystem::path& file, std::string& error) override;
+    bool OutrunsRealTime() const override { return true; }
 
 private:
     void DriveRide();

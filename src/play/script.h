@@ -1,7 +1,8 @@
 #pragma once
 // A scripted player's commands, one a line: what a test or a bug report replays.
 //   tap NAME                 press the shown, clickable button named NAME or captioned NAME
-//   wait S                   let S seconds of game time pass (real time while it stands still)
+//   wait S                   let S seconds of game time pass (real time while it stands still;
+//                            headless, up to S seconds of real time while downloads are under way)
 //   key NAME / hold NAME S   press a key of the desktop map (hold it S game seconds)
 //   drag DX DY               a one-finger drag of DX, DY pixels
 //   autopilot on|off         let the autopilot ride the rides that follow

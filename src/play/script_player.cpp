@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -110,15 +113,26 @@ void ScriptPlayer::Step(const std::function<void(Game&)>& touches) {
 }
 
 // Game time passes; while the game stands paused (a finished ride) frame time counts instead,
-// so a wait always ends.
+// so a wait always ends. Where frames outrun real time, the frames of a wait keep to real time
+// while work on other threads is still to come back (a feed, its pictures), so a wait of S
+// seconds lets it take up to S seconds of real time, as it would for a player.
 void ScriptPlayer::Wait(double seconds) {
+    using WallClock = std::chrono::steady_clock;
     double waited = 0;
+    std::optional<std::pair<WallClock::time_point, double>> pacedFrom;  // wall time and `waited` then
     while (waited + 1e-9 < seconds && !host_.QuitRequested()) {
         Step();
         // Game time, or real time while the game stands still (paused, or under an ad).
         const Game& game = host_.game();
         const Clock& c = game.clock();
         waited += c.timeScale > 0 && !game.covered() ? c.deltaTime : c.unscaledDeltaTime;
+        if (!host_.OutrunsRealTime() || game.outstandingWork() == 0) {
+            pacedFrom.reset();
+            continue;
+        }
+        if (!pacedFrom) pacedFrom.emplace(WallClock::now(), waited);
+        const auto due = pacedFrom->first + std::chrono::duration<double>(waited - pacedFrom->second);
+        std::this_thread::sleep_until(std::chrono::time_point_cast<WallClock::duration>(due));
     }
 }
 

@@ -36,6 +36,9 @@ public:
     virtual bool QuitRequested() = 0;
     // Renders a frame and writes it as a PNG; false with `error` where it cannot.
     virtual bool Screenshot(const std::filesystem::path& file, std::string& error) = 0;
+    // Whether frames run faster than real time (headless): a wait then keeps to real time
+    // while work on other threads (a download) is still to come back, as a player's would.
+    virtual bool OutrunsRealTime() const { return false; }
 };
 
 // Exit codes of a script run.
