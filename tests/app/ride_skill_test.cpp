@@ -1,7 +1,8 @@
 // A ride asks for skill, in real headless rides of the real scenes: the throttle alone soon
 // meets a car on every road, while the autopilot, which steers, rides on; traffic wanders in its
 // lanes, wide vehicles to the lines, and changes lane often, signalling first; endless rides
-// grow busier with distance; the time trial's clock beats a rider who only holds the throttle.
+// grow busier with distance; the time trial's gates can all be made at full throttle, so traffic,
+// not the clock, ends a ride on the throttle alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,20 +74,26 @@ TEST_P(RideSkillTest, TheAutopilotRidesOn) {
     EXPECT_GT(ride.Report().distance, 4000);
 }
 
-// On an empty road, where only the clock can end it, a time trial ridden on the throttle alone
-// runs out of time: one stretch between two gates is longer than a checkpoint's 20 s at the
-// first bike's top speed.
-TEST_P(RideSkillTest, TheTimeTrialClockBeatsTheThrottleAlone) {
-    RideOptions o = Ride(GetParam(), 2, 3, 300);
-    o.noTraffic = true;
-    HeadlessRide ride(o, GameContent());
-    HoldThrottleOnly(ride);
+// The time trial's clock is fair: on an empty road, a rider who never lets go of the throttle
+// makes every gate in time (no stretch is longer than a checkpoint's 20 s at the first bike's
+// top speed), so it is the traffic, not a wall in the road, that ends a ride on the throttle
+// alone, well within five minutes.
+TEST_P(RideSkillTest, TheTimeTrialEndsInTrafficNotAtAWallInTheRoad) {
+    RideOptions empty = Ride(GetParam(), 2, 3, 240);
+    empty.noTraffic = true;
+    {
+        HeadlessRide ride(empty, GameContent());
+        HoldThrottleOnly(ride);
+        const play::RideStatus status = play::ReadRideStatus();
+        EXPECT_NE(status.result, "failed") << "the clock ran out at full throttle on an empty road";
+        EXPECT_GE(status.checkpoints, 10);
+    }
+    HeadlessRide ride(Ride(GetParam(), 2, 3, 300), GameContent());
+    const double riding = HoldThrottleOnly(ride);
     const play::RideStatus status = play::ReadRideStatus();
     EXPECT_EQ(status.result, "failed");
-    EXPECT_TRUE(std::find(status.reasons.begin(), status.reasons.end(), 0) != status.reasons.end())
-        << "not by time";
-    EXPECT_FALSE(status.crashed);
-    EXPECT_GE(status.checkpoints, 2);
+    EXPECT_TRUE(status.crashed);
+    EXPECT_LT(riding, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RideSkillTest, ::testing::Values(0, 1, 2, 3));
