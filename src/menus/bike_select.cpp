@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "core/saturating.h"
 #include "core/store.h"
+#include "menus/coin_purchase.h"
 #include "menus/main_menu.h"
 #include "world/stored_choices.h"
 #include "world/world_util.h"
@@ -105,15 +106,9 @@ void BikeSelect::SelectBike(int n) {
 
 void BikeSelect::BuyCurrentBike() {
     if (Owned(currentID)) return;
-    const int coins = StoredCoins(store());
-    if (coins < Price(currentID)) {
-        if (mainMenu) Show(mainMenu->shopWindow, true);
-        return;
-    }
+    // The bike, its payment and its choice reach the save together or not at all.
     StoreStep step(store());
-    keys::SetFlag(store(), keys::BikeKey(currentID));
-    store().SetInt(keys::kCoins, coins - Price(currentID));
-    if (mainMenu) mainMenu->RefreshCoins();
+    if (!BuyWithCoins(store(), keys::BikeKey(currentID), Price(currentID), mainMenu.get())) return;
     // An owned bike is offered neither for coins nor for videos.
     ShowButtons(false);
     store().SetInt(keys::kCurrentBike, currentID);

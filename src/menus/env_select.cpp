@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/keys.h"
+#include "menus/coin_purchase.h"
 #include "menus/main_menu.h"
 #include "world/loading_screen.h"
 #include "world/stored_choices.h"
@@ -52,16 +53,9 @@ void EnvSelect::SelectLevel(int id) {
 
 void EnvSelect::BuyLevel(int id) {
     if (id < 0 || id >= envCount() || Owned(id)) return;
-    const int coins = StoredCoins(store());
-    if (coins < Price(id)) {
-        if (mainMenu) Show(mainMenu->shopWindow, true);
-        return;
-    }
     // The road, its payment and its choice reach the save together or not at all.
     StoreStep step(store());
-    keys::SetFlag(store(), keys::LevelKey(id));
-    store().SetInt(keys::kCoins, coins - Price(id));
-    if (mainMenu) mainMenu->RefreshCoins();
+    if (!BuyWithCoins(store(), keys::LevelKey(id), Price(id), mainMenu.get())) return;
     ShowOwnership(id);
     SelectLevel(id);
 }
