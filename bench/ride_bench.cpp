@@ -1,5 +1,6 @@
 // Whole rides of the real scenes: a long endless ride with the autopilot, the cost of one ride
-// frame in full traffic, and the heap allocations of a steady ride frame.
+// frame in full traffic, Bullet's share of a real ride's frame, the frame with the traffic
+// doubled, and the heap allocations of a steady ride frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/headless_ride.h"
+#include "bench/bench_util.h"
 #include "core/game.h"
 #include "core/physics/physics_world.h"
 #include "core/scene_object.h"
@@ -92,30 +94,107 @@ void BM_RideFrameFullTraffic(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrameFullTraffic)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// The same endless ride without the autopilot, a minute in: the whole frame against the part of
-// it spent inside Bullet's own step. Goal: Bullet's step at least 70% of the frame.
-void BM_RideFrameBulletShare(benchmark::State& state) {
+// A real ride on the densest road (Harbour City): the autopilot rides endless from just after
+// the countdown for `seconds` of game time, each frame timed on its own in the thread's CPU
+// time (a loaded machine's waits left out), Bullet's step and the autopilot's planning apart. The
+// planning stands in for a player's thumbs, so it is no part of the game's frame.
+struct RideTiming {
+    double frames = 0;
+    double frameSeconds = 0;   // game frames, the autopilot's planning left out
+    double pilotSeconds = 0;   // the autopilot's planning
+    double bulletSeconds = 0;  // inside Bullet's own step
+    double carsOnRoad = 0;     // mean over the frames
+    bool ended = false;        // the ride ended (a crash) before its time
+    double frameMicros() const { return frameSeconds / frames * 1e6; }
+    double bulletShare() const { return bulletSeconds / frameSeconds; }
+};
+
+constexpr int kDensestRoad = 0;
+constexpr uint64_t kFloorRideSeed = 3;
+
+RideTiming TimeRealRide(const std::shared_ptr<const scenes::SceneContent>& content,
+                        double seconds) {
     RideOptions options = Endless(1e6);
-    options.autopilot = false;
-    HeadlessRide ride(options, GameContent());
-    while (ride.game().clock().time < 60) ride.Step();
+    options.env = kDensestRoad;
+    options.seed = kFloorRideSeed;
+    HeadlessRide ride(options, content);
+    while (ride.game().clock().time < 4.5) ride.Step();  // the countdown: the bike starts at "GO !"
     PhysicsWorld& physics = ride.game().physics();
-    using Clock = std::chrono::steady_clock;
+    const double bulletBefore = physics.bulletStepSeconds();
     physics.MeasureBulletStep(true);
-    const auto start = Clock::now();
-    size_t frames = 0;
-    for (auto _ : state) {
-        ride.Step();
-        ++frames;
+    RideTiming t;
+    std::vector<SceneObject*> cars;
+    cars.reserve(256);
+    const double end = ride.game().clock().time + seconds;
+    while (ride.game().clock().time < end) {
+        if (ride.Ended()) {
+            t.ended = true;
+            break;
+        }
+        const double t0 = bench::ThreadCpuSeconds();
+        ride.autopilot()->BeforeFrame();
+        const double t1 = bench::ThreadCpuSeconds();
+        ride.game().Frame(1.0 / 60);
+        const double t2 = bench::ThreadCpuSeconds();
+        t.pilotSeconds += t1 - t0;
+        t.frameSeconds += t2 - t1;
+        ++t.frames;
+        if (static_cast<uint64_t>(t.frames) % 60 == 0) {
+            cars.clear();
+            ride.game().FindAllWithTag("Traffic Car", cars);
+            t.carsOnRoad += static_cast<double>(cars.size()) * 60;
+        }
     }
-    const double total = std::chrono::duration<double>(Clock::now() - start).count();
     physics.MeasureBulletStep(false);
-    const double bullet = physics.bulletStepSeconds();
-    state.counters["frame_mean_us"] = total / double(frames) * 1e6;
-    state.counters["bullet_step_mean_us"] = bullet / double(frames) * 1e6;
-    state.counters["bullet_share"] = bullet / total;
+    t.bulletSeconds = physics.bulletStepSeconds() - bulletBefore;
+    t.carsOnRoad /= std::max(t.frames, 1.0);
+    return t;
 }
-BENCHMARK(BM_RideFrameBulletShare)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// The densest road's traffic doubled: twice the pool, half the spawn gaps, in a copy of its
+// designer data.
+std::shared_ptr<const scenes::SceneContent> DoubledTraffic() {
+    auto content = std::make_shared<scenes::SceneContent>(*GameContent());
+    scenes::EnvironmentTrafficDef& traffic = content->environments.at(kDensestRoad).traffic;
+    traffic.poolSizePerTemplate *= 2;
+    traffic.minSpawnTime /= 2;
+    traffic.maxSpawnTime /= 2;
+    return content;
+}
+
+// Bullet's share of the ride frame over three minutes of a real ride. Goal: bullet_share at
+// least 0.80: the game's own work around the step costs at most a quarter of Bullet's.
+void BM_RideFrameBulletShare(benchmark::State& state) {
+    RideTiming t;
+    for (auto _ : state) t = TimeRealRide(GameContent(), 180);
+    state.counters["frame_mean_us"] = t.frameMicros();
+    state.counters["bullet_step_mean_us"] = t.bulletSeconds / t.frames * 1e6;
+    state.counters["autopilot_mean_us"] = t.pilotSeconds / t.frames * 1e6;
+    state.counters["bullet_share"] = t.bulletShare();
+    state.counters["cars_on_road"] = t.carsOnRoad;
+    state.counters["ended_early"] = t.ended ? 1 : 0;
+}
+BENCHMARK(BM_RideFrameBulletShare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same real ride with the densest road's traffic doubled, against today's density in the
+// same run. Goal: frame_ratio (the game frame, the autopilot's planning left out) at most 2.2.
+void BM_RideFrameDoubledTraffic(benchmark::State& state) {
+    RideTiming today, doubled;
+    const auto twice = DoubledTraffic();
+    for (auto _ : state) {
+        today = TimeRealRide(GameContent(), 120);
+        doubled = TimeRealRide(twice, 120);
+    }
+    state.counters["frame_today_us"] = today.frameMicros();
+    state.counters["frame_doubled_us"] = doubled.frameMicros();
+    state.counters["frame_ratio"] = doubled.frameMicros() / today.frameMicros();
+    state.counters["bullet_ratio"] =
+        (doubled.bulletSeconds / doubled.frames) / (today.bulletSeconds / today.frames);
+    state.counters["cars_today"] = today.carsOnRoad;
+    state.counters["cars_doubled"] = doubled.carsOnRoad;
+    state.counters["ended_early"] = (today.ended ? 1 : 0) + (doubled.ended ? 2 : 0);
+}
+BENCHMARK(BM_RideFrameDoubledTraffic)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero. Counted
 // from just after the countdown over ten minutes of riding in each environment (argument),
@@ -140,12 +219,17 @@ void BM_RideFrameAllocations(benchmark::State& state) {
         game += scope.count();
         ++frames;
     }
-    state.counters["game_allocs_per_frame"] = static_cast<double>(game) / static_cast<double>(frames);
-    state.counters["autopilot_allocs_per_frame"] = static_cast<double>(pilot) / static_cast<double>(frames);
+    state.counters["game_allocs_per_frame"] =
+        static_cast<double>(game) / static_cast<double>(frames);
+    state.counters["autopilot_allocs_per_frame"] =
+        static_cast<double>(pilot) / static_cast<double>(frames);
     state.counters["game_allocs"] = static_cast<double>(game);
     state.counters["close_passes"] = collisions->ScoreCounter - passesBefore;
 }
-BENCHMARK(BM_RideFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(36000)->DenseRange(0, 3);
+BENCHMARK(BM_RideFrameAllocations)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(36000)
+    ->DenseRange(0, 3);
 
 }  // namespace
 }  // namespace ls::app

@@ -91,6 +91,49 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"KinematicThroughStaticTrigger", Mover::KinematicMovedByTransform, true, 1, 1, 0}),
     [](const auto& p) { return p.param.name; });
 
+// A body carrying trigger volumes on either flank, as a car carries its sensors: a post beside
+// its path is met by the volume on its side alone, also after that volume moved out to it.
+struct FlankCase {
+    std::string name;
+    float postX;
+    float rightMovesTo;  // the right volume's x within the body after 0.2 s (3: stays)
+    int leftCalls, rightCalls;
+};
+
+class FlankTriggerTest : public ::testing::TestWithParam<FlankCase> {};
+
+TEST_P(FlankTriggerTest, OnlyTheVolumeOnThePostsSideIsTold) {
+    const FlankCase& c = GetParam();
+    Game game;
+    SceneObject* post =
+        test::MakeBox(game, "post", {.position = {c.postX, 0, 10}, .size = {0.5f, 2, 0.5f}});
+    SceneObject* body =
+        test::MakeBox(game, "body", {.size = {2, 1, 4}, .body = true, .velocity = {0, 0, 10}});
+    SceneObject* left = test::MakeBox(
+        game, "left", {.position = {-3, 0, 0}, .size = {1, 1, 4}, .trigger = true, .parent = body});
+    SceneObject* right = test::MakeBox(
+        game, "right", {.position = {3, 0, 0}, .size = {1, 1, 4}, .trigger = true, .parent = body});
+    const PhysicsEvents* leftLog = left->AddComponent<PhysicsEvents>();
+    const PhysicsEvents* rightLog = right->AddComponent<PhysicsEvents>();
+    test::RunFrames(game, 10);
+    right->transform().SetLocalPosition({c.rightMovesTo, 0, 0});
+    test::RunFrames(game, 140);
+    EXPECT_EQ(leftLog->enters(), c.leftCalls);
+    EXPECT_EQ(leftLog->leaves(), c.leftCalls);
+    EXPECT_EQ(rightLog->enters(), c.rightCalls);
+    EXPECT_EQ(rightLog->leaves(), c.rightCalls);
+    for (const PhysicsEvents* log : {leftLog, rightLog})
+        for (const auto& call : log->triggers)
+            EXPECT_EQ(call.other, post->GetComponent<Collider>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flanks, FlankTriggerTest,
+                         ::testing::Values(FlankCase{"PostOnTheLeft", -3, 3, 1, 0},
+                                           FlankCase{"PostOnTheRight", 3, 3, 0, 1},
+                                           FlankCase{"PostOutOfReach", 6, 3, 0, 0},
+                                           FlankCase{"RightVolumeMovedOutToThePost", 6, 6, 0, 1}),
+                         [](const auto& p) { return p.param.name; });
+
 TEST(TriggerTest, TwoStaticCollidersNeverTrigger) {
     Game game;
     SceneObject* still = test::MakeBox(game, "still", {.size = {2, 2, 2}, .trigger = true});
@@ -172,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, HiddenInsideTest,
 // A handler that hides or removes what it meets: later events of the same step about it
 // are dropped.
 class DropOnEnter : public Behaviour {
-public:
+  public:
     LS_COMPONENT(DropOnEnter)
     bool remove = false;
     int enters = 0;

@@ -22,6 +22,7 @@ RayProbe::RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* s
 bool RayProbe::process(const btBroadphaseProxy* proxy) {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const End end = Decode(o);
+    if (end.triggers) return true;  // a body's trigger volumes
     if (end.own) {
         // Triggers (static or on a body) are never hit.
         if (!end.own->trigger && !end.body && end.own->inWorld)

@@ -18,6 +18,7 @@ namespace ls::physics {
 constexpr int kBodyProxy = 1;
 constexpr int kColliderProxy = 2;
 constexpr int kPlaceholderProxy = 3;  // lays by room in the broadphase, meets only its kind
+constexpr int kTriggersProxy = 4;     // the trigger volumes riding on a body, as one object
 
 constexpr float kMinHalfExtent = 1e-3f;  // metres; thinner shapes are thickened to this
 constexpr float kBoxMargin = 0.04f;      // Bullet's default, shrunk for small boxes
@@ -72,7 +73,8 @@ struct ColliderRecord {
     std::unique_ptr<btConvexInternalShape> shape;  // box or sphere; none for a wheel
     Vec3 halfExtents{0, 0, 0};                     // box, metres, scale applied
     float radius = 0;                              // sphere, metres, scale applied
-    // Own Bullet object: static colliders, and triggers riding on a body.
+    // Own Bullet object: static colliders. Triggers riding on a body are children of the
+    // body's one trigger object instead.
     btCollisionObject object;
     bool objectInWorld = false;
     // On a body: placement in the object's frame, and in the body's centre-of-mass frame.
@@ -100,12 +102,16 @@ struct BodyRecord {
         rb->setDamping(0, 0);
         colliders.reserve(4);
         solids.reserve(4);
+        triggers.reserve(4);
+        triggerObject.setUserPointer(this);
+        triggerObject.setUserIndex(kTriggersProxy);
     }
 
     void ExpectCollider() {
         ++expected;
         colliders.reserve(expected);
         solids.reserve(expected);
+        triggers.reserve(expected);
     }
 
     RigidBody* body;
@@ -119,6 +125,13 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderRecord*> colliders;  // owned, by serial
     std::vector<ColliderRecord*> solids;     // by compound child index
+    // Every trigger volume riding on the body, one Bullet object of their compound placed as
+    // the body is: a car's sensors and pass strips are boxed, paired and moved once, not each
+    // on its own.
+    btCompoundShape triggerCompound{false, 4};
+    btCollisionObject triggerObject;
+    bool triggersInWorld = false;
+    std::vector<ColliderRecord*> triggers;  // by trigger compound child index
     Vec3 com{0, 0, 0};    // centre of mass in the object's frame, metres, scale applied
     Vec3 scale{1, 1, 1};  // the object's scale when built
     Vec3 inertiaPerKg{1, 1, 1};
@@ -127,17 +140,27 @@ struct BodyRecord {
     size_t expected = 0;         // colliders attached below the body
 };
 
-// One end of a Bullet pair: a body (with its compound of solids) or a collider's own object.
+// One end of a Bullet pair: a body (with its compound of solids), a body's trigger object
+// (with its compound of trigger volumes) or a static collider's own object.
 struct End {
     BodyRecord* body = nullptr;
     ColliderRecord* own = nullptr;
+    bool triggers = false;  // the body's trigger object
+    bool trigger() const { return triggers || (own && own->trigger); }
+    bool solidBody() const { return body && !own && !triggers; }
 };
 
 inline End Decode(const btCollisionObject* o) {
-    if (o->getUserIndex() == kBodyProxy)
-        return {static_cast<BodyRecord*>(o->getUserPointer()), nullptr};
-    auto* c = static_cast<ColliderRecord*>(o->getUserPointer());
-    return {c->owner, c};
+    switch (o->getUserIndex()) {
+        case kBodyProxy:
+            return {static_cast<BodyRecord*>(o->getUserPointer()), nullptr, false};
+        case kTriggersProxy:
+            return {static_cast<BodyRecord*>(o->getUserPointer()), nullptr, true};
+        default: {
+            auto* c = static_cast<ColliderRecord*>(o->getUserPointer());
+            return {c->owner, c, false};
+        }
+    }
 }
 
 }  // namespace ls::physics

@@ -78,9 +78,7 @@ void PhysicsWorld::Impl::WriteBack() {
     for (BodyRecord* b : bodies) {
         if (!b->inWorld) continue;
         b->seenVersion = b->body->transform().hierarchyVersion();
-        const btTransform& centre = b->rb->getWorldTransform();
-        for (ColliderRecord* c : b->colliders)
-            if (c->objectInWorld) c->object.setWorldTransform(centre * c->local);
+        if (b->triggersInWorld) b->triggerObject.setWorldTransform(b->rb->getWorldTransform());
     }
     // The step's own moves leave the world in step with the scene.
     syncedStamp = Transform::physicsStamp();
@@ -102,10 +100,11 @@ void PhysicsWorld::Impl::KeepBoxed(BodyRecord& b) {
 }
 
 namespace {
-// The collider of a pair's end at a contact point: its own, or its body's child `index`.
+// The collider of a pair's end at a contact point: its own, or its body's (or its body's
+// trigger object's) child `index`.
 ColliderRecord* ColliderAt(const End& end, int index, const btVector3& point) {
     if (end.own) return end.own;
-    const auto& solids = end.body->solids;
+    const auto& solids = end.triggers ? end.body->triggers : end.body->solids;
     if (index >= 0 && index < static_cast<int>(solids.size()))
         return solids[static_cast<size_t>(index)];
     // No child index (a contact Bullet made up on its own): the solid nearest the point.
@@ -133,7 +132,7 @@ void PhysicsWorld::Impl::CollectEvents() {
         if (points == 0) continue;
         const End e0 = physics::Decode(m->getBody0());
         const End e1 = physics::Decode(m->getBody1());
-        const bool triggers = (e0.own && e0.own->trigger) || (e1.own && e1.own->trigger);
+        const bool triggers = e0.trigger() || e1.trigger();
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             ColliderRecord* c0 = ColliderAt(e0, pt.m_index0, pt.getPositionWorldOnA());

@@ -127,6 +127,10 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& c) {
             b->compound.removeChildShape(c.shape.get());
             b->solids.clear();
         }
+        if (std::find(b->triggers.begin(), b->triggers.end(), &c) != b->triggers.end()) {
+            b->triggerCompound.removeChildShape(c.shape.get());
+            b->triggers.clear();
+        }
         b->shapeDirty = true;
         c.owner = nullptr;
     }
@@ -216,14 +220,29 @@ void PhysicsWorld::Impl::MoveStatic(ColliderRecord& c, uint64_t version) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord& b) {
     world.removeRigidBody(b.rb.get());
-    for (ColliderRecord* c : b.colliders) {
-        if (c->objectInWorld) {
-            world.removeCollisionObject(&c->object);
-            c->objectInWorld = false;
-        }
-        c->inWorld = false;
+    if (b.triggersInWorld) {
+        world.removeCollisionObject(&b.triggerObject);
+        b.triggersInWorld = false;
     }
+    for (ColliderRecord* c : b.colliders) c->inWorld = false;
     b.inWorld = false;
+}
+
+// The body's trigger volumes, emptied by Build, as one object placed at the body's centre.
+void PhysicsWorld::Impl::BuildTriggers(BodyRecord& b, const btTransform& centre) {
+    for (ColliderRecord* c : b.colliders) {
+        if (!c->trigger) continue;
+        b.triggerCompound.addChildShape(c->local, c->shape.get());
+        b.triggers.push_back(c);
+    }
+    if (b.triggers.empty()) return;
+    b.triggerObject.setCollisionShape(&b.triggerCompound);
+    b.triggerObject.setWorldTransform(centre);
+    b.triggerObject.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addCollisionObject(&b.triggerObject);
+    b.triggerObject.forceActivationState(DISABLE_DEACTIVATION);
+    b.triggersInWorld = true;
 }
 
 void PhysicsWorld::Impl::ApplyMassProps(BodyRecord& b) {
@@ -257,6 +276,9 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
     while (b.compound.getNumChildShapes() > 0)
         b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
     b.solids.clear();
+    while (b.triggerCompound.getNumChildShapes() > 0)
+        b.triggerCompound.removeChildShapeByIndex(b.triggerCompound.getNumChildShapes() - 1);
+    b.triggers.clear();
 
     const Transform& t = body.transform();
     const Vec3 pos = t.position();
@@ -334,19 +356,8 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
     rb.setInterpolationLinearVelocity(physics::Bt(v));
     rb.setInterpolationAngularVelocity(physics::Bt(w));
 
-    for (ColliderRecord* c : b.colliders) {
-        c->inWorld = true;
-        if (!c->trigger) continue;
-        c->object.setCollisionShape(c->shape.get());
-        c->object.setWorldTransform(centre * c->local);
-        c->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        c->object.setUserPointer(c);
-        c->object.setUserIndex(physics::kColliderProxy);
-        world.addCollisionObject(&c->object);
-        c->object.forceActivationState(DISABLE_DEACTIVATION);
-        c->objectInWorld = true;
-    }
+    for (ColliderRecord* c : b.colliders) c->inWorld = true;
+    BuildTriggers(b, centre);
     b.inWorld = true;
     b.shapeDirty = false;
     b.seenVersion = version;
@@ -365,11 +376,10 @@ bool PhysicsWorld::Impl::Teleport(BodyRecord& b, uint64_t version) {
     rb.setInterpolationWorldTransform(centre);  // a kinematic body jumps, it does not sweep
     rb.updateInertiaTensor();
     world.updateSingleAabb(&rb);
-    for (ColliderRecord* c : b.colliders)
-        if (c->objectInWorld) {
-            c->object.setWorldTransform(centre * c->local);
-            world.updateSingleAabb(&c->object);
-        }
+    if (b.triggersInWorld) {
+        b.triggerObject.setWorldTransform(centre);
+        world.updateSingleAabb(&b.triggerObject);
+    }
     b.seenVersion = version;
     return false;
 }
@@ -397,13 +407,14 @@ bool PhysicsWorld::Impl::MoveChildren(BodyRecord& b, uint64_t version) {
     for (size_t i = 0; i < b.solids.size(); ++i)
         b.compound.updateChildTransform(static_cast<int>(i), b.solids[i]->local, false);
     b.compound.recalculateLocalAabb();
-    const btTransform& centre = b.rb->getWorldTransform();
     world.updateSingleAabb(b.rb.get());
-    for (ColliderRecord* c : b.colliders)
-        if (c->objectInWorld) {
-            c->object.setWorldTransform(centre * c->local);
-            world.updateSingleAabb(&c->object);
-        }
+    if (b.triggersInWorld) {
+        for (size_t i = 0; i < b.triggers.size(); ++i)
+            b.triggerCompound.updateChildTransform(static_cast<int>(i), b.triggers[i]->local,
+                                                   false);
+        b.triggerCompound.recalculateLocalAabb();
+        world.updateSingleAabb(&b.triggerObject);
+    }
     return false;
 }
 

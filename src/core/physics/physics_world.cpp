@@ -1,6 +1,7 @@
 #include "core/physics/physics_world.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 
 #include "core/physics/bullet_memory.h"
@@ -22,6 +23,10 @@ PhysicsWorld::Impl::Impl()
     // Static colliders sleep: their boxes are refreshed when game code moves them.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // A moved box looks for new pairs in one pass of the moved against both trees at the next
+    // step, not once per move against each tree at once: a ride moves most of its volumes
+    // (traffic, the triggers riding on it) every step, several of them more than once.
+    broadphase.m_deferedcollide = true;
     bodies.reserve(64);
     colliders.reserve(256);
     triggerPairs.reserve(256);
@@ -44,15 +49,26 @@ PhysicsWorld::Impl::~Impl() {
     }
     for (BodyRecord* b : bodies) {
         if (b->inWorld) world.removeRigidBody(b->rb.get());
+        if (b->triggersInWorld) world.removeCollisionObject(&b->triggerObject);
         b->body->record_ = nullptr;
     }
     for (ColliderRecord* c : colliders) FreeColliderRecord(c);
     for (BodyRecord* b : bodies) delete b;
     FreeReleased();
-    for (void* storage : spareColliderStorage) ::operator delete(storage, std::align_val_t{alignof(ColliderRecord)});
+    for (void* storage : spareColliderStorage)
+        ::operator delete (storage, std::align_val_t{alignof(ColliderRecord)});
 }
 
 // ---- PhysicsWorld -----------------------------------------------------------
+
+namespace {
+// The calling thread's CPU time in seconds: a benchmark's figure on a busy machine.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(Game& game) : game_(game) {
     physics::UseRecyclingBulletMemory();
@@ -68,10 +84,9 @@ void PhysicsWorld::Step(float dt) {
     w.Sync();
     w.ApplyForces(dt, gravity_);
     if (measureBullet_) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         w.world.stepSimulation(dt, 0, dt);
-        bulletSeconds_ +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bulletSeconds_ += ThreadCpuSeconds() - start;
     } else {
         w.world.stepSimulation(dt, 0, dt);
     }
@@ -98,7 +113,8 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     collider.record_ = w.NewColliderRecord(collider, kind, collider.serial_);
     Impl::InsertBySerial(w.colliders, collider.record_);
     // Room in the body it will most likely join, for when it is first shown.
-    if (const RigidBody* body = collider.object().GetComponentInParent<RigidBody>(); body && body->record_)
+    if (const RigidBody* body = collider.object().GetComponentInParent<RigidBody>();
+        body && body->record_)
         body->record_->ExpectCollider();
 }
 

@@ -47,7 +47,7 @@ struct ColliderRecord;
 }  // namespace physics
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(Game& game);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -63,8 +63,8 @@ public:
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction,
                                       float maxDistance = std::numeric_limits<float>::infinity());
 
-    // Benchmarks: while on, the wall time spent inside Bullet's own integration and collision
-    // detection is added up, in seconds.
+    // Benchmarks: while on, the thread's CPU time spent inside Bullet's own integration and
+    // collision detection is added up, in seconds.
     void MeasureBulletStep(bool on) { measureBullet_ = on; }
     double bulletStepSeconds() const { return bulletSeconds_; }
 
@@ -76,7 +76,7 @@ public:
     Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 metresPerSecondSquared) { gravity_ = metresPerSecondSquared; }
 
-private:
+  private:
     friend class RigidBody;
     friend class Collider;
     struct Impl;

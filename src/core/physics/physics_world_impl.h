@@ -23,7 +23,7 @@ namespace physics {
 // Which pairs Bullet may even look at: never within one body, never two static colliders,
 // solids only when one side is dynamic; triggers whenever a body takes part.
 class PairFilter final : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         // Placeholders touch only each other.
         if (IsPlaceholder(p0) || IsPlaceholder(p1)) return IsPlaceholder(p0) && IsPlaceholder(p1);
@@ -31,12 +31,13 @@ public:
         const End b = Decode(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!a.body && !b.body) return false;
         if (a.body == b.body) return false;
-        if ((!a.own && a.body->solids.empty()) || (!b.own && b.body->solids.empty())) return false;
-        if ((a.own && a.own->trigger) || (b.own && b.own->trigger)) return true;
+        if ((a.solidBody() && a.body->solids.empty()) || (b.solidBody() && b.body->solids.empty()))
+            return false;
+        if (a.trigger() || b.trigger()) return true;
         return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
     }
 
-private:
+  private:
     static bool IsPlaceholder(const btBroadphaseProxy* p) {
         return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() ==
                kPlaceholderProxy;
@@ -45,7 +46,7 @@ private:
 
 // Bullet's solver, with room in its working lists for a number of bodies and contact points.
 class Solver final : public btSequentialImpulseConstraintSolver {
-public:
+  public:
     void Reserve(int bodies, int contacts) {
         m_tmpSolverBodyPool.reserve(bodies + 1);
         m_tmpSolverContactConstraintPool.reserve(contacts);
@@ -106,7 +107,7 @@ struct Receiver {
 
 // Exact ray tests against the solid shapes the broadphase hands over.
 class RayProbe final : public btBroadphaseRayCallback {
-public:
+  public:
     RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip);
 
     bool process(const btBroadphaseProxy* proxy) override;
@@ -116,7 +117,7 @@ public:
     Vec3 normal{0, 0, 0};
     float distance() const { return best_; }
 
-private:
+  private:
     void Test(ColliderRecord& c, const btTransform& t, BodyRecord* body);
     bool HitBox(Vec3 half, const btTransform& t, float& at, Vec3& n) const;
     bool HitSphere(float r, const btTransform& t, float& at, Vec3& n) const;
@@ -156,6 +157,7 @@ struct PhysicsWorld::Impl {
     bool Teleport(BodyRecord& b, uint64_t version);
     bool MoveChildren(BodyRecord& b, uint64_t version);
     void RemoveBodyFromWorld(BodyRecord& b);
+    void BuildTriggers(BodyRecord& b, const btTransform& centre);
     void ReserveRoom();
 
     // ---- a step ----
@@ -225,7 +227,8 @@ struct PhysicsWorld::Impl {
     ColliderRecord* NewColliderRecord(Collider& collider, physics::Kind kind, uint64_t serial) {
         void* storage = nullptr;
         if (spareColliderStorage.empty()) {
-            storage = ::operator new(sizeof(ColliderRecord), std::align_val_t{alignof(ColliderRecord)});
+            storage =
+                ::operator new (sizeof(ColliderRecord), std::align_val_t{alignof(ColliderRecord)});
         } else {
             storage = spareColliderStorage.back();
             spareColliderStorage.pop_back();
@@ -237,7 +240,7 @@ struct PhysicsWorld::Impl {
         if (spareColliderStorage.size() < kMostSpareColliders) {
             spareColliderStorage.push_back(c);
         } else {
-            ::operator delete(c, std::align_val_t{alignof(ColliderRecord)});
+            ::operator delete (c, std::align_val_t{alignof(ColliderRecord)});
         }
     }
 
