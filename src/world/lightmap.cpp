@@ -34,7 +34,8 @@ constexpr size_t kMostSpareLists = 128;
 
 }  // namespace
 
-LightmapInstance::LightmapInstance(const LightmapInstance& other) : Behaviour(other), lightmapID(other.lightmapID) {}
+LightmapInstance::LightmapInstance(const LightmapInstance& other)
+    : Behaviour(other), lightmapID(other.lightmapID), marker(other.marker) {}
 
 LightmapInstance::~LightmapInstance() {
     if (targetLightmaps.capacity() == 0) return;
@@ -62,7 +63,11 @@ void LightmapInstance::UpdateLightmap() {
     LightmapScratch& scratch = Scratch();
     targetLightmaps.clear();
     scratch.markers.clear();
-    game().FindObjectsOfType(scratch.markers);
+    if (marker) {
+        scratch.markers.push_back(marker.get());
+    } else {
+        game().FindObjectsOfType(scratch.markers);
+    }
     if (targetLightmaps.capacity() < scratch.markers.size() && !scratch.spareLists.empty()) {
         targetLightmaps.swap(scratch.spareLists.back());
         scratch.spareLists.pop_back();

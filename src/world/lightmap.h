@@ -11,13 +11,13 @@ class MeshRenderer;
 class SceneObject;
 
 class LightmapBase : public Behaviour {
-public:
+  public:
     LS_COMPONENT(LightmapBase)
     int lightmapId = 0;
 };
 
 class LightmapInstance : public Behaviour {
-public:
+  public:
     LS_COMPONENT(LightmapInstance)
     LightmapInstance() = default;
     // The marker list is what Start found, not a setting: a copy finds its own.
@@ -25,9 +25,12 @@ public:
     ~LightmapInstance() override;
 
     int lightmapID = 0;  // the marker to copy from
+    // The marker itself, when whoever made this copy knows it (a patch laid on its spot): then
+    // start takes its light alone and looks through no other object.
+    Ref<LightmapBase> marker;
     std::vector<Ref<LightmapBase>> targetLightmaps;
 
-    void VisitRefs(RefVisitor& v) override { v(targetLightmaps); }
+    void VisitRefs(RefVisitor& v) override { v(marker, targetLightmaps); }
 
     void UpdateLightmap();
     void Start() override { UpdateLightmap(); }

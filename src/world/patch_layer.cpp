@@ -24,7 +24,8 @@ void PatchLayer::Start() {
 void PatchLayer::Lay(const SceneObject& segment) {
     spots_.clear();
     segment.GetComponentsInChildren(spots_);
-    const float behind = cleaner ? cleaner->transform().position().z : std::numeric_limits<float>::lowest();
+    const float behind =
+        cleaner ? cleaner->transform().position().z : std::numeric_limits<float>::lowest();
     for (const PatchSpot* spot : spots_) {
         if (spot->kind < 0 || static_cast<size_t>(spot->kind) >= patches.size()) continue;
         const SceneObject* patch = patches[static_cast<size_t>(spot->kind)].get();
@@ -32,10 +33,14 @@ void PatchLayer::Lay(const SceneObject& segment) {
         if (!patch || at.z <= behind) continue;
         // A template's own position is its lift above the spot.
         // Turned as the spot is, so a patch lies on the road as the segment's own parts do.
-        SceneObject* copy = game().Instantiate(*patch, at + patch->transform().localPosition(), spot->transform().rotation());
+        SceneObject* copy = game().Instantiate(*patch, at + patch->transform().localPosition(),
+                                               spot->transform().rotation());
         // Baked light under the spot, when the segment has it: the spot is the patch's marker.
-        const auto* marker = spot->object().GetComponent<LightmapBase>();
-        if (auto* light = copy->GetComponent<LightmapInstance>(); light && marker) light->lightmapID = marker->lightmapId;
+        auto* marker = spot->object().GetComponent<LightmapBase>();
+        if (auto* light = copy->GetComponent<LightmapInstance>(); light && marker) {
+            light->lightmapID = marker->lightmapId;
+            light->marker = marker;
+        }
         onRoad_.emplace_back(copy);
         ++laid;
     }
