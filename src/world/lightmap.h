@@ -11,13 +11,13 @@ class MeshRenderer;
 class SceneObject;
 
 class LightmapBase : public Behaviour {
-  public:
+public:
     LS_COMPONENT(LightmapBase)
     int lightmapId = 0;
 };
 
 class LightmapInstance : public Behaviour {
-  public:
+public:
     LS_COMPONENT(LightmapInstance)
     LightmapInstance() = default;
     // The marker list is what Start found, not a setting: a copy finds its own.

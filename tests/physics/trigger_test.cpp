@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, HiddenInsideTest,
 // A handler that hides or removes what it meets: later events of the same step about it
 // are dropped.
 class DropOnEnter : public Behaviour {
-  public:
+public:
     LS_COMPONENT(DropOnEnter)
     bool remove = false;
     int enters = 0;

@@ -13,13 +13,13 @@
 #include "core/keys.h"
 #include "core/physics/collider.h"
 #include "core/physics/rigid_body.h"
-#include "core/screen_cover.h"
 #include "core/ui.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
 #include "ride/steering_wheel_lean.h"
 #include "ride/wheel_rotator.h"
+#include "core/screen_cover.h"
 #include "scenes/back_key.h"
 #include "scenes/game_scenes.h"
 #include "scenes/hold_button.h"
@@ -30,8 +30,8 @@
 #include "world/pause_menu.h"
 #include "world/traffic_car.h"
 #include "world/traffic_car_wheel.h"
-#include "world/traffic_density.h"
 #include "world/vehicle_object_pooler.h"
+#include "world/traffic_density.h"
 #include "world/vehicle_spawner.h"
 
 namespace ls::scenes {
@@ -40,7 +40,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 class RideSceneTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { content = RegisterGameScenes(game); }
     void RunFor(double seconds) {
         for (long i = 0, n = std::lround(seconds / kFrame); i < n; ++i) game.Frame(kFrame);
@@ -167,8 +167,7 @@ TEST_F(RideSceneTest, ACarOffTheRoadIsGoneForGoodAndThePoolRefillsIt) {
     Ref<SceneObject> off(&cars[0]->object()), against(&cars[1]->object());
     const float z = BikeController::instance->transform().position().z + 60;
     off->transform().SetPosition({road.right() + road.barrierThickness + 6, 0, z});
-    against->transform().SetPosition(
-        {road.right() - against->GetComponent<BoxCollider>()->size().x / 2, 0, z + 20});
+    against->transform().SetPosition({road.right() - against->GetComponent<BoxCollider>()->size().x / 2, 0, z + 20});
     RunFor(0.5);
     EXPECT_FALSE(off) << "the car off the road is still there";
     EXPECT_TRUE(against) << "a car against the barrier was removed";
@@ -183,8 +182,8 @@ TEST_F(RideSceneTest, ACarOffTheRoadIsGoneForGoodAndThePoolRefillsIt) {
 // beyond them, the ride starts inside a lane, and traffic comes into every lane
 // and only onto lanes, from the first cars placed at the start to those the spawner brings.
 TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyLanes) {
-    const std::map<std::string, int> kLanes{
-        {"Harbour City", 4}, {"Pine Valley", 3}, {"Desert Dusk", 5}, {"Night City", 4}};
+    const std::map<std::string, int> kLanes{{"Harbour City", 4}, {"Pine Valley", 3}, {"Desert Dusk", 5},
+                                            {"Night City", 4}};
     ASSERT_EQ(content->environments.size(), kLanes.size());
     const float width = content->environments[0].road.laneWidth;
     for (int env = 0; env < static_cast<int>(content->environments.size()); ++env) {
@@ -212,24 +211,19 @@ TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyL
             if (part->name() == "EdgeLeft") lines.push_back(b.min().x - 0.05f);
             if (part->name() == "EdgeRight") lines.push_back(b.max().x + 0.05f);
             if (part->name() == "Dash") lines.push_back(b.center.x);
-            if (part->name() == "Asphalt")
-                std::tie(asphaltLeft, asphaltRight) = std::pair(b.min().x, b.max().x);
+            if (part->name() == "Asphalt") std::tie(asphaltLeft, asphaltRight) = std::pair(b.min().x, b.max().x);
         }
         std::sort(lines.begin(), lines.end());
-        lines.erase(std::unique(lines.begin(), lines.end(),
-                                [](float a, float b) { return std::abs(a - b) < 0.01f; }),
+        lines.erase(std::unique(lines.begin(), lines.end(), [](float a, float b) { return std::abs(a - b) < 0.01f; }),
                     lines.end());
         ASSERT_EQ(lines.size(), static_cast<size_t>(lanes + 1)) << "lane lines";
-        for (size_t i = 1; i < lines.size(); ++i)
-            EXPECT_NEAR(lines[i] - lines[i - 1], width, 0.01f);
+        for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i] - lines[i - 1], width, 0.01f);
         EXPECT_LE(asphaltLeft, lines.front());
         EXPECT_GE(asphaltRight, lines.back());
 
         // The barriers' inner faces stand on the asphalt's edges, the off-road volumes beyond.
-        const float wallLeft =
-            game.FindByName("RoadEdgeLeft")->GetComponent<BoxCollider>()->bounds().max().x;
-        const float wallRight =
-            game.FindByName("RoadEdgeRight")->GetComponent<BoxCollider>()->bounds().min().x;
+        const float wallLeft = game.FindByName("RoadEdgeLeft")->GetComponent<BoxCollider>()->bounds().max().x;
+        const float wallRight = game.FindByName("RoadEdgeRight")->GetComponent<BoxCollider>()->bounds().min().x;
         EXPECT_NEAR(wallLeft, asphaltLeft, 0.01f);
         EXPECT_NEAR(wallRight, asphaltRight, 0.01f);
         std::vector<DeadTrigger*> offRoad;
@@ -237,21 +231,18 @@ TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyL
         ASSERT_EQ(offRoad.size(), 2u);
         for (const DeadTrigger* volume : offRoad) {
             const Bounds b = volume->object().GetComponent<BoxCollider>()->bounds();
-            EXPECT_TRUE(b.max().x < wallLeft - 0.5f || b.min().x > wallRight + 0.5f)
-                << volume->object().name();
+            EXPECT_TRUE(b.max().x < wallLeft - 0.5f || b.min().x > wallRight + 0.5f) << volume->object().name();
         }
 
         const auto* spawner = game.FindObjectOfType<VehicleSpawner>();
         ASSERT_NE(spawner, nullptr);
-        EXPECT_EQ(spawner->Lines.size(), static_cast<size_t>(lanes + 1))
-            << "one marker per lane, and the unused last";
+        EXPECT_EQ(spawner->Lines.size(), static_cast<size_t>(lanes + 1)) << "one marker per lane, and the unused last";
         ASSERT_NE(BikeController::instance, nullptr);
         // The ride starts inside a lane, clear of every line: no line to sit on from the start.
         const float bikeX = BikeController::instance->transform().position().x;
         EXPECT_GT(bikeX, lines.front());
         EXPECT_LT(bikeX, lines.back());
-        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                                 [&](float x) { return std::abs(x - bikeX) < width / 4; }))
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [&](float x) { return std::abs(x - bikeX) < width / 4; }))
             << "the ride starts at x = " << bikeX << ", on a lane line";
 
         // Where each car is when it comes onto the road, at the start and from the spawner.
@@ -268,12 +259,9 @@ TEST_F(RideSceneTest, EachRoadIsAsWideAsItsLanesAndTrafficFillsEveryLaneAndOnlyL
                     if (now && !shown[copy.get()]) {
                         ++cars;
                         const float x = copy->transform().position().x;
-                        const auto lane = std::find_if(lines.begin() + 1, lines.end(),
-                                                       [&](float line) { return x < line; });
-                        ASSERT_NE(lane, lines.end())
-                            << "a car came at x = " << x << ", beyond the lanes";
-                        EXPECT_NEAR(x, (*lane + *(lane - 1)) / 2, 0.05f)
-                            << "a car came off its lane's middle";
+                        const auto lane = std::find_if(lines.begin() + 1, lines.end(), [&](float line) { return x < line; });
+                        ASSERT_NE(lane, lines.end()) << "a car came at x = " << x << ", beyond the lanes";
+                        EXPECT_NEAR(x, (*lane + *(lane - 1)) / 2, 0.05f) << "a car came off its lane's middle";
                         lanesUsed.insert(static_cast<int>(lane - lines.begin()) - 1);
                     }
                     if (copy) shown[copy.get()] = now;
@@ -303,8 +291,7 @@ TEST_F(RideSceneTest, TheCitysBusRollsOnWheelsDrivenByTheVerticalAxis) {
         Ride(0);
         // The first wheel-driven copy on the road, in the pool's order, is the same bus each time.
         TrafficCar_Wheel* pusher = nullptr;
-        for (const auto& [original, copies] :
-             game.FindObjectOfType<VehicleObjectPooler>()->pooledObjects)
+        for (const auto& [original, copies] : game.FindObjectOfType<VehicleObjectPooler>()->pooledObjects)
             for (const Ref<SceneObject>& copy : copies)
                 if (copy && copy->activeInHierarchy() && copy->GetComponent<TrafficCar_Wheel>() &&
                     (!pusher || copy->transform().position().z < pusher->transform().position().z))
@@ -315,8 +302,7 @@ TEST_F(RideSceneTest, TheCitysBusRollsOnWheelsDrivenByTheVerticalAxis) {
         EXPECT_FLOAT_EQ(pusher->moveSpeed, drive.push);
         const RigidBody* body = bus.GetComponent<RigidBody>();
         EXPECT_EQ(body->centerOfMass(), drive.centreOfMass);
-        EXPECT_LT(body->centerOfMass().y, bus.GetComponent<BoxCollider>()->center().y)
-            << "the centre of mass is not low";
+        EXPECT_LT(body->centerOfMass().y, bus.GetComponent<BoxCollider>()->center().y) << "the centre of mass is not low";
         ASSERT_EQ(pusher->wheel_Colliders.size(), 4u);
         for (const Ref<WheelCollider>& wheel : pusher->wheel_Colliders) {
             ASSERT_TRUE(wheel);
@@ -327,16 +313,14 @@ TEST_F(RideSceneTest, TheCitysBusRollsOnWheelsDrivenByTheVerticalAxis) {
         RunFor(3);
         ASSERT_TRUE(bus.activeInHierarchy());
         const float speed = body->velocity().z;
-        ahead[axis] =
-            bus.transform().position().z - BikeController::instance->transform().position().z;
+        ahead[axis] = bus.transform().position().z - BikeController::instance->transform().position().z;
         if (axis == 0) {
             EXPECT_GT(speed, 12);
             EXPECT_LT(speed, 35);
             std::vector<TrafficCar*> cars;
             game.FindObjectsOfType(cars);
             for (const TrafficCar* car : cars)
-                EXPECT_GT((car->transform().rotation() * Vec3(0, 1, 0)).y, 0.999f)
-                    << car->object().name() << " tipped";
+                EXPECT_GT((car->transform().rotation() * Vec3(0, 1, 0)).y, 0.999f) << car->object().name() << " tipped";
             // Ten seconds of pause and the bus goes on at the speed it had.
             game.SetTimeScale(0);
             RunFor(10);
@@ -372,8 +356,7 @@ TEST_F(RideSceneTest, AtNightTheRoadAndItsPatchesCarryBakedLight) {
             if (to[k]->lightmapIndex == static_cast<int>(i)) ++baked;
         }
         EXPECT_GT(baked, 20) << "the road surface and what lies low beside it";
-        EXPECT_EQ(pool->roadManager_[i]->GetComponent<MeshRenderer>()->lightmapIndex,
-                  static_cast<int>(i));
+        EXPECT_EQ(pool->roadManager_[i]->GetComponent<MeshRenderer>()->lightmapIndex, static_cast<int>(i));
         // Lamp pools: bright texels, on a mostly dark map.
         const std::vector<uint8_t>& map = set->maps[i];
         ASSERT_EQ(map.size(), static_cast<size_t>(set->width * set->height * 3));
@@ -392,9 +375,8 @@ TEST_F(RideSceneTest, AtNightTheRoadAndItsPatchesCarryBakedLight) {
         const auto* taken = patch->GetComponent<LightmapInstance>();
         const auto* renderer = patch->GetComponent<MeshRenderer>();
         ASSERT_TRUE(taken && renderer);
-        const auto spot = std::find_if(markers.begin(), markers.end(), [&](LightmapBase* m) {
-            return m->lightmapId == taken->lightmapID;
-        });
+        const auto spot = std::find_if(markers.begin(), markers.end(),
+                                       [&](LightmapBase* m) { return m->lightmapId == taken->lightmapID; });
         ASSERT_NE(spot, markers.end()) << "a patch whose spot is not on the road";
         const Vec3 under = (*spot)->transform().position(), at = patch->transform().position();
         EXPECT_NEAR(under.x, at.x, 1e-3f);
@@ -415,8 +397,7 @@ TEST_F(RideSceneTest, AtNightTheRoadAndItsPatchesCarryBakedLight) {
     ASSERT_FALSE(patches.empty());
     for (SceneObject* patch : patches) {
         EXPECT_EQ(patch->GetComponent<MeshRenderer>()->lightmapIndex, -1);
-        EXPECT_EQ(patch->GetComponent<LightmapInstance>(), nullptr)
-            << "no light to look for by day";
+        EXPECT_EQ(patch->GetComponent<LightmapInstance>(), nullptr) << "no light to look for by day";
     }
     const auto* day = game.FindObjectOfType<EnviromentPooling>();
     EXPECT_EQ(day->roadManager_[0]->GetComponent<MeshRenderer>()->lightmapIndex, -1);
@@ -429,8 +410,7 @@ TEST_F(RideSceneTest, TheEndPanelsShowOneAndFourTenthsSecondsAfterTheEnding) {
         GameManager* manager = GameManager::instance;
         ASSERT_NE(manager, nullptr);
         complete ? manager->BeforeComplete() : manager->beForeFailed();
-        SceneObject* panel =
-            complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        SceneObject* panel = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
         ASSERT_NE(panel, nullptr);
         RunFor(1.35);
         EXPECT_FALSE(panel->activeInHierarchy());
@@ -455,8 +435,7 @@ TEST_F(RideSceneTest, PausingAnEndedRideOpensNoPanelAndKeepsTheResultStill) {
         EXPECT_FALSE(pause->pauseMenu->activeInHierarchy()) << "paused before the result panel";
         EXPECT_EQ(game.clock().timeScale, 1);
         RunFor(1.5);
-        SceneObject* panel =
-            complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        SceneObject* panel = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
         EXPECT_TRUE(panel->activeInHierarchy());
         for (int press = 0; press < 2; ++press) {
             PressBackKey(game);
@@ -499,15 +478,12 @@ TEST_F(RideSceneTest, AHardHitAfterTheRideHasEndedIsACrashThatKeepsTheDecidedEnd
         EXPECT_FALSE(bike->enabled()) << "no crash after the ride had ended";
         EXPECT_TRUE(bike->object().GetComponent<RigidBody>()->isKinematic());
         RunFor(1);  // past the end panel's 1.4 s
-        SceneObject* mine =
-            complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
-        SceneObject* other =
-            complete ? manager->LevelFailedPNL.get() : manager->LevelCompletePNL.get();
+        SceneObject* mine = complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        SceneObject* other = complete ? manager->LevelFailedPNL.get() : manager->LevelCompletePNL.get();
         EXPECT_TRUE(mine->activeInHierarchy());
         EXPECT_FALSE(other->activeInHierarchy());
         EXPECT_EQ(game.clock().timeScale, 0);
-        EXPECT_EQ(game.store().GetInt(keys::kSelectedStage), selected + (complete ? 1 : 0))
-            << "one stage on, not two";
+        EXPECT_EQ(game.store().GetInt(keys::kSelectedStage), selected + (complete ? 1 : 0)) << "one stage on, not two";
         RunFor(5);  // the crash's own ending, 3 s on, is held still by the end panel
         EXPECT_FALSE(other->activeInHierarchy());
     }
@@ -568,18 +544,15 @@ TEST_F(RideSceneTest, HeldControlsMoveNothingWhileGameTimeStandsStill) {
         const RidePose before = PoseOf(game);
         hold(2);
         const RidePose after = PoseOf(game);
-        EXPECT_EQ(after.speedFactor, before.speedFactor)
-            << "the throttle ramp climbed in real time";
+        EXPECT_EQ(after.speedFactor, before.speedFactor) << "the throttle ramp climbed in real time";
         EXPECT_EQ(after.steerInput, before.steerInput);
         EXPECT_EQ(after.z, before.z);
         // Turns to within rounding: a pull by nothing still renormalises.
-        const std::pair<const char*, std::pair<Quat, Quat>> turns[] = {
-            {"body", {before.body, after.body}},
-            {"handlebar", {before.handlebar, after.handlebar}},
-            {"wheel", {before.wheel, after.wheel}},
-            {"camera", {before.camera, after.camera}}};
-        for (const auto& [name, pair] : turns)
-            EXPECT_LT(AngleBetween(pair.first, pair.second), 1e-3f) << name;
+        const std::pair<const char*, std::pair<Quat, Quat>> turns[] = {{"body", {before.body, after.body}},
+                                                                       {"handlebar", {before.handlebar, after.handlebar}},
+                                                                       {"wheel", {before.wheel, after.wheel}},
+                                                                       {"camera", {before.camera, after.camera}}};
+        for (const auto& [name, pair] : turns) EXPECT_LT(AngleBetween(pair.first, pair.second), 1e-3f) << name;
 
         paused ? pause->Resume() : game.Remove(cover);
         hold(kFrame);
@@ -594,8 +567,7 @@ TEST_F(RideSceneTest, HeldControlsMoveNothingWhileGameTimeStandsStill) {
 TEST_F(RideSceneTest, AHeldControlHiddenWhilePressedReleasesExactlyOnce) {
     for (const int from : {0, 1})
         for (const int throttleMode : {0, 1}) {
-            SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " +
-                         std::to_string(throttleMode));
+            SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " + std::to_string(throttleMode));
             SceneObject* throttle = RideWithThrottleShown(from, throttleMode);
             ASSERT_NE(throttle, nullptr);
             BikeController* bike = BikeController::instance;
@@ -639,8 +611,7 @@ TEST_F(RideSceneTest, AHeldControlHiddenWhilePressedReleasesExactlyOnce) {
 TEST_F(RideSceneTest, AThrottleHeldAsTheRideEndsStaysOffThroughASteeringSwitch) {
     for (const int from : {0, 1})
         for (const int throttleMode : {0, 1}) {
-            SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " +
-                         std::to_string(throttleMode));
+            SCOPED_TRACE("steering " + std::to_string(from) + ", throttle mode " + std::to_string(throttleMode));
             SceneObject* throttle = RideWithThrottleShown(from, throttleMode);
             ASSERT_NE(throttle, nullptr);
             BikeController* bike = BikeController::instance;
@@ -660,8 +631,7 @@ TEST_F(RideSceneTest, AThrottleHeldAsTheRideEndsStaysOffThroughASteeringSwitch) 
             RunFor(0.1);
             pause->SteerMode(from);
             RunFor(0.1);
-            EXPECT_FALSE(input->controlsParent->activeInHierarchy())
-                << "the controls came back after the ending";
+            EXPECT_FALSE(input->controlsParent->activeInHierarchy()) << "the controls came back after the ending";
             EXPECT_FALSE(bike->isThrottle);
             EXPECT_EQ(game.store().GetInt(keys::kSteerMode), from) << "the choice is still saved";
             button->pressed = false;

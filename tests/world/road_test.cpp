@@ -14,7 +14,7 @@ namespace ls::test {
 namespace {
 
 class RoadTest : public WorldTest {
-  protected:
+protected:
     // A segment template modelled across x (the pool turns it a quarter turn onto the
     // road), `length` metres long, with its trigger and its hidden gate.
     SceneObject* MakeSegment(const std::string& name, float length) {
@@ -32,11 +32,10 @@ class RoadTest : public WorldTest {
         return root;
     }
     EnviromentPooling* MakeRoad(const std::vector<SceneObject*>& segments, int startIndex = 0) {
-        pool =
-            game.CreateObject("Road")->AddComponent<EnviromentPooling>([&](EnviromentPooling& p) {
-                for (SceneObject* s : segments) p.road_.emplace_back(s);
-                p.roadIndex = startIndex;
-            });
+        pool = game.CreateObject("Road")->AddComponent<EnviromentPooling>([&](EnviromentPooling& p) {
+            for (SceneObject* s : segments) p.road_.emplace_back(s);
+            p.roadIndex = startIndex;
+        });
         Frames(1);
         return pool;
     }
@@ -75,8 +74,7 @@ struct StartCase {
 class RoadStartTest : public RoadTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(RoadStartTest, FirstTriggerPlacesTheSegmentAfterTheStartOne) {
-    MakeRoad({MakeSegment("a", 30), MakeSegment("b", 50), MakeSegment("c", 70)},
-             GetParam().roadIndex);
+    MakeRoad({MakeSegment("a", 30), MakeSegment("b", 50), MakeSegment("c", 70)}, GetParam().roadIndex);
     const size_t shown = GetParam().shown, placed = GetParam().placed;
     EXPECT_TRUE(Copy(shown)->activeSelf());
     pool->PoolEnviroment(Copy(shown));
@@ -88,9 +86,8 @@ TEST_P(RoadStartTest, FirstTriggerPlacesTheSegmentAfterTheStartOne) {
 
 // A start index outside the list starts at the first segment.
 INSTANTIATE_TEST_SUITE_P(Indices, RoadStartTest,
-                         ::testing::Values(StartCase{0, 0, 1}, StartCase{1, 1, 2},
-                                           StartCase{2, 2, 0}, StartCase{5, 0, 1},
-                                           StartCase{-1, 0, 1}));
+                         ::testing::Values(StartCase{0, 0, 1}, StartCase{1, 1, 2}, StartCase{2, 2, 0},
+                                           StartCase{5, 0, 1}, StartCase{-1, 0, 1}));
 
 TEST_F(RoadTest, SegmentsFollowInCyclesAndKeepTheirPlaceUntilTheirTurn) {
     MakeRoad({MakeSegment("a", 30), MakeSegment("b", 50), MakeSegment("c", 70)});
@@ -105,8 +102,7 @@ TEST_F(RoadTest, SegmentsFollowInCyclesAndKeepTheirPlaceUntilTheirTurn) {
 
 TEST_F(RoadTest, RootWithoutLengthPutsTheNextSegmentOnTheCurrentOne) {
     MakeRoad({MakeSegment("flat", 0), MakeSegment("b", 50)});
-    Copy(0)->transform().SetLocalScale(
-        {0, 1, 0});  // flat across the road too, so turning adds no length
+    Copy(0)->transform().SetLocalScale({0, 1, 0});  // flat across the road too, so turning adds no length
     Copy(0)->transform().SetPosition({2, 1, 25});
     pool->PoolEnviroment(Copy(0));
     EXPECT_EQ(Copy(1)->transform().position(), Vec3(2, 1, 25));
@@ -145,11 +141,9 @@ class GateTest : public RoadTest, public ::testing::WithParamInterface<GateCase>
 
 TEST_P(GateTest, GatesShowOnlyInTheModesThatCountCheckpoints) {
     SetMode(GetParam().mode);
-    game.CreateObject("Stage")->AddComponent<LevelData>(
-        [&](LevelData& d) { d.SelectedType = GetParam().mission; });
+    game.CreateObject("Stage")->AddComponent<LevelData>([&](LevelData& d) { d.SelectedType = GetParam().mission; });
     MakeRoad({MakeSegment("a", 40), MakeSegment("b", 40)});
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(Copy(i)->Find("blue")->activeSelf(), GetParam().shown) << i;
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(Copy(i)->Find("blue")->activeSelf(), GetParam().shown) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GateTest,
@@ -263,8 +257,8 @@ TEST_P(SpawnPointTest, CreatesTheChosenBikeWhereItStands) {
 
 // A stored bike this scene has no template for rides bike 0.
 INSTANTIATE_TEST_SUITE_P(Stored, SpawnPointTest,
-                         ::testing::Values(BikeCase{0, "Bike0"}, BikeCase{2, "Bike2"},
-                                           BikeCase{3, "Bike0"}, BikeCase{-1, "Bike0"}));
+                         ::testing::Values(BikeCase{0, "Bike0"}, BikeCase{2, "Bike2"}, BikeCase{3, "Bike0"},
+                                           BikeCase{-1, "Bike0"}));
 
 }  // namespace
 }  // namespace ls::test

@@ -56,7 +56,7 @@ PhysicsWorld::Impl::~Impl() {
     for (BodyRecord* b : bodies) delete b;
     FreeReleased();
     for (void* storage : spareColliderStorage)
-        ::operator delete (storage, std::align_val_t{alignof(ColliderRecord)});
+        ::operator delete(storage, std::align_val_t{alignof(ColliderRecord)});
 }
 
 // ---- PhysicsWorld -----------------------------------------------------------

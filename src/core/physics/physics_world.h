@@ -47,7 +47,7 @@ struct ColliderRecord;
 }  // namespace physics
 
 class PhysicsWorld {
-  public:
+public:
     explicit PhysicsWorld(Game& game);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -76,7 +76,7 @@ class PhysicsWorld {
     Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 metresPerSecondSquared) { gravity_ = metresPerSecondSquared; }
 
-  private:
+private:
     friend class RigidBody;
     friend class Collider;
     struct Impl;

@@ -23,7 +23,7 @@ namespace physics {
 // Which pairs Bullet may even look at: never within one body, never two static colliders,
 // solids only when one side is dynamic; triggers whenever a body takes part.
 class PairFilter final : public btOverlapFilterCallback {
-  public:
+public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         // Placeholders touch only each other.
         if (IsPlaceholder(p0) || IsPlaceholder(p1)) return IsPlaceholder(p0) && IsPlaceholder(p1);
@@ -37,7 +37,7 @@ class PairFilter final : public btOverlapFilterCallback {
         return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
     }
 
-  private:
+private:
     static bool IsPlaceholder(const btBroadphaseProxy* p) {
         return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() ==
                kPlaceholderProxy;
@@ -46,7 +46,7 @@ class PairFilter final : public btOverlapFilterCallback {
 
 // Bullet's solver, with room in its working lists for a number of bodies and contact points.
 class Solver final : public btSequentialImpulseConstraintSolver {
-  public:
+public:
     void Reserve(int bodies, int contacts) {
         m_tmpSolverBodyPool.reserve(bodies + 1);
         m_tmpSolverContactConstraintPool.reserve(contacts);
@@ -107,7 +107,7 @@ struct Receiver {
 
 // Exact ray tests against the solid shapes the broadphase hands over.
 class RayProbe final : public btBroadphaseRayCallback {
-  public:
+public:
     RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip);
 
     bool process(const btBroadphaseProxy* proxy) override;
@@ -117,7 +117,7 @@ class RayProbe final : public btBroadphaseRayCallback {
     Vec3 normal{0, 0, 0};
     float distance() const { return best_; }
 
-  private:
+private:
     void Test(ColliderRecord& c, const btTransform& t, BodyRecord* body);
     bool HitBox(Vec3 half, const btTransform& t, float& at, Vec3& n) const;
     bool HitSphere(float r, const btTransform& t, float& at, Vec3& n) const;
