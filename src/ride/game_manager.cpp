@@ -15,6 +15,7 @@
 #include "world/level_data.h"
 #include "world/level_manager.h"
 #include "world/stored_choices.h"
+#include "world/world_util.h"
 
 namespace ls {
 
@@ -22,10 +23,6 @@ namespace {
 
 constexpr int kStagesDone = 10;   // "UnlockedStage" once the last of the ten stages is done
 constexpr double kPanelDelay = 1.4;  // seconds of game time from the ending to its panel
-
-void Show(const Ref<SceneObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
 
 void SetText(const Ref<Label>& label, std::string text) {
     if (label) label->text = std::move(text);

@@ -8,6 +8,7 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/wheelie.h"
+#include "world/world_util.h"
 
 namespace ls {
 
@@ -15,10 +16,6 @@ namespace {
 
 constexpr float kTiltDeadZone = 0.045f;  // g
 constexpr float kTiltGain = 15.0f;
-
-void Show(const Ref<SceneObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
 
 }  // namespace
 

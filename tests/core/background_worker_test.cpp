@@ -15,7 +15,7 @@
 namespace ls {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done) {
+bool WaitFor(const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
@@ -32,7 +32,7 @@ TEST(BackgroundWorkerTest, JobsRunOffTheMainThreadInOrderAndFinishInTheCallPass)
             order.push_back(i);
             threads[size_t(i)] = std::this_thread::get_id();
         }));
-    ASSERT_TRUE(WaitUntil([&] { return worker.outstanding() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return worker.outstanding() == 0; }));
     for (const JobPtr& job : jobs) EXPECT_FALSE(job->isDone()) << "done before the call pass";
     EXPECT_EQ(queue.pendingCount(), 3u);
     queue.RunPosted();
@@ -55,7 +55,7 @@ TEST(BackgroundWorkerTest, GoesWithoutRunningWhatIsStillQueued) {
             ++ran;
         });
         for (int i = 0; i < 5; ++i) worker.Run([&] { ++ran; });
-        ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+        ASSERT_TRUE(WaitFor([&] { return started.load(); }));
         EXPECT_EQ(worker.outstanding(), 6u);
         releaser = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

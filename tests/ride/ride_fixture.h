@@ -16,10 +16,9 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/sound_synth.h"
+#include "support/frame_rate.h"
 
 namespace ls::test {
-
-inline constexpr double kFrame = 1.0 / 60;
 
 class RideTest : public ::testing::Test {
 protected:

@@ -16,11 +16,12 @@
 #include "scenes/game_scenes.h"
 #include "world/ride_summary.h"
 #include "world/score_trigger.h"
+#include "support/frame_rate.h"
 
 namespace ls::scenes {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
 constexpr int kCoinsBefore = 1000;
 
 void RunFor(Game& game, double seconds) {

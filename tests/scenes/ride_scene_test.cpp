@@ -33,11 +33,12 @@
 #include "world/vehicle_object_pooler.h"
 #include "world/traffic_density.h"
 #include "world/vehicle_spawner.h"
+#include "support/frame_rate.h"
 
 namespace ls::scenes {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
 
 class RideSceneTest : public ::testing::Test {
 protected:

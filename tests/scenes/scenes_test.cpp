@@ -30,11 +30,12 @@
 #include "world/next_trigger.h"
 #include "world/vehicle_object_pooler.h"
 #include "world/vehicle_spawner.h"
+#include "support/frame_rate.h"
 
 namespace ls::scenes {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
 
 class SceneTest : public ::testing::Test {
 protected:

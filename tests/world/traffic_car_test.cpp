@@ -86,14 +86,14 @@ TEST_F(TrafficCarTest, PushesItselfForwardOnlyWhileActive) {
 
 enum class Change { Left, Right, None, ByDraw };
 
-struct LaneCase {
+struct LaneChangeCase {
     const char* name;
     const char* leftTag;  // what stands in the lane to the left; "" nothing
     const char* rightTag;
     Change change;
 };
 
-class LaneChangeTest : public TrafficCarTest, public ::testing::WithParamInterface<std::tuple<LaneCase, int>> {
+class LaneChangeTest : public TrafficCarTest, public ::testing::WithParamInterface<std::tuple<LaneChangeCase, int>> {
 protected:
     // A blocker running along the lane beside the car, clear of the car when it changes lane.
     void Blocker(const char* tag, float x) {
@@ -140,13 +140,13 @@ TEST_P(LaneChangeTest, ChangesOnceIntoAClearLaneWithItsIndicator) {
 // "Road" bodies block only right-hand changes.
 INSTANTIATE_TEST_SUITE_P(
     Sides, LaneChangeTest,
-    ::testing::Combine(::testing::Values(LaneCase{"Clear", "", "", Change::ByDraw},
-                                         LaneCase{"CarLeft", "Traffic Car", "", Change::Right},
-                                         LaneCase{"CarRight", "", "Traffic Car", Change::Left},
-                                         LaneCase{"CarsBothSides", "Traffic Car", "Traffic Car", Change::None},
-                                         LaneCase{"RoadRight", "", "Road", Change::Left},
-                                         LaneCase{"RoadLeft", "Road", "", Change::ByDraw},
-                                         LaneCase{"CarLeftRoadRight", "Traffic Car", "Road", Change::None}),
+    ::testing::Combine(::testing::Values(LaneChangeCase{"Clear", "", "", Change::ByDraw},
+                                         LaneChangeCase{"CarLeft", "Traffic Car", "", Change::Right},
+                                         LaneChangeCase{"CarRight", "", "Traffic Car", Change::Left},
+                                         LaneChangeCase{"CarsBothSides", "Traffic Car", "Traffic Car", Change::None},
+                                         LaneChangeCase{"RoadRight", "", "Road", Change::Left},
+                                         LaneChangeCase{"RoadLeft", "Road", "", Change::ByDraw},
+                                         LaneChangeCase{"CarLeftRoadRight", "Traffic Car", "Road", Change::None}),
                        ::testing::Values(1, 2, 3, 4)),
     [](const auto& p) { return std::string(std::get<0>(p.param).name) + "_" + std::to_string(std::get<1>(p.param)); });
 

@@ -19,10 +19,9 @@
 #include "world/collision_controller.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
+#include "support/frame_rate.h"
 
 namespace ls::test {
-
-inline constexpr double kFrame = 1.0 / 60;
 
 class WorldTest : public ::testing::Test {
 protected:

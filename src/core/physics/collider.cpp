@@ -3,14 +3,16 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/physics/physics_records.h"
 #include "core/physics/physics_world.h"
 #include "core/physics/rigid_body.h"
 #include "core/scene_object.h"
 
 namespace ls {
 
+using physics::Finite;
+
 namespace {
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 

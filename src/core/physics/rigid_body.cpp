@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/physics/physics_records.h"
 #include "core/physics/physics_world.h"
 #include "core/scene_object.h"
 
 namespace ls {
 
-namespace {
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+using physics::Finite;
 
 RigidBody::RigidBody(const RigidBody& other)
     : Component(other),
