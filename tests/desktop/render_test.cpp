@@ -201,6 +201,38 @@ TEST_F(RenderTest, ARideSizedSceneTakesFewDrawCalls) {
     EXPECT_GE(stats.instances, 100);
 }
 
+// What each frame streams goes round the renderer's rings a few times over here (300 boxes and
+// their shadows are about 67 KB a frame, 200 pictures and a label about 35 KB), and every lap
+// draws the same picture as the first frame.
+TEST_F(RenderTest, StreamedFrameDataLapsItsRingsWithoutChangingThePicture) {
+    AddCamera(h.game(), {0, 12, -30}, {20, 0, 0});
+    AddSun(h.game());
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 15; ++z)
+            AddMesh(h.game(), PrimitiveMesh::Box, {float(x - 10) * 2, 0, float(z) * 2},
+                    {1, 1 + 0.1f * float(z % 5), 1},
+                    {0.2f + 0.04f * float(x), 0.5f, 0.9f - 0.05f * float(z), 1});
+    SceneObject* canvas = AddCanvas(h.game());
+    for (int i = 0; i < 200; ++i)
+        AddRect(h.game(), canvas, {0, 1}, {10.0f + 12 * float(i % 40), -10.0f - 12 * float(i / 40)},
+                {10, 10})
+            ->AddComponent<Image>([&](Image& image) {
+                image.tint = {1, 0.1f * float(i % 10), 0, 1};
+            });
+    AddRect(h.game(), canvas, {0.5f, 0.1f}, {0, 0}, {600, 60})->AddComponent<Label>([](Label& l) {
+        l.text = "The same words on every lap";
+    });
+    h.Frames(1);
+    const Screenshot first = h.Capture();
+    h.Frames(40);
+    const Screenshot later = h.Capture();
+    ASSERT_EQ(later.rgb.size(), first.rgb.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < first.rgb.size(); ++i) differing += first.rgb[i] != later.rgb[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(Centre(first).DistanceTo(PixelAt(first, 2, first.height - 2)), 30) << "nothing drawn";
+}
+
 TEST_F(RenderTest, WithoutACameraTheUiStillDraws) {
     SceneObject* canvas = AddCanvas(h.game());
     AddRect(h.game(), canvas, {0.5f, 0.5f}, {0, 0}, {200, 200})->AddComponent<Image>([](Image& i) {

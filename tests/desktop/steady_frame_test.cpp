@@ -1,10 +1,12 @@
 // A steady desktop ride frame allocates nothing on the main thread: the scene and UI renderers,
 // text layout and the font atlas, the mixer's voices and the input mapper, with the autopilot
-// riding past traffic (the GL driver's own threads are not counted).
+// riding past traffic (the GL driver's own threads are not counted). Nor does it have the
+// driver make buffer storage: what a frame streams goes into buffers made before it.
 #include <gtest/gtest.h>
 
 #include "core/keys.h"
 #include "desktop/desktop_harness.h"
+#include "desktop/gl_buffer_counter.h"
 #include "platform/sdl/ride_bindings.h"
 #include "play/autopilot.h"
 #include "ride/bike_controller.h"
@@ -41,13 +43,18 @@ TEST_P(DesktopSteadyFrame, RideFramesAllocateNothing) {
     ASSERT_NE(collisions, nullptr);
     const int passesBefore = collisions->ScoreCounter;
     size_t allocations = 0;
+    const GlBufferCounts buffersBefore = GlBufferCountsSoFar();
     for (int frame = 0; frame < 480; ++frame) {
         ThreadAllocationScope scope;
         h.app().Step(1.0 / 60);
         allocations += scope.count();
     }
+    const GlBufferCounts buffersAfter = GlBufferCountsSoFar();
     EXPECT_GT(collisions->ScoreCounter, passesBefore) << "no close pass to show anything";
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(buffersAfter.storages - buffersBefore.storages, 0u)
+        << (buffersAfter.bytes - buffersBefore.bytes) / 480 << " bytes of new storage a frame";
+    EXPECT_EQ(buffersAfter.names - buffersBefore.names, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DesktopSteadyFrame, ::testing::Values(0, 3));

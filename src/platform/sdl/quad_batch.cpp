@@ -9,8 +9,12 @@
 
 namespace ls::desktop {
 
+namespace {
+// A few frames of a busy menu's quads and text.
+constexpr size_t kStreamBytes = size_t(1) << 19;
+}  // namespace
+
 QuadBatch::~QuadBatch() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
@@ -25,9 +29,8 @@ bool QuadBatch::Init(FontAtlas& font, GLuint atlas, Log& log) {
     glUniform1i(program_.Uniform("uFont"), 1);
 
     glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    stream_.Init(kStreamBytes);
     const auto stride = GLsizei(sizeof(QuadVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -96,13 +99,10 @@ void QuadBatch::Flush() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const size_t bytes = vertices_.size() * sizeof(QuadVertex);
-    if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-    // Fresh storage each time, so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    // At a whole vertex, so the draw can start there.
+    const size_t at =
+        stream_.Write(vertices_.data(), vertices_.size() * sizeof(QuadVertex), sizeof(QuadVertex));
+    glDrawArrays(GL_TRIANGLES, GLint(at / sizeof(QuadVertex)), GLsizei(vertices_.size()));
     glBindVertexArray(0);
     if (stats_) {
         ++stats_->drawCalls;

@@ -1,5 +1,5 @@
 #pragma once
-// Textured, coloured triangles gathered into one dynamic vertex buffer and drawn in as
+// Textured, coloured triangles gathered into one streamed vertex buffer and drawn in as
 // few calls as the pictures allow: every built-in picture and every glyph share a draw.
 #include <GLES3/gl3.h>
 
@@ -8,6 +8,7 @@
 
 #include "core/math.h"
 #include "platform/sdl/gl_program.h"
+#include "platform/sdl/stream_buffer.h"
 
 namespace ls::desktop {
 
@@ -47,9 +48,9 @@ class QuadBatch {
     FontAtlas* font_ = nullptr;
     DrawStats* stats_ = nullptr;
     GlProgram program_;
-    GLuint vao_ = 0, vbo_ = 0, fontTexture_ = 0, atlas_ = 0, texture_ = 0;
+    GLuint vao_ = 0, fontTexture_ = 0, atlas_ = 0, texture_ = 0;
     GLint matrixLocation_ = -1;
-    size_t capacity_ = 0;
+    StreamBuffer stream_;
     std::vector<QuadVertex> vertices_;
 };
 

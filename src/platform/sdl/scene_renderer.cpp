@@ -45,6 +45,8 @@ bool SphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
 
 // Model matrix, colour, emission (w: light-map layer + 1, 0 for none), light-map scale/offset.
 constexpr int kInstanceVectors = 7;
+// A few frames of a busy ride's instances, shadow casters included.
+constexpr size_t kInstanceStreamBytes = size_t(1) << 20;
 
 void SetInstanceAttributes(size_t byteOffset) {
     const auto stride = GLsizei(sizeof(float) * 4 * kInstanceVectors);
@@ -106,8 +108,8 @@ SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() {
     for (GpuMesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
-        GLuint buffers[3] = {m.vertices, m.indices, m.instances};
-        glDeleteBuffers(3, buffers);
+        GLuint buffers[2] = {m.vertices, m.indices};
+        glDeleteBuffers(2, buffers);
     }
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -121,13 +123,13 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
         !shadowProgram_.Build("shadow.vert", "shadow.frag", log) ||
         !skyProgram_.Build("sky.vert", "sky.frag", log))
         return false;
+    instances_.Init(kInstanceStreamBytes);
     for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
         const MeshData data = MakePrimitiveMesh(PrimitiveMesh(kind));
         GpuMesh& m = meshes_[size_t(kind)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vertices);
         glGenBuffers(1, &m.indices);
-        glGenBuffers(1, &m.instances);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
@@ -146,7 +148,7 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = GLsizei(data.indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
         for (int i = 0; i < kInstanceVectors; ++i) {
             glEnableVertexAttribArray(GLuint(3 + i));
             glVertexAttribDivisor(GLuint(3 + i), 1);
@@ -276,28 +278,30 @@ void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
 
 void SceneRenderer::Upload() {
     static thread_local std::vector<Instance> staging;
-    if (staging.capacity() < 3 * batches_[0].opaque.capacity()) staging.reserve(3 * batches_[0].opaque.capacity());
+    // Room for as many as the batches have room for, so that a busier frame grows nothing.
+    size_t room = 0;
+    for (const Batch& b : batches_)
+        room += b.opaque.capacity() + b.transparent.capacity() + b.casters.capacity();
+    if (staging.capacity() < room) staging.reserve(room);
+    staging.clear();
     for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
-        Batch& b = batches_[size_t(kind)];
-        GpuMesh& m = meshes_[size_t(kind)];
-        staging.clear();
+        const Batch& b = batches_[size_t(kind)];
+        meshes_[size_t(kind)].instanceOffset = staging.size() * sizeof(Instance);
         staging.insert(staging.end(), b.opaque.begin(), b.opaque.end());
         staging.insert(staging.end(), b.transparent.begin(), b.transparent.end());
         staging.insert(staging.end(), b.casters.begin(), b.casters.end());
-        if (staging.empty()) continue;
-        const size_t bytes = staging.size() * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        if (bytes > m.capacity) m.capacity = std::max(bytes, m.capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging.data());
     }
+    if (staging.empty()) return;
+    const size_t at =
+        instances_.Write(staging.data(), staging.size() * sizeof(Instance), sizeof(float) * 4);
+    for (GpuMesh& m : meshes_) m.instanceOffset += at;
 }
 
 void SceneRenderer::DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats) {
     if (count == 0) return;
     glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    SetInstanceAttributes(first * sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
+    SetInstanceAttributes(mesh.instanceOffset + first * sizeof(Instance));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             GLsizei(count));
     ++stats.drawCalls;

@@ -13,6 +13,7 @@
 #include "core/ui.h"
 #include "platform/sdl/gl_program.h"
 #include "platform/sdl/primitive_meshes.h"
+#include "platform/sdl/stream_buffer.h"
 
 namespace ls {
 class Game;
@@ -64,9 +65,9 @@ class SceneRenderer {
         float lightmap[4] = {1, 1, 0, 0};
     };
     struct GpuMesh {
-        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
-        size_t capacity = 0;
+        size_t instanceOffset = 0;  // this frame's instances in the instance stream, in bytes
     };
     struct Batch {
         std::vector<Instance> opaque, transparent, casters;
@@ -85,6 +86,7 @@ class SceneRenderer {
 
     GlProgram meshProgram_, shadowProgram_, skyProgram_;
     std::array<GpuMesh, kPrimitiveMeshCount> meshes_{};
+    StreamBuffer instances_;  // every mesh kind's instances of the frame, one after another
     std::array<Batch, kPrimitiveMeshCount> batches_{};
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
