@@ -373,7 +373,16 @@ void Game::FlushRemovals() {
     SweepHeldTokens();
 }
 
+void Game::PhysicsTransformMoved(Transform& t) {
+    if (physics_) physics_->TransformMoved(t);
+}
+
+void Game::PhysicsTransformGone(Transform& t) {
+    if (physics_ && t.listedMoved()) physics_->TransformGone(t);
+}
+
 void Game::Recycle(std::unique_ptr<SceneObject> object) {
+    PhysicsTransformGone(object->transform_);
     for (auto& c : object->components_) RecycleComponent(std::move(c));
     object->components_.clear();
     object->children_.clear();

@@ -89,6 +89,9 @@ public:
     DeviceServices& device() { return *device_; }
     Random& random() { return random_; }
     PhysicsWorld& physics() { return *physics_; }
+    // For transforms that carry physics: one was written to, or goes for good.
+    void PhysicsTransformMoved(Transform& t);
+    void PhysicsTransformGone(Transform& t);
     AudioLibrary& audio() { return audio_; }
     const AudioLibrary& audio() const { return audio_; }
     RoutineScheduler& routines() { return routines_; }

@@ -9,7 +9,7 @@ namespace ls {
 SceneObject::SceneObject(Game& game, std::string name)
     : game_(&game), name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() { game_->PhysicsTransformGone(transform_); }
 
 void SceneObject::Reuse(std::string_view name) {
     name_.assign(name);
@@ -64,7 +64,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     }
     if (transform_.physicsBelow_) {
         transform_.physicsBelow_ = false;  // mark the new ancestors too
-        transform_.MarkCarriesPhysics();
+        transform_.MarkPhysicsBelow();
     }
     transform_.Touch();
     if (live_) UpdateActivation(parent_ ? parent_->activeInHierarchy_ : true);

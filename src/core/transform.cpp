@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/game.h"
 #include "core/scene_object.h"
 
 namespace ls {
@@ -112,9 +113,15 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 void Transform::MarkCarriesPhysics() {
-    for (Transform* t = this; t && !t->physicsBelow_; t = t->parent()) t->physicsBelow_ = true;
-    ++physicsStamp_;
+    physicsHere_ = true;
+    MarkPhysicsBelow();
 }
+
+void Transform::MarkPhysicsBelow() {
+    for (Transform* t = this; t && !t->physicsBelow_; t = t->parent()) t->physicsBelow_ = true;
+}
+
+void Transform::TellPhysicsMoved() { owner_->game().PhysicsTransformMoved(*this); }
 
 uint64_t Transform::hierarchyVersion() const {
     const Transform* p = parent();

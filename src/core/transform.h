@@ -58,12 +58,16 @@ public:
     uint64_t version() const { return version_; }
     // The newest write stamp of any transform: unchanged means nothing moved.
     static uint64_t latestStamp() { return stamp_; }
-    // Counts the writes to transforms that carry physics or have physics below them: unchanged
-    // means no collider or body moved.
-    static uint64_t physicsStamp() { return physicsStamp_; }
-    // This transform carries a collider or body from now on (for physicsStamp; never cleared,
-    // so a hidden or removed one only costs a needless check).
+    // This transform carries a collider or body from now on: its writes, and those of its
+    // ancestors, are told to the physics world (never cleared, so a hidden or removed one only
+    // costs a needless look).
     void MarkCarriesPhysics();
+    // For the physics world: this transform's own object carries physics; it or a descendant
+    // does; it is on the world's list of moved transforms (cleared by the world).
+    bool carriesPhysics() const { return physicsHere_; }
+    bool physicsBelow() const { return physicsBelow_; }
+    bool listedMoved() const { return listedMoved_; }
+    void SetListedMoved(bool listed) { listedMoved_ = listed; }
 
 private:
     friend class SceneObject;
@@ -71,8 +75,10 @@ private:
     Mat4 LocalMatrix() const;
     void Touch() {
         version_ = ++stamp_;
-        if (physicsBelow_) ++physicsStamp_;
+        if (physicsBelow_ && !listedMoved_) TellPhysicsMoved();
     }
+    void TellPhysicsMoved();
+    void MarkPhysicsBelow();
     struct Placement {
         Vec3 position;
         Quat rotation;
@@ -81,7 +87,6 @@ private:
     };
     Placement World() const;
     static inline uint64_t stamp_ = 1;  // write stamps, increasing across all transforms
-    static inline uint64_t physicsStamp_ = 1;
 
     SceneObject* owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -91,6 +96,8 @@ private:
     mutable Mat4 worldMatrix_{1.0f};  // localToWorld as of worldVersion_
     mutable uint64_t worldVersion_ = 0;
     bool physicsBelow_ = false;  // this or a descendant carries physics; then so do all ancestors
+    bool physicsHere_ = false;   // this transform's own object carries physics
+    bool listedMoved_ = false;   // on the physics world's list of moved transforms
 };
 
 }  // namespace ls

@@ -24,7 +24,7 @@ constexpr float kCleanerDepth = 4;
 constexpr float kDiscThickness = 0.008f;  // metres along the road; more than a frame's travel
 
 // One object with its mark, its volume and its light, so a copy takes one recycled object.
-SceneObject* PatchTemplate(Game& game, const PatchKindDef& kind, size_t index, bool bakedLight) {
+SceneObject* PatchTemplate(Game& game, const PatchKindDef& kind, size_t index) {
     const bool disc = kind.shape == PatchShape::Disc;
     // Laid turned as the segment's parts are (its spot's turn): local x along the road, z across.
     const Vec3 size{kind.length, disc ? kDiscThickness : 1.0f, kind.width};
@@ -44,8 +44,8 @@ SceneObject* PatchTemplate(Game& game, const PatchKindDef& kind, size_t index, b
         c.SetCenter({0, (kUnderRoad - top) / size.y, 0});
         c.SetSize({1, 1 / size.y, 1});
     });
-    // Takes the baked light of the spot it is laid on, on roads that have it.
-    if (bakedLight) patch->AddComponent<LightmapInstance>();
+    // Takes the baked light of the spot it is laid on, where the segment has it.
+    patch->AddComponent<LightmapInstance>();
     return patch;
 }
 
@@ -56,8 +56,7 @@ void BuildPatches(Game& game, const EnvironmentDef& env, const RoadDef& road, Sc
     if (env.patches.every <= 0 || env.patches.kinds.empty()) return;
     std::vector<Ref<SceneObject>> templates;
     for (size_t i = 0; i < env.patches.kinds.size(); ++i) {
-        templates.emplace_back(
-            PatchTemplate(game, env.patches.kinds[i], i, env.bakedLight.has_value()));
+        templates.emplace_back(PatchTemplate(game, env.patches.kinds[i], i));
         game.ReserveCopies(*templates.back(), 32);  // a ride shows up to about 25 at once
     }
     // At night each patch keeps the list of the road's light markers (a few dozen spots).

@@ -35,7 +35,7 @@ constexpr size_t kMostSpareLists = 128;
 }  // namespace
 
 LightmapInstance::LightmapInstance(const LightmapInstance& other)
-    : Behaviour(other), lightmapID(other.lightmapID), marker(other.marker) {}
+    : Behaviour(other), lightmapID(other.lightmapID), markerHanded(other.markerHanded), marker(other.marker) {}
 
 LightmapInstance::~LightmapInstance() {
     if (targetLightmaps.capacity() == 0) return;
@@ -63,8 +63,8 @@ void LightmapInstance::UpdateLightmap() {
     LightmapScratch& scratch = Scratch();
     targetLightmaps.clear();
     scratch.markers.clear();
-    if (marker) {
-        scratch.markers.push_back(marker.get());
+    if (markerHanded) {
+        if (marker) scratch.markers.push_back(marker.get());
     } else {
         game().FindObjectsOfType(scratch.markers);
     }

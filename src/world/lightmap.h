@@ -26,7 +26,8 @@ public:
 
     int lightmapID = 0;  // the marker to copy from
     // The marker itself, when whoever made this copy knows it (a patch laid on its spot): then
-    // start takes its light alone and looks through no other object.
+    // start takes its light alone (none: no light to take) and looks through no other object.
+    bool markerHanded = false;
     Ref<LightmapBase> marker;
     std::vector<Ref<LightmapBase>> targetLightmaps;
 

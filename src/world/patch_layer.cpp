@@ -36,10 +36,12 @@ void PatchLayer::Lay(const SceneObject& segment) {
         SceneObject* copy = game().Instantiate(*patch, at + patch->transform().localPosition(),
                                                spot->transform().rotation());
         // Baked light under the spot, when the segment has it: the spot is the patch's marker.
+        // Handed over, none or not, so that no patch looks through the scene for it.
         auto* marker = spot->object().GetComponent<LightmapBase>();
-        if (auto* light = copy->GetComponent<LightmapInstance>(); light && marker) {
-            light->lightmapID = marker->lightmapId;
+        if (auto* light = copy->GetComponent<LightmapInstance>()) {
+            light->markerHanded = true;
             light->marker = marker;
+            if (marker) light->lightmapID = marker->lightmapId;
         }
         onRoad_.emplace_back(copy);
         ++laid;

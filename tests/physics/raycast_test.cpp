@@ -152,5 +152,34 @@ TEST(RaycastFollowTest, SeesAColliderMovedWithANewParent) {
     EXPECT_EQ(hit->object, wall);
 }
 
+TEST(RaycastFollowTest, SeesWhatMovedBelowAnObjectWithoutPhysics) {
+    // The world looks only below what was moved: a grandparent two levels up with no physics
+    // of its own, and a body's solid child moved within the body just after the step moved
+    // the body (which once told the two moves apart by the difference of their stamps alone).
+    Game game;
+    SceneObject* block = game.CreateObject("block");
+    SceneObject* middle = game.CreateObject("middle", block);
+    SceneObject* wall = test::MakeBox(game, "wall", {.position = {6, 0, 0}, .parent = middle});
+    SceneObject* car = test::MakeBox(game, "car", {.position = {0, 0, 60}, .collider = false, .body = true});
+    SceneObject* side = test::MakeBox(game, "side", {.position = {0, 0, 60}, .parent = car});
+    game.Frame(test::kStep);
+    block->transform().SetPosition({0, 0, 30});
+    side->transform().SetLocalPosition({6, 0, 0});
+    auto hit = game.physics().Raycast({0, 0, 30}, {1, 0, 0}, kFar);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, wall);
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-4f);
+    hit = game.physics().Raycast({0, 0, 60}, {1, 0, 0}, kFar);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, car);
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-4f);
+    // Moved and then removed before the world looked: nothing of it is left to see.
+    block->transform().SetPosition({0, 0, 90});
+    game.Remove(block);
+    game.Frame(test::kStep);
+    EXPECT_FALSE(game.physics().Raycast({0, 0, 90}, {1, 0, 0}, kFar).has_value());
+    EXPECT_FALSE(game.physics().Raycast({0, 0, 30}, {1, 0, 0}, kFar).has_value());
+}
+
 }  // namespace
 }  // namespace ls

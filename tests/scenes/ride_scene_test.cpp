@@ -398,7 +398,7 @@ TEST_F(RideSceneTest, AtNightTheRoadAndItsPatchesCarryBakedLight) {
     ASSERT_FALSE(patches.empty());
     for (SceneObject* patch : patches) {
         EXPECT_EQ(patch->GetComponent<MeshRenderer>()->lightmapIndex, -1);
-        EXPECT_EQ(patch->GetComponent<LightmapInstance>(), nullptr) << "no light to look for by day";
+        EXPECT_TRUE(patch->GetComponent<LightmapInstance>()->targetLightmaps.empty()) << "no light to look for by day";
     }
     const auto* day = game.FindObjectOfType<EnviromentPooling>();
     EXPECT_EQ(day->roadManager_[0]->GetComponent<MeshRenderer>()->lightmapIndex, -1);

@@ -218,6 +218,7 @@ TEST_F(RoadTest, AHandedMarkerIsTheOnlyOneLookedAt) {
     MeshRenderer* target = Lit(made, -1);
     made->AddComponent<LightmapInstance>([&](LightmapInstance& i) {
         i.lightmapID = 7;
+        i.markerHanded = true;
         i.marker = marker;
     });
     Frames(1);

@@ -81,8 +81,10 @@ struct ColliderRecord {
     Vec3 objectOffset{0, 0, 0};
     Quat objectRotation{1, 0, 0, 0};
     btTransform local = btTransform::getIdentity();
-    // Static: the transform's hierarchy version; on a body: the difference to the body's.
+    // Static: the transform's hierarchy version; on a body: the newest write to its transform
+    // or to those between it and the body's.
     uint64_t seenVersion = 0;
+    uint64_t visitMark = 0;  // the sync that last listed it to look at
 
     bool isWheel() const { return kind == Kind::Wheel; }
     bool isSolid() const { return !isWheel() && !trigger; }
@@ -136,6 +138,7 @@ struct BodyRecord {
     Vec3 scale{1, 1, 1};  // the object's scale when built
     Vec3 inertiaPerKg{1, 1, 1};
     uint64_t seenVersion = 0;
+    uint64_t visitMark = 0;      // the sync that last listed it to look at
     Vec3 stepVelocity{0, 0, 0};  // this step, before the solver
     size_t expected = 0;         // colliders attached below the body
 };

@@ -66,6 +66,8 @@ void PhysicsWorld::Impl::ApplyForces(float dt, Vec3 gravity) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+    // The step's own moves leave the world in step with the scene: they are not listed.
+    writingBack = true;
     for (BodyRecord* b : bodies) {
         if (!b->inWorld || b->kinematic) continue;
         const btTransform& centre = b->rb->getWorldTransform();
@@ -74,14 +76,13 @@ void PhysicsWorld::Impl::WriteBack() {
                                                     rot);
         KeepBoxed(*b);
     }
+    writingBack = false;
     // Versions are taken once every body is back, so a body under another stays put.
     for (BodyRecord* b : bodies) {
         if (!b->inWorld) continue;
         b->seenVersion = b->body->transform().hierarchyVersion();
         if (b->triggersInWorld) b->triggerObject.setWorldTransform(b->rb->getWorldTransform());
     }
-    // The step's own moves leave the world in step with the scene.
-    syncedStamp = Transform::physicsStamp();
 }
 
 void PhysicsWorld::Impl::KeepBoxed(BodyRecord& b) {

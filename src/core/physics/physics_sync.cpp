@@ -12,46 +12,124 @@
 
 namespace ls {
 
+namespace {
+// The newest write to a collider's transform or to those between it and its body's: what moves
+// the collider within the body (the body's own moves, and its ancestors', move it with it).
+uint64_t VersionBelow(const Transform& collider, const Transform& body) {
+    uint64_t version = 0;
+    for (const Transform* t = &collider; t && t != &body; t = t->parent())
+        version = std::max(version, t->version());
+    return version;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::Sync() {
-    if (!pending && syncedStamp == Transform::physicsStamp()) return;
-    pending = false;
+    if (!pending && moved.empty()) return;
     if (physicsComponents > roomFor) ReserveRoom();
     if (structureDirty) ResolveOwners();
-    for (ColliderRecord* c : colliders) {
-        if (!c->shown || c->owner || c->isWheel()) continue;
-        const uint64_t version = c->collider->transform().hierarchyVersion();
-        if (!c->objectInWorld || c->shapeDirty) {
-            PlaceStatic(*c, version);
-        } else if (version != c->seenVersion) {
-            if (FindOwner(*c)) {
-                structureDirty = true;  // moved under a body
-            } else {
-                MoveStatic(*c, version);
-            }
-        }
+    // A component call may have changed anything: every record is looked at. Otherwise only
+    // those at or below a transform written to since the last sync, in the same order.
+    const bool everything = pending;
+    pending = false;
+    if (everything) {
+        for (Transform* t : moved) t->SetListedMoved(false);
+        moved.clear();
+        for (ColliderRecord* c : colliders) SyncStatic(*c);
+    } else {
+        ListMoved();
+        for (ColliderRecord* c : visitColliders) SyncStatic(*c);
     }
+    // A static collider moved under a body: owners change, and bodies with them.
+    const bool ownersChanged = structureDirty;
     if (structureDirty) ResolveOwners();
-    for (BodyRecord* b : bodies) {
-        if (!b->shown) continue;
-        bool rebuild = !b->inWorld || b->shapeDirty;
-        for (size_t i = 0; i < b->colliders.size() && !rebuild; ++i)
-            rebuild = b->colliders[i]->shapeDirty;
-        if (rebuild) {
-            Build(*b);
-            continue;
-        }
-        const uint64_t version = b->body->transform().hierarchyVersion();
-        bool childMoved = false;
-        for (const ColliderRecord* c : b->colliders)
-            if (c->collider->transform().hierarchyVersion() - version != c->seenVersion) {
-                childMoved = true;
-                break;
-            }
-        if (version != b->seenVersion && Teleport(*b, version)) continue;
-        if (childMoved && MoveChildren(*b, version)) continue;
-        if (b->massDirty) ApplyMassProps(*b);
+    if (everything || ownersChanged) {
+        for (BodyRecord* b : bodies) SyncBody(*b);
+    } else {
+        for (BodyRecord* b : visitBodies) SyncBody(*b);
     }
-    syncedStamp = Transform::physicsStamp();
+}
+
+void PhysicsWorld::Impl::SyncStatic(ColliderRecord& c) {
+    if (!c.shown || c.owner || c.isWheel()) return;
+    const uint64_t version = c.collider->transform().hierarchyVersion();
+    if (!c.objectInWorld || c.shapeDirty) {
+        PlaceStatic(c, version);
+    } else if (version != c.seenVersion) {
+        if (FindOwner(c)) {
+            structureDirty = true;  // moved under a body
+        } else {
+            MoveStatic(c, version);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
+    if (!b.shown) return;
+    bool rebuild = !b.inWorld || b.shapeDirty;
+    for (size_t i = 0; i < b.colliders.size() && !rebuild; ++i) rebuild = b.colliders[i]->shapeDirty;
+    if (rebuild) {
+        Build(b);
+        return;
+    }
+    const uint64_t version = b.body->transform().hierarchyVersion();
+    bool childMoved = false;
+    for (const ColliderRecord* c : b.colliders)
+        if (VersionBelow(c->collider->transform(), b.body->transform()) != c->seenVersion) {
+            childMoved = true;
+            break;
+        }
+    if (version != b.seenVersion && Teleport(b, version)) return;
+    if (childMoved && MoveChildren(b)) return;
+    if (b.massDirty) ApplyMassProps(b);
+}
+
+void PhysicsWorld::Impl::ListMoved() {
+    ++visits;
+    visitColliders.clear();
+    visitBodies.clear();
+    for (Transform* t : moved) {
+        t->SetListedMoved(false);
+        ListBelow(t->object());
+    }
+    moved.clear();
+    auto bySerial = [](const auto* x, const auto* y) { return x->serial < y->serial; };
+    std::sort(visitColliders.begin(), visitColliders.end(), bySerial);
+    std::sort(visitBodies.begin(), visitBodies.end(), bySerial);
+}
+
+void PhysicsWorld::Impl::ListBelow(const SceneObject& o) {
+    if (o.transform().carriesPhysics())
+        for (const auto& component : o.components()) {
+            if (component->IsRemoved()) continue;
+            if (const auto* collider = dynamic_cast<const Collider*>(component.get())) {
+                ColliderRecord* c = collider->record_;
+                if (!c) continue;
+                // One on a body is looked at with its body.
+                if (c->owner) {
+                    if (c->owner->visitMark != visits) {
+                        c->owner->visitMark = visits;
+                        visitBodies.push_back(c->owner);
+                    }
+                } else if (c->visitMark != visits) {
+                    c->visitMark = visits;
+                    visitColliders.push_back(c);
+                }
+            } else if (const auto* body = dynamic_cast<const RigidBody*>(component.get())) {
+                BodyRecord* b = body->record_;
+                if (b && b->visitMark != visits) {
+                    b->visitMark = visits;
+                    visitBodies.push_back(b);
+                }
+            }
+        }
+    for (const SceneObject* child : o.children())
+        if (child->transform().physicsBelow()) ListBelow(*child);
+}
+
+void PhysicsWorld::Impl::TransformMoved(Transform& t) {
+    if (writingBack) return;
+    t.SetListedMoved(true);
+    moved.push_back(&t);
 }
 
 void PhysicsWorld::Impl::ReserveRoom() {
@@ -79,10 +157,20 @@ void PhysicsWorld::Impl::ReserveRoom() {
         placeholders.push_back(std::move(body));
     }
     for (const auto& body : placeholders) world.addRigidBody(body.get());
+    // Pairs are found at the next step, not as a box joins: each placeholder is paired with
+    // the next four at once, as many as the row's boxes overlap.
+    btOverlappingPairCache& pairs = *world.getPairCache();
+    for (size_t i = 0; i < count; ++i)
+        for (size_t k = 1; k <= 4 && i + k < count; ++k)
+            pairs.addOverlappingPair(placeholders[i]->getBroadphaseHandle(),
+                                     placeholders[i + k]->getBroadphaseHandle());
     for (size_t i = count; i-- > 0;) world.removeRigidBody(placeholders[i].get());
     // The islands' and the solver's working lists, and a step's touching pairs before they are
     // merged: up to four points a pair, a body or a trigger touching one other thing at a time.
     const size_t contacts = 4 * bodies.size(), triggers = 4 * colliders.size();
+    visitColliders.reserve(want);
+    visitBodies.reserve(want);
+    moved.reserve(2 * want);
     world.getSimulationIslandManager()->getUnionFind().reset(static_cast<int>(want));
     solver.Reserve(static_cast<int>(want), static_cast<int>(contacts));
     contactPairs.reserve(contacts);
@@ -296,7 +384,7 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         const Vec3 centre = ct.position() + cRot * (c->collider->center_ * ct.lossyScale());
         c->objectOffset = invRot * (centre - pos);
         c->objectRotation = invRot * cRot;
-        c->seenVersion = ct.hierarchyVersion() - version;
+        c->seenVersion = VersionBelow(ct, t);
         c->trigger = !c->isWheel() && c->collider->trigger_;
         c->shapeDirty = false;
         if (c->isWheel()) continue;
@@ -384,7 +472,7 @@ bool PhysicsWorld::Impl::Teleport(BodyRecord& b, uint64_t version) {
     return false;
 }
 
-bool PhysicsWorld::Impl::MoveChildren(BodyRecord& b, uint64_t version) {
+bool PhysicsWorld::Impl::MoveChildren(BodyRecord& b) {
     // A child collider moved within the body: update its placement in place (the centre of
     // mass and inertia stay as built).
     const Transform& t = b.body->transform();
@@ -402,7 +490,7 @@ bool PhysicsWorld::Impl::MoveChildren(BodyRecord& b, uint64_t version) {
         c->objectRotation = invRot * cRot;
         c->local =
             btTransform(physics::Bt(c->objectRotation), physics::Bt(c->objectOffset - b.com));
-        c->seenVersion = ct.hierarchyVersion() - version;
+        c->seenVersion = VersionBelow(ct, t);
     }
     for (size_t i = 0; i < b.solids.size(); ++i)
         b.compound.updateChildTransform(static_cast<int>(i), b.solids[i]->local, false);

@@ -120,6 +120,13 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
 
 void PhysicsWorld::Detached() { --impl_->physicsComponents; }
 
+void PhysicsWorld::TransformMoved(Transform& t) { impl_->TransformMoved(t); }
+
+void PhysicsWorld::TransformGone(Transform& t) {
+    std::erase(impl_->moved, &t);
+    t.SetListedMoved(false);
+}
+
 // ---- bodies -----------------------------------------------------------------
 
 void PhysicsWorld::ShowBody(RigidBody& body) {

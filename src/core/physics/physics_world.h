@@ -17,6 +17,7 @@ class Game;
 class Collider;
 class RigidBody;
 class SceneObject;
+class Transform;
 
 // What OnContact receives when its side begins to touch another side. A side is a rigid body
 // (all its colliders together) or a static collider.
@@ -77,6 +78,7 @@ public:
     void SetGravity(Vec3 metresPerSecondSquared) { gravity_ = metresPerSecondSquared; }
 
 private:
+    friend class Game;
     friend class RigidBody;
     friend class Collider;
     struct Impl;
@@ -103,6 +105,12 @@ private:
     void SetBodyAngularVelocity(RigidBody& body, Vec3 velocity);
     // The automatic centre of mass, object space, metres.
     Vec3 BodyCenterOfMass(const RigidBody& body) const;
+
+    // A transform that carries physics, or has physics below it, was written to: listed, so
+    // that the next sync looks at what is below it and at nothing that stood still. Gone: a
+    // listed transform's object goes for good.
+    void TransformMoved(Transform& t);
+    void TransformGone(Transform& t);
 
     void ShowCollider(Collider& collider);
     void HideCollider(Collider& collider);

@@ -145,6 +145,12 @@ struct PhysicsWorld::Impl {
     // ---- bringing the world up to date with the scene ----
 
     void Sync();
+    void SyncStatic(ColliderRecord& c);
+    void SyncBody(BodyRecord& b);
+    // The records at and below the moved transforms, by serial, into the visit lists.
+    void ListMoved();
+    void ListBelow(const SceneObject& o);
+    void TransformMoved(Transform& t);
     void ResolveOwners();
     BodyRecord* FindOwner(const ColliderRecord& c) const;
     void Detach(ColliderRecord& c);
@@ -155,7 +161,7 @@ struct PhysicsWorld::Impl {
     void Build(BodyRecord& b);
     void ApplyMassProps(BodyRecord& b);
     bool Teleport(BodyRecord& b, uint64_t version);
-    bool MoveChildren(BodyRecord& b, uint64_t version);
+    bool MoveChildren(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
     void BuildTriggers(BodyRecord& b, const btTransform& centre);
     void ReserveRoom();
@@ -199,10 +205,15 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> bodies;         // every body attached to an object, by serial
     std::vector<ColliderRecord*> colliders;  // likewise
     bool structureDirty = false;             // something shown or hidden: owners to resolve
-    // Sync has work: a component call since the last one. Moves are told by the transforms'
-    // physics stamp, which Sync and the step's write-back remember.
+    // Sync looks at every record: a component call since the last one.
     bool pending = true;
-    uint64_t syncedStamp = 0;
+    // Otherwise it looks only at what is at or below the transforms written to since (the
+    // step's own write-back aside): a ride moves a few cars between steps, not its road.
+    std::vector<Transform*> moved;
+    bool writingBack = false;
+    uint64_t visits = 0;  // syncs that listed records to look at
+    std::vector<ColliderRecord*> visitColliders;
+    std::vector<BodyRecord*> visitBodies;
     // Bodies and colliders that exist, shown or not (pooled copies waiting hidden included),
     // and how many of them Bullet has room for at once: room is laid by before a sync shows
     // more than that, so that the pool's copies coming and going never touch the heap.
