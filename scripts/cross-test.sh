@@ -24,7 +24,7 @@ not_run=(
 install_missing() {
   local host_packages=(cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev
                        "g++-$triplet" qemu-user)
-  local target_packages=(libc6 libstdc++6 libbullet-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev
+  local target_packages=(libc6 libstdc++6 libbullet-dev libtinygltf-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev
                          libgtest-dev libgmock-dev libcpp-httplib-dev)
   command -v npm >/dev/null 2>&1 || host_packages+=(npm)
   local wanted=("${host_packages[@]}") missing=() p status

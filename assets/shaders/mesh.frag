@@ -11,6 +11,8 @@ in vec3 vEmission;
 in float vOcclusion;
 in vec4 vShadowPos;
 in vec3 vLightmap;
+in vec2 vUv;
+in vec2 vSurface;
 
 const int kMaxSuns = 2;
 const int kMaxPoints = 4;
@@ -56,6 +58,11 @@ void main() {
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * vOcclusion;
     vec3 specular = vec3(0.0);
+    // Smooth surfaces gather the sun's highlight tightly, metals brightly (a plain surface of
+    // roughness 0.5: exponent 64, strength 0.06).
+    float metal = vSurface.x, rough = vSurface.y;
+    float shininess = exp2(mix(10.0, 2.0, rough));
+    float strength = mix(0.06, 0.9, metal) * (1.5 - rough);
     for (int i = 0; i < kMaxSuns; ++i) {
         if (i >= uSunCount) break;
         vec3 l = -uSunDir[i];
@@ -63,7 +70,7 @@ void main() {
         float shade = i == 0 && ndl > 0.0 ? Shadow(ndl) : 1.0;
         light += uSunColor[i] * ndl * shade;
         vec3 h = normalize(l + toEye);
-        specular += uSunColor[i] * pow(max(dot(n, h), 0.0), 64.0) * 0.06 * shade * step(0.0, ndl);
+        specular += uSunColor[i] * pow(max(dot(n, h), 0.0), shininess) * strength * shade * step(0.0, ndl);
     }
     bool baked = vLightmap.z > 0.5;
     if (baked) {
@@ -79,7 +86,10 @@ void main() {
         float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
     }
-    vec3 lit = albedo * light + specular;
+    // Metal shows the sky and ground it faces more than its own diffuse light.
+    vec3 mirrored = reflect(-toEye, n);
+    vec3 surroundings = mix(uGroundAmbient, uSkyAmbient, mirrored.y * 0.5 + 0.5);
+    vec3 lit = albedo * (light * (1.0 - 0.5 * metal) + surroundings * metal * 1.6) + specular;
     // Soft shoulder instead of a hard clip for bright sunlit faces.
     lit = lit / (1.0 + 0.18 * lit);
     vec3 color = ToDisplay(lit) + vEmission;

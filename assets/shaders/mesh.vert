@@ -1,5 +1,5 @@
 #version 300 es
-// Lit primitive meshes, one instanced draw per mesh kind.
+// Lit primitive and model meshes, one instanced draw per mesh.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aOcclusion;
@@ -10,6 +10,11 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aEmission;  // w: light-map layer + 1 (0: none)
 layout(location = 9) in vec4 aLightmapST;  // scale (xy) and offset (zw) of the mesh's x-z square
+// A model's surface per vertex; primitives read constants (white, glow 1, plain, tinted).
+layout(location = 10) in vec2 aUv;
+layout(location = 11) in vec4 aBase;
+layout(location = 12) in vec3 aGlow;     // scaled by the renderer's emission
+layout(location = 13) in vec3 aSurface;  // metallic, roughness, tint (1: take the renderer's colour)
 
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
@@ -21,6 +26,8 @@ out vec3 vEmission;
 out float vOcclusion;
 out vec4 vShadowPos;
 out vec3 vLightmap;  // uv, layer + 1
+out vec2 vUv;
+out vec2 vSurface;  // metallic, roughness
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -31,8 +38,10 @@ void main() {
     float side = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
     vNormal = side * (cofactor * aNormal);
     vWorldPos = world.xyz;
-    vColor = aColor;
-    vEmission = aEmission.rgb;
+    vColor = vec4(aBase.rgb * mix(vec3(1.0), aColor.rgb, aSurface.z), aBase.a * aColor.a);
+    vEmission = aEmission.rgb * aGlow;
+    vUv = aUv;
+    vSurface = aSurface.xy;
     vOcclusion = aOcclusion;
     vShadowPos = uShadowMatrix * world;
     vLightmap = vec3((aPosition.xz + 0.5) * aLightmapST.xy + aLightmapST.zw, aEmission.w);

@@ -1,5 +1,7 @@
 #include "core/render_components.h"
 
+#include "core/model.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,9 +31,15 @@ LightmapSet::LightmapSet(const LightmapSet& other)
 
 Bounds MeshRenderer::worldBounds() const {
     Vec3 half{0.5f, 0.5f, 0.5f};
-    if (mesh == PrimitiveMesh::Plane) half.y = 0;
+    Vec3 middle{0, 0, 0};
+    if (model) {
+        half = model->bounds.extents;
+        middle = model->bounds.center;
+    } else if (mesh == PrimitiveMesh::Plane) {
+        half.y = 0;
+    }
     const Mat4 m = object().transform().localToWorld();
-    const Vec3 center = Vec3(m * Vec4(0, 0, 0, 1));
+    const Vec3 center = Vec3(m * Vec4(middle, 1));
     // Extents of a transformed box: sum of |axis| contributions.
     Vec3 extents{0, 0, 0};
     for (int axis = 0; axis < 3; ++axis) {

@@ -10,6 +10,8 @@ namespace ls {
 
 enum class PrimitiveMesh { Box, Plane, Cylinder, Sphere };
 
+struct ModelMesh;
+
 // Axis-aligned box in world space.
 struct Bounds {
     Vec3 center{0, 0, 0};
@@ -25,6 +27,9 @@ public:
     static constexpr ShownKind kShownKind = ShownKind::MeshRenderer;
     ShownKind shownKind() const override { return kShownKind; }
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    // A model's mesh drawn in place of the primitive (none: the primitive). Its painted parts
+    // take `color`, its glowing parts glow by `emission` (black: unlit, white: as modelled).
+    const ModelMesh* model = nullptr;
     Color color{0.8f, 0.8f, 0.8f, 1};
     Color emission{0, 0, 0, 1};  // lights and indicators glow
     bool enabled = true;
@@ -36,7 +41,8 @@ public:
     int realtimeLightmapIndex = -1;
     Vec4 realtimeLightmapScaleOffset{1, 1, 0, 0};
     // Unit mesh: box and sphere of size 1, plane 1×1 in x-z, cylinder of height 1, along y.
-    // World bounds: the box of the mesh under the object's transform.
+    // World bounds: the box of the mesh (the model's or the primitive's) under the object's
+    // transform.
     Bounds worldBounds() const;
 };
 

@@ -1,5 +1,6 @@
 #include "ride/bike_catalog.h"
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -34,7 +35,7 @@ Vec3 PositiveVector(const ContentNode& node) {
 
 BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     OnlyFields(raw, n, {"name", "price", "unlockVideos", "moveSpeed", "sideGrip", "rigidBody", "centerOfMass", "collider",
-                        "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors"});
+                        "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors", "model"});
     constexpr int kMaxInt = std::numeric_limits<int>::max();
     BikeDef b;
     b.name = n["name"].String();
@@ -73,6 +74,13 @@ BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     b.engineMaxPitch = engine["maxPitch"].Positive(10);
     if (b.engineMaxPitch < b.engineMinPitch) engine["maxPitch"].Fail("expected a number of minPitch or more");
 
+    if (raw.contains("model")) {
+        b.model = n["model"].String();
+        const bool plain = !b.model.empty() && std::all_of(b.model.begin(), b.model.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (!plain) n["model"].Fail("expected the name of a model of assets/models (a-z, 0-9, _)");
+    }
     const ContentNode colors = n["colors"];
     OnlyFields(raw["colors"], colors, {"body", "trim", "rider", "helmet"});
     b.colors = {colors["body"].Colour(), colors["trim"].Colour(), colors["rider"].Colour(),

@@ -36,6 +36,7 @@ struct BikeDef {
     // Engine sound: pitch follows speed between these (metres per second).
     float engineMinSpeed = 0, engineMaxSpeed = 1, engineMinPitch = 1, engineMaxPitch = 1;
     BikeColors colors;
+    std::string model = "bike_sport";  // its look: assets/models/NAME.glb
 };
 
 inline constexpr int kBikeCount = 5;  // the garage browses bikes 0 to 4

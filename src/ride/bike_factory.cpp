@@ -4,6 +4,8 @@
 
 #include "core/animation.h"
 #include "core/game.h"
+#include "core/model_library.h"
+#include "core/model_parts.h"
 #include "core/physics/collider.h"
 #include "core/physics/rigid_body.h"
 #include "core/render_components.h"
@@ -21,39 +23,16 @@ namespace ls {
 
 namespace {
 
-constexpr float kWheelRadius = 0.33f;
-constexpr float kWheelBase = 1.44f;
 constexpr float kWheelSpinPerFrame = 12.0f;  // degrees
-const Color kTyre{0.08f, 0.08f, 0.08f, 1};
-const Color kMetal{0.55f, 0.56f, 0.58f, 1};
-const Color kVisor{0.05f, 0.07f, 0.1f, 1};
+// The rider's hips on the lean body, and the throttle hand on the rider.
+constexpr Vec3 kRiderSeat{0, 0.86f, -0.22f};
+constexpr Vec3 kThrottleHand{0.3f, 0.17f, 0.82f};
 
 SceneObject* Part(Game& game, SceneObject* parent, const char* name, Vec3 position, Vec3 euler = {0, 0, 0}) {
     SceneObject* o = game.CreateObject(name, parent);
     o->transform().SetLocalPosition(position);
     o->transform().SetLocalEulerAngles(euler);
     return o;
-}
-
-// A primitive mesh of `size` (unit meshes scaled) at a local placement.
-SceneObject* Mesh(Game& game, SceneObject* parent, const char* name, PrimitiveMesh mesh, Vec3 position, Vec3 size,
-                  Color color, Vec3 euler = {0, 0, 0}) {
-    SceneObject* o = Part(game, parent, name, position, euler);
-    o->transform().SetLocalScale(size);
-    o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
-        r.mesh = mesh;
-        r.color = color;
-    });
-    return o;
-}
-
-SceneObject* Wheel(Game& game, SceneObject* body, const char* name, float z, const Color& hub) {
-    // The unit cylinder stands along y; turned about z its axle lies along x.
-    SceneObject* wheel = Mesh(game, body, name, PrimitiveMesh::Cylinder, {0, kWheelRadius, z},
-                              {2 * kWheelRadius, 0.16f, 2 * kWheelRadius}, kTyre, {0, 0, 90});
-    // A spoke bar, so the spin shows.
-    Mesh(game, wheel, "Spoke", PrimitiveMesh::Box, {0, 0, 0}, {0.95f, 1.1f, 0.12f}, hub);
-    return wheel;
 }
 
 Constraints ConstraintsOf(const BikeDef& bike) {
@@ -69,45 +48,32 @@ Constraints ConstraintsOf(const BikeDef& bike) {
     return c;
 }
 
-struct Model {
+struct BikeParts {
     SceneObject* frontWheel;
     SceneObject* rearWheel;
     SceneObject* bars;
     ClipAnimation* hand;
 };
 
-// Bike and rider from primitives, on the body that leans (its origin on the road).
-Model BuildModel(Game& game, SceneObject* body, const BikeDef& bike, SceneObject* handlebar) {
+// Bike and rider from their models, on the body that leans (its origin on the road): the body,
+// the wheels the rotator spins, the bars the steering turns (under the handlebar pivot), and
+// the rider with the helmet.
+BikeParts BuildModel(Game& game, SceneObject* body, const BikeDef& bike, SceneObject* handlebar) {
     const BikeColors& c = bike.colors;
-    Model m{};
-    m.frontWheel = Wheel(game, body, "FrontWheel", kWheelBase / 2, c.trim);
-    m.rearWheel = Wheel(game, body, "RearWheel", -kWheelBase / 2, c.trim);
-    Mesh(game, body, "Frame", PrimitiveMesh::Box, {0, 0.55f, 0}, {0.22f, 0.28f, 1.1f}, c.body);
-    Mesh(game, body, "Engine", PrimitiveMesh::Box, {0, 0.4f, 0.05f}, {0.3f, 0.3f, 0.38f}, kMetal);
-    Mesh(game, body, "Tank", PrimitiveMesh::Box, {0, 0.8f, 0.18f}, {0.36f, 0.22f, 0.48f}, c.body);
-    Mesh(game, body, "Seat", PrimitiveMesh::Box, {0, 0.8f, -0.32f}, {0.3f, 0.1f, 0.55f}, c.trim);
-    Mesh(game, body, "Tail", PrimitiveMesh::Box, {0, 0.84f, -0.66f}, {0.24f, 0.14f, 0.32f}, c.body);
-    Mesh(game, body, "Fairing", PrimitiveMesh::Box, {0, 0.92f, 0.56f}, {0.4f, 0.34f, 0.22f}, c.body, {-15, 0, 0});
-    Mesh(game, body, "Fork", PrimitiveMesh::Box, {0, 0.62f, 0.66f}, {0.08f, 0.6f, 0.08f}, kMetal, {-20, 0, 0});
-    Mesh(game, body, "Exhaust", PrimitiveMesh::Cylinder, {0.2f, 0.3f, -0.45f}, {0.1f, 0.5f, 0.1f}, kMetal,
-         {80, 0, 0});
+    const ls::Model& look = ModelLibrary::Shared().Get(bike.model);
+    const ls::Model& person = ModelLibrary::Shared().Get("rider");
+    BikeParts m{};
+    AddModelNode(game, body, RequireNode(look, "Body"), c.body, kModelLit);
+    m.frontWheel = AddModelNode(game, body, RequireNode(look, "FrontWheel"), c.trim);
+    m.rearWheel = AddModelNode(game, body, RequireNode(look, "RearWheel"), c.trim);
+    m.bars = AddModelNode(game, handlebar, RequireNode(look, "Handlebar"), c.trim, {0, 0, 0, 1}, "Bars");
+    m.bars->transform().SetLocalPosition({0, 0, 0});  // the pivot is the handlebar object's
 
-    m.bars = Mesh(game, handlebar, "Bars", PrimitiveMesh::Box, {0, 0, 0}, {0.72f, 0.05f, 0.05f}, c.trim);
-
-    SceneObject* rider = Part(game, body, "Rider", {0, 0.86f, -0.22f});
-    Mesh(game, rider, "Torso", PrimitiveMesh::Box, {0, 0.32f, 0.12f}, {0.38f, 0.55f, 0.24f}, c.rider, {38, 0, 0});
-    Mesh(game, rider, "Helmet", PrimitiveMesh::Sphere, {0, 0.7f, 0.4f}, {0.3f, 0.3f, 0.32f}, c.helmet);
-    Mesh(game, rider, "Visor", PrimitiveMesh::Box, {0, 0.7f, 0.55f}, {0.22f, 0.08f, 0.04f}, kVisor);
-    Mesh(game, rider, "ArmLeft", PrimitiveMesh::Box, {-0.21f, 0.42f, 0.45f}, {0.09f, 0.09f, 0.5f}, c.rider,
-         {20, 0, 0});
-    SceneObject* arm = Mesh(game, rider, "ArmRight", PrimitiveMesh::Box, {0.21f, 0.42f, 0.45f},
-                            {0.09f, 0.09f, 0.5f}, c.rider, {20, 0, 0});
-    Mesh(game, rider, "LegLeft", PrimitiveMesh::Box, {-0.2f, -0.06f, 0.12f}, {0.12f, 0.12f, 0.5f}, c.rider,
-         {25, 0, 0});
-    Mesh(game, rider, "LegRight", PrimitiveMesh::Box, {0.2f, -0.06f, 0.12f}, {0.12f, 0.12f, 0.5f}, c.rider,
-         {25, 0, 0});
+    SceneObject* rider = Part(game, body, "Rider", kRiderSeat);
+    AddModelNode(game, rider, RequireNode(person, "Body"), c.rider);
+    AddModelNode(game, rider, RequireNode(person, "Helmet"), c.helmet);
     // The throttle hand: its clip turns the grip.
-    m.hand = Part(game, arm, "Hand", {0, 0, 0.5f})->AddComponent<ClipAnimation>([](ClipAnimation& a) {
+    m.hand = Part(game, rider, "Hand", kThrottleHand)->AddComponent<ClipAnimation>([](ClipAnimation& a) {
         a.AddClip(kBikeHandClip, 0.3f);
     });
     return m;
@@ -132,7 +98,7 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     SceneObject* upright = Part(game, root, kBikeUprightName, bike.upright);
     SceneObject* body = Part(game, root, kBikeBodyName, bike.leanBody);
     SceneObject* handlebar = Part(game, body, kBikeHandlebarName, bike.handlebar);
-    const Model model = BuildModel(game, body, bike, handlebar);
+    const BikeParts model = BuildModel(game, body, bike, handlebar);
     handlebar->AddComponent<SteeringWheelLean>([&](SteeringWheelLean& s) { s.target = model.bars; });
 
     SceneObject* pivot = Part(game, root, kBikeCameraPivotName, {0, 0, 0});
@@ -179,7 +145,7 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     root->AddComponent<WheelRotator>([&](WheelRotator& w) {
         w.wheels = {model.frontWheel, model.rearWheel};
         w.speed = kWheelSpinPerFrame;
-        w.direction = {0, -1, 0};  // about each axle, so the tops roll toward +z
+        w.direction = {1, 0, 0};  // about each axle, so the tops roll toward +z
     });
     root->AddComponent<Wheelie>([&](Wheelie& w) { w.carBody = body; });
     root->AddComponent<BikeController>([&](BikeController& c) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/game.h"
+#include "core/model_library.h"
+#include "core/model_parts.h"
 #include "core/physics/collider.h"
 #include "core/random.h"
 #include "scenes/build_util.h"
@@ -21,10 +23,11 @@ namespace {
 const Quat kSegmentTurn = Euler(0, 90, 0);
 constexpr float kGroundWidth = 900;  // metres across, wide enough for the far scenery
 constexpr float kLowPartTop = 1.5f;  // metres: parts no taller take the ground's baked light
-const Color kTrunk{0.42f, 0.30f, 0.20f, 1};
 const Color kLampHead{1.0f, 0.86f, 0.62f, 1};
-const Color kWindows{0.17f, 0.22f, 0.29f, 1};
-const Color kLitWindows{0.95f, 0.78f, 0.45f, 1};
+const Color kUnlit{0, 0, 0, 1};
+constexpr float kLampHeight = 8;  // metres: the lamp model's own height, the road scales it
+constexpr float kLampArm = 2.2f;  // metres from the pole to the lamp head, at that height
+constexpr float kCraneHeight = 36;
 
 // Places children of a segment in road coordinates (x across, y up, z along the road from the
 // segment's middle), whatever the scale of the object they hang under. Every part keeps the
@@ -60,6 +63,7 @@ public:
         SceneObject* gate = seg_.gate ? Gate(*seg_.gate) : nullptr;
         Trigger(gate);
         for (const PropRow& row : seg_.props) Row(row);
+        Sign();
         if (env_.patches.every > 0) PatchSpots();
         return root_;
     }
@@ -92,6 +96,17 @@ private:
     SceneObject* Part(const std::string& name, PrimitiveMesh mesh, Vec3 centre, Vec3 size, Color color,
                       bool glow = false) {
         return Part(rootFrame_, name, mesh, centre, size, color, glow);
+    }
+    // A model standing with its foot at `foot` (road coordinates), its own axes along the road's
+    // (+x across, +z along) turned by `yaw` degrees about y, stretched `scale` times along them.
+    void ModelPart(const std::string& modelName, Vec3 foot, Vec3 scale, Color color, Color emission, float yaw = 0) {
+        const Model& model = ModelLibrary::Shared().Get(modelName);
+        SceneObject* o = game_.CreateObject(modelName, root_);
+        o->transform().SetLocalPosition(rootFrame_.LocalPosition(foot));
+        o->transform().SetLocalRotation(glm::inverse(kSegmentTurn) * Euler(0, yaw, 0));
+        // The segment's own scale, seen along the model's turned axes, taken out again.
+        o->transform().SetLocalScale(scale / glm::abs(kSegmentTurn * rootFrame_.scale));
+        AddModelNodes(game_, o, model, color, emission);
     }
     // An empty object of unit world scale (volumes, groups).
     Frame Group(const Frame& parent, const std::string& name, Vec3 at) {
@@ -205,6 +220,12 @@ private:
 
     // ---- scenery ----
 
+    // A speed sign beside the road where each segment begins, facing the traffic.
+    void Sign() {
+        const float x = road_.right() + road_.barrierThickness + 1.2f;
+        ModelPart("sign", {x, 0, -length_ / 2 + 40}, Vec3(1), kModelLit, kUnlit);
+    }
+
 
     Color Pick(const PropRow& row) {
         return row.colors[static_cast<size_t>(rng_.Range(0, static_cast<int>(row.colors.size())))];
@@ -241,73 +262,52 @@ private:
         const float x = at.x, z = at.z;
         switch (row.kind) {
             case PropKind::Building: {
-                Part("Building", PrimitiveMesh::Box, {x, s.y / 2, z}, s, c);
-                Part("Roof", PrimitiveMesh::Box, {x, s.y + 0.25f, z}, {s.x + 0.4f, 0.5f, s.z + 0.4f}, Shade(c, 0.7f));
-                Part("Windows", PrimitiveMesh::Box, {x + toRoad * (s.x / 2 + 0.05f), s.y * 0.5f, z},
-                     {0.1f, s.y * 0.72f, s.z * 0.8f}, env_.lampLights ? kLitWindows : kWindows, env_.lampLights);
+                // Towers and wide blocks have windows of their own proportions.
+                const bool tower = s.y >= 0.8f * std::max(s.x, s.z);
+                ModelPart(tower ? "building_tower" : "building_block", {x, 0, z}, s, c, env_.lampLights ? kModelLit : kUnlit);
                 if (baker_ && env_.lampLights) baker_->AddWindow(x + toRoad * (s.x / 2 + 0.1f), toRoad, z - s.z * 0.4f, z + s.z * 0.4f);
                 break;
             }
             case PropKind::Tree:
-                Part("Trunk", PrimitiveMesh::Cylinder, {x, s.y * 0.225f, z}, {0.45f, s.y * 0.45f, 0.45f}, kTrunk);
-                Part("Crown", PrimitiveMesh::Sphere, {x, s.y * 0.62f, z}, {s.x, s.y * 0.65f, s.z}, c);
+                ModelPart("tree", {x, 0, z}, s, c, kUnlit);
                 break;
             case PropKind::Pine:
-                Part("Trunk", PrimitiveMesh::Cylinder, {x, s.y * 0.15f, z}, {0.4f, s.y * 0.3f, 0.4f}, kTrunk);
-                Part("Lower", PrimitiveMesh::Cylinder, {x, s.y * 0.42f, z}, {s.x, s.y * 0.42f, s.z}, c);
-                Part("Upper", PrimitiveMesh::Cylinder, {x, s.y * 0.78f, z}, {s.x * 0.55f, s.y * 0.44f, s.z * 0.55f},
-                     Shade(c, 1.1f));
+                ModelPart("pine", {x, 0, z}, s, c, kUnlit);
                 break;
             case PropKind::Bush:
-                Part("Bush", PrimitiveMesh::Sphere, {x, s.y * 0.4f, z}, s, c);
+                ModelPart("bush", {x, 0, z}, s, c, kUnlit);
                 break;
             case PropKind::Fence:
                 Part("Post", PrimitiveMesh::Box, {x, s.y / 2, z}, {s.x, s.y, s.x}, c);
                 break;
             case PropKind::Lamp: {
-                Part("Pole", PrimitiveMesh::Cylinder, {x, s.y / 2, z}, {s.x, s.y, s.x}, c);
-                const float arm = 2.2f;
-                Part("Arm", PrimitiveMesh::Box, {x + toRoad * arm / 2, s.y, z}, {arm, 0.14f, 0.14f}, c);
-                SceneObject* head = Part("Head", PrimitiveMesh::Box, {x + toRoad * arm, s.y - 0.12f, z},
-                                         {0.9f, 0.18f, 0.5f}, kLampHead, true);
+                // The model reaches toward +x: turned round on the road's far side.
+                const float k = s.y / kLampHeight;
+                ModelPart("lamp", {x, 0, z}, Vec3(k), c, kModelLit, toRoad > 0 ? 0.0f : 180.0f);
+                const Vec3 head{x + toRoad * kLampArm * k, s.y - 0.12f, z};
                 if (env_.lampLights)
-                    head->AddComponent<Light>([&](Light& l) {
+                    Group(rootFrame_, "LampLight", head).object->AddComponent<Light>([&](Light& l) {
                         l.kind = LightKind::Point;
                         l.color = kLampHead;
                         l.intensity = 1.6f;
                         l.range = 22;
                         l.baked = baker_ != nullptr;
                     });
-                if (baker_ && env_.lampLights) baker_->AddLamp({x + toRoad * arm, s.y - 0.12f, z});
+                if (baker_ && env_.lampLights) baker_->AddLamp(head);
                 break;
             }
             case PropKind::Pole:
-                Part("Pole", PrimitiveMesh::Cylinder, {x, s.y / 2, z}, {s.x, s.y, s.z}, c);
-                Part("Crossbar", PrimitiveMesh::Box, {x, s.y * 0.92f, z}, {std::max(1.8f, s.x * 2.5f), 0.22f, 0.22f},
-                     Shade(c, 0.8f));
+                ModelPart("pylon", {x, 0, z}, s, c, kModelLit);
                 break;
-            case PropKind::Crane: {
-                const Color second = row.colors.back();
-                Part("Tower", PrimitiveMesh::Box, {x, s.y / 2, z}, {s.x, s.y, s.x}, c);
-                Part("Jib", PrimitiveMesh::Box, {x - toRoad * s.y * 0.3f, s.y, z},
-                     {s.y * 0.9f, s.x * 0.7f, s.x * 0.7f}, c);
-                Part("Counterweight", PrimitiveMesh::Box, {x + toRoad * s.y * 0.12f, s.y - s.x * 0.2f, z},
-                     {s.x * 2, s.x * 1.2f, s.x * 1.5f}, second);
-                Part("Cable", PrimitiveMesh::Box, {x - toRoad * s.y * 0.65f, s.y * 0.8f, z}, {0.1f, s.y * 0.4f, 0.1f},
-                     kTrunk);
+            case PropKind::Crane:
+                // The jib reaches away from the road.
+                ModelPart("crane", {x, 0, z}, Vec3(s.y / kCraneHeight), c, kUnlit, toRoad > 0 ? 0.0f : 180.0f);
                 break;
-            }
             case PropKind::Rock:
-                Part("Rock", PrimitiveMesh::Sphere, {x, s.y * 0.35f, z}, s, c);
-                Part("Stone", PrimitiveMesh::Sphere, {x + s.x * 0.25f, s.y * 0.5f, z + s.z * 0.2f},
-                     s * Vec3{0.6f, 0.7f, 0.6f}, Shade(c, 0.85f));
+                ModelPart("rock", {x, 0, z}, s, c, kUnlit);
                 break;
             case PropKind::Cactus:
-                Part("Stem", PrimitiveMesh::Cylinder, {x, s.y / 2, z}, {s.x, s.y, s.z}, c);
-                Part("Arm", PrimitiveMesh::Cylinder, {x + s.x * 0.9f, s.y * 0.62f, z},
-                     {s.x * 0.7f, s.y * 0.35f, s.z * 0.7f}, c);
-                Part("Elbow", PrimitiveMesh::Box, {x + s.x * 0.45f, s.y * 0.45f, z}, {s.x * 0.9f, s.x * 0.5f, s.x * 0.5f},
-                     c);
+                ModelPart("cactus", {x, 0, z}, s, c, kUnlit);
                 break;
             case PropKind::Hill:
                 // Half sunk into the ground: only its top shows.

@@ -267,6 +267,7 @@ CarTypeDef ReadCarType(const Field& f) {
     CarTypeDef c;
     c.name = f["name"]->String();
     c.shape = Choice<CarShape>(f["shape"], {{"sedan", CarShape::Sedan},
+                                            {"hatchback", CarShape::Hatchback},
                                             {"taxi", CarShape::Taxi},
                                             {"van", CarShape::Van},
                                             {"truck", CarShape::Truck},

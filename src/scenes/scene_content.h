@@ -124,7 +124,7 @@ struct EnvironmentDef {
     std::optional<BakedLightDef> bakedLight;  // none: lit live only
 };
 
-enum class CarShape { Sedan, Taxi, Van, Truck, Bus };
+enum class CarShape { Sedan, Hatchback, Taxi, Van, Truck, Bus };
 
 // A vehicle that also rolls on four wheel colliders, driven by a wheel pusher.
 struct WheelDriveDef {

@@ -1,6 +1,8 @@
 #include "scenes/traffic_builder.h"
 
 #include "core/game.h"
+#include "core/model_library.h"
+#include "core/model_parts.h"
 #include "core/physics/collider.h"
 #include "core/physics/rigid_body.h"
 #include "scenes/build_util.h"
@@ -16,9 +18,6 @@ namespace ls::scenes {
 
 namespace {
 
-const Color kTyre{0.07f, 0.07f, 0.07f, 1};
-const Color kGlass{0.12f, 0.16f, 0.2f, 1};
-const Color kTailLight{0.9f, 0.08f, 0.05f, 1};
 const Color kHeadLight{1.0f, 0.96f, 0.85f, 1};
 const Color kIndicator{1.0f, 0.55f, 0.05f, 1};
 constexpr float kWheelRadius = 0.38f;
@@ -28,79 +27,32 @@ constexpr float kBlinkBeat = 0.35f;
 // physics step at top speed, so a bike that hits the tail is stopped before it reaches a strip.
 constexpr float kClosePassTailGap = 2.5f;
 
-void Wheels(Game& game, SceneObject* car, const Vec3& s, int axles) {
-    const float x = s.x / 2 - 0.12f;
-    for (int i = 0; i < axles; ++i) {
-        const float t = axles == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(axles - 1);
-        const float z = -s.z / 2 + 0.9f + t * (s.z - 1.8f);
-        for (const float side : {-x, x})
-            Mesh(game, car, "Wheel", PrimitiveMesh::Cylinder, {side, kWheelRadius, z},
-                 {2 * kWheelRadius, 0.25f, 2 * kWheelRadius}, kTyre, {0, 0, 90});
+const char* ModelName(CarShape shape) {
+    switch (shape) {
+        case CarShape::Sedan: return "car_sedan";
+        case CarShape::Hatchback: return "car_hatchback";
+        case CarShape::Taxi: return "car_taxi";
+        case CarShape::Van: return "car_van";
+        case CarShape::Truck: return "car_truck";
+        case CarShape::Bus: return "car_bus";
+    }
+    return "car_sedan";
+}
+
+// The car's look from its model: the body in its paint with its lamps lit, the trim (a cab or a
+// band) in its second colour, and the wheels.
+void Body(Game& game, SceneObject* car, const Model& model, const CarTypeDef& type) {
+    for (const ModelNode& n : model.nodes()) {
+        if (!n.mesh || n.name.starts_with("Indicator")) continue;
+        const bool trim = n.name == "Trim";
+        AddModelNode(game, car, n, trim ? type.trim : type.body, n.name == "Wheel" ? Color{0, 0, 0, 1} : kModelLit);
     }
 }
 
-void Body(Game& game, SceneObject* car, const CarTypeDef& type) {
-    const Vec3 s = type.size;
-    const float floor = 0.3f;
-    switch (type.shape) {
-        case CarShape::Sedan:
-        case CarShape::Taxi: {
-            const float lower = s.y * 0.5f;
-            Mesh(game, car, "Lower", PrimitiveMesh::Box, {0, floor + lower / 2, 0}, {s.x, lower, s.z}, type.body);
-            Mesh(game, car, "Cabin", PrimitiveMesh::Box, {0, floor + lower + (s.y - floor - lower) / 2, -s.z * 0.05f},
-                 {s.x * 0.86f, s.y - floor - lower, s.z * 0.5f}, kGlass);
-            Mesh(game, car, "Roof", PrimitiveMesh::Box, {0, s.y - 0.03f, -s.z * 0.05f}, {s.x * 0.84f, 0.06f, s.z * 0.44f},
-                 type.body);
-            if (type.shape == CarShape::Taxi)
-                Glow(game, car, "Sign", PrimitiveMesh::Box, {0, s.y + 0.12f, -s.z * 0.05f}, {0.7f, 0.22f, 0.3f},
-                     type.trim);
-            Wheels(game, car, s, 2);
-            break;
-        }
-        case CarShape::Van:
-            Mesh(game, car, "Box", PrimitiveMesh::Box, {0, floor + (s.y - floor) / 2, 0}, {s.x, s.y - floor, s.z},
-                 type.body);
-            Mesh(game, car, "Windscreen", PrimitiveMesh::Box, {0, s.y * 0.72f, s.z / 2 + 0.01f},
-                 {s.x * 0.85f, s.y * 0.3f, 0.04f}, kGlass);
-            Mesh(game, car, "Stripe", PrimitiveMesh::Box, {0, s.y * 0.45f, 0}, {s.x + 0.02f, 0.18f, s.z * 0.9f},
-                 type.trim);
-            Wheels(game, car, s, 2);
-            break;
-        case CarShape::Truck: {
-            const float cab = 2.3f;
-            Mesh(game, car, "Cab", PrimitiveMesh::Box, {0, floor + s.y * 0.34f, s.z / 2 - cab / 2},
-                 {s.x, s.y * 0.68f, cab}, type.trim);
-            Mesh(game, car, "Windscreen", PrimitiveMesh::Box, {0, floor + s.y * 0.5f, s.z / 2 + 0.01f},
-                 {s.x * 0.85f, s.y * 0.25f, 0.04f}, kGlass);
-            Mesh(game, car, "Cargo", PrimitiveMesh::Box, {0, floor + (s.y - floor) / 2 + 0.1f, -cab / 2 - 0.15f},
-                 {s.x, s.y - floor - 0.1f, s.z - cab - 0.3f}, type.body);
-            Wheels(game, car, s, 3);
-            break;
-        }
-        case CarShape::Bus:
-            Mesh(game, car, "Shell", PrimitiveMesh::Box, {0, floor + (s.y - floor) / 2, 0}, {s.x, s.y - floor, s.z},
-                 type.body);
-            Mesh(game, car, "Windows", PrimitiveMesh::Box, {0, s.y * 0.66f, 0}, {s.x + 0.02f, s.y * 0.28f, s.z * 0.92f},
-                 kGlass);
-            Mesh(game, car, "Band", PrimitiveMesh::Box, {0, s.y * 0.42f, 0}, {s.x + 0.03f, 0.15f, s.z * 0.95f},
-                 type.trim);
-            Wheels(game, car, s, 2);
-            break;
-    }
-    for (const float x : {-s.x / 2 + 0.3f, s.x / 2 - 0.3f}) {
-        Glow(game, car, "TailLight", PrimitiveMesh::Box, {x, floor + 0.45f, -s.z / 2 - 0.02f}, {0.35f, 0.18f, 0.05f},
-             kTailLight);
-        Glow(game, car, "HeadLight", PrimitiveMesh::Box, {x, floor + 0.4f, s.z / 2 + 0.02f}, {0.35f, 0.16f, 0.05f},
-             kHeadLight);
-    }
-}
-
-// Two blinkers at the front and rear corners of one side; hidden until a lane change.
-SceneObject* Indicator(Game& game, SceneObject* car, const char* name, float side, const Vec3& s) {
+// The blinkers of one side, front and rear; hidden until a lane change.
+SceneObject* Indicator(Game& game, SceneObject* car, const Model& model, const char* name, const char* node) {
     SceneObject* group = Node(game, car, name);
-    for (const float z : {-s.z / 2 - 0.03f, s.z / 2 + 0.03f})
-        Glow(game, group, "Blinker", PrimitiveMesh::Box, {side * (s.x / 2 - 0.05f), 0.8f, z}, {0.22f, 0.15f, 0.06f},
-             kIndicator);
+    AddModelNode(game, group, RequireNode(model, node), kIndicator, kModelLit, "Blinker");
     group->SetActive(false);
     return group;
 }
@@ -162,10 +114,11 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
     const Vec3 s = type.size;
     SceneObject* car = game.CreateTemplate(type.name);
     car->SetTag("Traffic Car");
-    Body(game, car, type);
+    const Model& model = ModelLibrary::Shared().Get(ModelName(type.shape));
+    Body(game, car, model, type);
 
-    SceneObject* left = Indicator(game, car, "IndicateLeft", -1, s);
-    SceneObject* right = Indicator(game, car, "IndicateRight", 1, s);
+    SceneObject* left = Indicator(game, car, model, "IndicateLeft", "IndicatorLeft");
+    SceneObject* right = Indicator(game, car, model, "IndicateRight", "IndicatorRight");
     SceneObject* spot = Node(game, car, "RaycastSpot", {0, s.y / 2, s.z / 2 + 0.3f});
     if (carLights) {
         PointLight(game, car, "HeadBeam", {0, 0.9f, s.z / 2 + 5}, kHeadLight, 1.4f, 14);

@@ -89,7 +89,9 @@ TEST_F(BikePhysicsTest, TemplateStaysOutOfTheSceneAndItsCopyIsWiredToItsOwnParts
     for (const auto& wheel : spin->wheels) EXPECT_TRUE(wheel->IsChildOf(root));
     std::vector<MeshRenderer*> meshes;
     root->GetComponentsInChildren(meshes);
-    EXPECT_GE(meshes.size(), 15u);  // a bike with its rider, not a box
+    // A bike with its rider, not a box: body, wheels, bars, rider and helmet from their models.
+    EXPECT_GE(meshes.size(), 6u);
+    for (const MeshRenderer* m : meshes) EXPECT_NE(m->model, nullptr) << m->object().name();
 
     Frames(1);
     EXPECT_EQ(bike->rigid.get(), nullptr);  // taken when the ride begins

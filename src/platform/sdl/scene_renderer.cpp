@@ -11,6 +11,8 @@
 
 #include "core/game.h"
 #include "core/log.h"
+#include "core/model.h"
+#include "core/model_library.h"
 #include "core/scene_object.h"
 #include "core/ui.h"
 #include "platform/sdl/font_atlas.h"
@@ -43,10 +45,25 @@ bool SphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
     return true;
 }
 
-// Model matrix, colour, emission (w: light-map layer + 1, 0 for none), light-map scale/offset.
-constexpr int kInstanceVectors = 7;
 // A few frames of a busy ride's instances, shadow casters included.
 constexpr size_t kInstanceStreamBytes = size_t(1) << 20;
+
+// Model matrix, colour, emission (w: light-map layer + 1, 0 for none), light-map scale/offset.
+constexpr int kInstanceVectors = 7;
+
+// Per-vertex surface of model meshes (texture coordinates, base colour, glow, metal /
+// roughness / tint); primitives leave them to the constant values below.
+constexpr GLuint kUvAttribute = 10, kBaseAttribute = 11, kGlowAttribute = 12, kSurfaceAttribute = 13;
+
+// What a primitive's vertices read for the surface attributes: a white base tinted by the
+// renderer's colour, the renderer's emission as it is, a plain non-metal.
+void SetPrimitiveSurface() {
+    glVertexAttrib2f(kUvAttribute, 0, 0);
+    glVertexAttrib4f(kBaseAttribute, 1, 1, 1, 1);
+    glVertexAttrib3f(kGlowAttribute, 1, 1, 1);
+    glVertexAttrib3f(kSurfaceAttribute, 0, 0.5f, 1);
+    glVertexAttrib1f(2, 1);  // models have no contact darkening
+}
 
 void SetInstanceAttributes(size_t byteOffset) {
     const auto stride = GLsizei(sizeof(float) * 4 * kInstanceVectors);
@@ -126,7 +143,7 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
     instances_.Init(kInstanceStreamBytes);
     for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
         const MeshData data = MakePrimitiveMesh(PrimitiveMesh(kind));
-        GpuMesh& m = meshes_[size_t(kind)];
+        GpuMesh& m = meshes_.emplace_back();
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vertices);
         glGenBuffers(1, &m.indices);
@@ -189,28 +206,105 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
     return true;
 }
 
+void SceneRenderer::UploadModelMesh(const ModelMesh& mesh) {
+    GpuMesh& m = meshes_.emplace_back();
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vertices);
+    glGenBuffers(1, &m.indices);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(ModelVertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(ModelVertex));
+    const auto attribute = [&](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(ModelVertex, position));
+    attribute(1, 3, offsetof(ModelVertex, normal));
+    attribute(kUvAttribute, 2, offsetof(ModelVertex, uv));
+    attribute(kBaseAttribute, 4, offsetof(ModelVertex, color));
+    attribute(kGlowAttribute, 3, offsetof(ModelVertex, emissive));
+    attribute(kSurfaceAttribute, 3, offsetof(ModelVertex, metallic));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    m.indexCount = GLsizei(mesh.indices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
+    for (int i = 0; i < kInstanceVectors; ++i) {
+        glEnableVertexAttribArray(GLuint(3 + i));
+        glVertexAttribDivisor(GLuint(3 + i), 1);
+    }
+    SetInstanceAttributes(0);
+    glBindVertexArray(0);
+}
+
+size_t SceneRenderer::MeshIndex(const MeshRenderer& r) {
+    if (!r.model || r.model->id < 0) return size_t(r.mesh);
+    return MeshIndex(*r.model);
+}
+
+size_t SceneRenderer::MeshIndex(const ModelMesh& mesh) {
+    const auto id = size_t(mesh.id);
+    if (id >= modelIndex_.size()) modelIndex_.resize(id + 1, -1);
+    if (modelIndex_[id] < 0) {
+        modelIndex_[id] = int(meshes_.size());
+        UploadModelMesh(mesh);
+    }
+    return size_t(modelIndex_[id]);
+}
+
+void SceneRenderer::UploadDecodedModels() {
+    const ModelLibrary& library = ModelLibrary::Shared();
+    if (library.decodedCount() == decodedModels_) return;
+    decodedModels_ = library.decodedCount();
+    const size_t before = meshes_.size();
+    library.ForEachModel([this](const Model& model) {
+        for (const ModelNode& n : model.nodes())
+            if (n.mesh && n.mesh->id >= 0) MeshIndex(*n.mesh);
+    });
+    warmUps_ = meshes_.size() - before;
+    slotStart_.reserve(meshes_.size() * kPassCount + 1);
+    entries_.reserve(entries_.capacity() + meshes_.size());
+    staging_.reserve(entries_.capacity());
+}
+
+// Drawn for real (a driver may skip a draw that writes nothing), into depth only, which is
+// cleared again after them.
+void SceneRenderer::DrawWarmUps(DrawStats& stats) {
+    if (warmUps_ == 0) return;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    DrawPass(kWarmUp, stats);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowHalf, bool shadows) {
-    // Room for every live renderer, so that pooled copies shown for the first time grow no list.
+    // Room for every live renderer twice (drawn and casting), so that pooled copies shown for
+    // the first time grow no list.
     const size_t live = game.LiveCount<MeshRenderer>();
-    for (Batch& b : batches_) {
-        b.opaque.clear();
-        b.transparent.clear();
-        b.casters.clear();
-        b.sorting.clear();
-        if (b.opaque.capacity() < live) {  // a quarter over, for copies coming and going
-            b.opaque.reserve(live + live / 4);
-            b.transparent.reserve(live + live / 4);
-            b.casters.reserve(live + live / 4);
-            b.sorting.reserve(live + live / 4);
-        }
+    entries_.clear();
+    transparent_.clear();
+    if (entries_.capacity() < 2 * live) {  // a quarter over, for copies coming and going
+        entries_.reserve(2 * live + live / 2);
+        transparent_.reserve(live + live / 4);
+        staging_.reserve(2 * live + live / 2);
     }
     for (const MeshRenderer* r : game.Shown<MeshRenderer>()) {
         if (!r->enabled) continue;
         const Mat4 m = r->object().transform().localToWorld();
-        const Vec3 centre{m[3]};
-        const float radius =
+        Vec3 centre{m[3]};
+        float radius =
             0.5f * std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
                              glm::dot(Vec3(m[2]), Vec3(m[2])));
+        if (r->model) {
+            // The sphere round the model's box under the transform.
+            const Bounds& b = r->model->bounds;
+            centre = Vec3(m * Vec4(b.center, 1));
+            radius = glm::length(Vec3(m[0]) * b.extents.x) + glm::length(Vec3(m[1]) * b.extents.y) +
+                     glm::length(Vec3(m[2]) * b.extents.z);
+        }
         Instance inst;
         std::copy_n(glm::value_ptr(m), 16, inst.model);
         inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b,
@@ -221,27 +315,49 @@ void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowH
             inst.emission[3] = float(r->lightmapIndex + 1);
             std::copy_n(glm::value_ptr(r->lightmapScaleOffset), 4, inst.lightmap);
         }
-        Batch& batch = batches_[size_t(r->mesh)];
+        const auto slot = uint32_t(MeshIndex(*r) * kPassCount);
         if (SphereInside(frustum_, centre, radius)) {
             if (r->color.a < 0.999f) {
-                batch.sorting.push_back(
-                    {glm::dot(centre - view_.position, centre - view_.position), inst});
+                transparent_.push_back(
+                    {slot + kTransparent, glm::dot(centre - view_.position, centre - view_.position), inst});
             } else {
-                batch.opaque.push_back(inst);
+                entries_.push_back({slot + kOpaque, 0, inst});
             }
         }
         if (shadows && r->color.a >= 0.5f) {
             const Vec4 p = lightViewProj * Vec4(centre, 1);
             const float reach = 1 + radius / shadowHalf;
             if (std::abs(p.x) <= reach && std::abs(p.y) <= reach && p.z <= 1 + radius)
-                batch.casters.push_back(inst);
+                entries_.push_back({slot + kCaster, 0, inst});
         }
     }
-    for (Batch& b : batches_) {
-        std::sort(b.sorting.begin(), b.sorting.end(),
-                  [](const auto& x, const auto& y) { return x.first > y.first; });
-        for (const auto& [distance, inst] : b.sorting) b.transparent.push_back(inst);
+    // The first draw of a model mesh that the clipper has to cut makes a software GL driver
+    // compile code for it: each newly uploaded mesh is drawn once, spread round the camera so
+    // that it is cut, into no colour and no depth (see DrawWarmUps), so that a kind of car or
+    // building first met mid-ride costs that frame nothing.
+    if (warmUps_ > 0) {
+        Instance spread;
+        const Mat4 m = glm::scale(glm::translate(Mat4(1), view_.position), Vec3(1000));
+        std::copy_n(glm::value_ptr(m), 16, spread.model);
+        for (size_t i = meshes_.size() - warmUps_; i < meshes_.size(); ++i)
+            entries_.push_back({uint32_t(i * kPassCount + kWarmUp), 0, spread});
     }
+    // Far to near within each mesh, as blending wants.
+    std::sort(transparent_.begin(), transparent_.end(), [](const Entry& x, const Entry& y) {
+        return x.slot != y.slot ? x.slot < y.slot : x.depth > y.depth;
+    });
+    entries_.insert(entries_.end(), transparent_.begin(), transparent_.end());
+
+    // Counting sort by slot: each mesh's instances of a pass lie together.
+    const size_t slots = meshes_.size() * kPassCount;
+    slotStart_.assign(slots + 1, 0);
+    for (const Entry& e : entries_) ++slotStart_[e.slot + 1];
+    for (size_t i = 0; i < slots; ++i) slotStart_[i + 1] += slotStart_[i];
+    staging_.resize(entries_.size());
+    for (const Entry& e : entries_) staging_[slotStart_[e.slot]++] = e.inst;
+    // Each start was moved to its slot's end: back one slot.
+    for (size_t i = slots; i > 0; --i) slotStart_[i] = slotStart_[i - 1];
+    slotStart_[0] = 0;
 }
 
 void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
@@ -276,25 +392,20 @@ void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
+// The frame's instances, every mesh's together (in slot order), streamed at once.
 void SceneRenderer::Upload() {
-    static thread_local std::vector<Instance> staging;
-    // Room for as many as the batches have room for, so that a busier frame grows nothing.
-    size_t room = 0;
-    for (const Batch& b : batches_)
-        room += b.opaque.capacity() + b.transparent.capacity() + b.casters.capacity();
-    if (staging.capacity() < room) staging.reserve(room);
-    staging.clear();
-    for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
-        const Batch& b = batches_[size_t(kind)];
-        meshes_[size_t(kind)].instanceOffset = staging.size() * sizeof(Instance);
-        staging.insert(staging.end(), b.opaque.begin(), b.opaque.end());
-        staging.insert(staging.end(), b.transparent.begin(), b.transparent.end());
-        staging.insert(staging.end(), b.casters.begin(), b.casters.end());
+    if (staging_.empty()) return;
+    const size_t at = instances_.Write(staging_.data(), staging_.size() * sizeof(Instance), sizeof(float) * 4);
+    for (size_t i = 0; i < meshes_.size(); ++i)
+        meshes_[i].instanceOffset = at + slotStart_[i * kPassCount] * sizeof(Instance);
+}
+
+void SceneRenderer::DrawPass(Pass pass, DrawStats& stats) {
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        const size_t slot = i * kPassCount + pass;
+        DrawRange(meshes_[i], slotStart_[slot] - slotStart_[i * kPassCount], slotStart_[slot + 1] - slotStart_[slot],
+                  stats);
     }
-    if (staging.empty()) return;
-    const size_t at =
-        instances_.Write(staging.data(), staging.size() * sizeof(Instance), sizeof(float) * 4);
-    for (GpuMesh& m : meshes_) m.instanceOffset += at;
 }
 
 void SceneRenderer::DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats) {
@@ -413,6 +524,7 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
         lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, back + half + 50) * lightView;
     }
     UploadLightmaps(game.Shown<LightmapSet>().front());
+    UploadDecodedModels();
     Collect(game, lightViewProj, half, shadows);
     ownWork.reset();
     Upload();
@@ -429,11 +541,8 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
         shadowProgram_.Use();
         glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE,
                            glm::value_ptr(lightViewProj));
-        for (int k = 0; k < kPrimitiveMeshCount; ++k) {
-            const Batch& b = batches_[size_t(k)];
-            DrawRange(meshes_[size_t(k)], b.opaque.size() + b.transparent.size(), b.casters.size(),
-                      stats);
-        }
+        DrawWarmUps(stats);
+        DrawPass(kCaster, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
@@ -499,15 +608,14 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    for (int k = 0; k < kPrimitiveMeshCount; ++k)
-        DrawRange(meshes_[size_t(k)], 0, batches_[size_t(k)].opaque.size(), stats);
+    SetPrimitiveSurface();
+    DrawWarmUps(stats);
+    warmUps_ = 0;
+    DrawPass(kOpaque, stats);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (int k = 0; k < kPrimitiveMeshCount; ++k) {
-        const Batch& b = batches_[size_t(k)];
-        DrawRange(meshes_[size_t(k)], b.opaque.size(), b.transparent.size(), stats);
-    }
+    DrawPass(kTransparent, stats);
     glDisable(GL_CULL_FACE);
     DrawText3D(game, batch, font, stats);
     glDepthMask(GL_TRUE);

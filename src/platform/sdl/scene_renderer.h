@@ -1,6 +1,6 @@
 #pragma once
 // Draws the active scene through its first enabled camera: a sky gradient, the sun's
-// shadow map, lit primitive meshes (one instanced draw per mesh kind and pass), fog,
+// shadow map, lit primitive and model meshes (one instanced draw per mesh and pass), fog,
 // and camera-facing 3D text.
 #include <GLES3/gl3.h>
 
@@ -18,6 +18,7 @@
 namespace ls {
 class Game;
 class Log;
+struct ModelMesh;
 }  // namespace ls
 
 namespace ls::desktop {
@@ -69,15 +70,27 @@ class SceneRenderer {
         GLsizei indexCount = 0;
         size_t instanceOffset = 0;  // this frame's instances in the instance stream, in bytes
     };
-    struct Batch {
-        std::vector<Instance> opaque, transparent, casters;
-        std::vector<std::pair<float, Instance>> sorting;
+    // What one renderer gives a frame: its instance for a pass of one mesh.
+    enum Pass : uint32_t { kOpaque, kTransparent, kCaster, kWarmUp, kPassCount };
+    struct Entry {
+        uint32_t slot;  // (mesh index) × kPassCount + pass
+        float depth;    // squared distance from the camera, for transparent ones
+        Instance inst;
     };
 
     void Collect(Game& game, const Mat4& lightViewProj, float shadowHalf, bool shadows);
     void Upload();
     // Puts the scene's light-maps on the GPU when they are not the ones already there.
     void UploadLightmaps(const LightmapSet* set);
+    // The mesh index of a renderer's mesh, putting a model's mesh on the GPU the first time.
+    size_t MeshIndex(const MeshRenderer& r);
+    size_t MeshIndex(const ModelMesh& mesh);
+    // Puts every mesh of the models decoded so far on the GPU, so that a kind of car first
+    // seen mid-ride costs the frame no upload and grows no list.
+    void UploadDecodedModels();
+    void DrawWarmUps(DrawStats& stats);
+    void UploadModelMesh(const ModelMesh& mesh);
+    void DrawPass(Pass pass, DrawStats& stats);
     void DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats);
     void DrawSky(const ResolvedLook& look, Vec3 sunDirection, Vec3 sunGlow, const Vec3& grade,
                  DrawStats& stats);
@@ -85,9 +98,17 @@ class SceneRenderer {
     void SetCommonUniforms(const GlProgram& p, const ResolvedLook& look, const Vec3& grade);
 
     GlProgram meshProgram_, shadowProgram_, skyProgram_;
-    std::array<GpuMesh, kPrimitiveMeshCount> meshes_{};
-    StreamBuffer instances_;  // every mesh kind's instances of the frame, one after another
-    std::array<Batch, kPrimitiveMeshCount> batches_{};
+    // The primitives first, then each model mesh met so far; modelIndex_[mesh id] is its place.
+    std::vector<GpuMesh> meshes_;
+    std::vector<int> modelIndex_;
+    size_t decodedModels_ = 0;
+    size_t warmUps_ = 0;  // the last meshes uploaded, still to be drawn once unseen
+    // This frame's instances, gathered in any order, then laid out by slot in `staging_`
+    // (starting at `slotStart_[slot]`), each mesh's slots together, streamed to `instances_`.
+    std::vector<Entry> entries_, transparent_;
+    std::vector<Instance> staging_;
+    std::vector<uint32_t> slotStart_;
+    StreamBuffer instances_;  // every mesh's instances of the frame, one after another
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     GLuint lightmapTexture_ = 0;
