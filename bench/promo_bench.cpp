@@ -1,5 +1,6 @@
 // Cross-promotion: a selection pass over a 200-entry feed, a 7-second refresh served from
-// memory, and a picture loaded from its cache file.
+// memory (goal: at most 50 heap allocations a pass, counted as "allocs"), what ten refreshes
+// pick, and a picture loaded from its cache file.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -95,6 +96,30 @@ void BM_RefreshFromMemory(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RefreshFromMemory);
+
+// What ten refreshes of both sets pick, as one number to hold beside another build's: the
+// main banners and the shuffled back-screen links after each refresh, hashed in order.
+void BM_PicksOfTenRefreshes(benchmark::State& state) {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&](const std::vector<std::string>& list) {
+        for (const std::string& s : list) {
+            for (unsigned char c : s) hash = (hash ^ c) * 1099511628211ull;
+            hash = (hash ^ 0xff) * 1099511628211ull;
+        }
+    };
+    for (auto _ : state) {
+        PromoBench b;
+        for (int i = 0; i < 10; ++i) {
+            b.manager->ResetMainBanners();
+            b.manager->ResetBackscreenBanners();
+            b.RunUntilReady();
+            add(b.manager->Main_BannerURLs);
+            add(b.manager->Backscreen_BannerURLs);
+        }
+    }
+    state.counters["picks_hash_low32"] = double(hash & 0xffffffffu);
+}
+BENCHMARK(BM_PicksOfTenRefreshes)->Iterations(1);
 
 // A banner picture (480 x 200 PNG) read back from its cache file through a file:// download and
 // decoded, as a new manager does at the next run.

@@ -40,10 +40,12 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-std::string BaseUrl(std::string_view imageUrl) {
+std::string_view BaseUrlView(std::string_view imageUrl) {
     imageUrl = Trim(imageUrl);
-    return std::string(Trim(imageUrl.substr(0, imageUrl.find('?'))));
+    return Trim(imageUrl.substr(0, imageUrl.find('?')));
 }
+
+std::string BaseUrl(std::string_view imageUrl) { return std::string(BaseUrlView(imageUrl)); }
 
 int32_t UrlTimeStamp(std::string_view imageUrl) {
     const size_t question = imageUrl.find('?');

@@ -17,6 +17,8 @@ struct CacheFileName {
 // The image URL without its "?" part, split at every "?": the first piece, without the white
 // space around it.
 std::string BaseUrl(std::string_view imageUrl);
+// The same as a view into `imageUrl`.
+std::string_view BaseUrlView(std::string_view imageUrl);
 // The decimal timestamp after the first "?" (an optional sign and surrounding white space
 // allowed), or 0 when there is none or it does not parse as a 32-bit integer.
 int32_t UrlTimeStamp(std::string_view imageUrl);

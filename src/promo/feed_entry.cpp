@@ -19,11 +19,11 @@ std::optional<FeedEntry> ReadFeedEntry(const nlohmann::json& entry) {
     return FeedEntry{*slotid, *adurl, *imgurl, digit - '0', slotid->back()};
 }
 
-std::optional<std::string> DuplicateKey(const std::string& adurl) {
+std::optional<std::string_view> DuplicateKey(std::string_view adurl) {
     const size_t first = adurl.find('=');
-    if (first == std::string::npos) return std::nullopt;
+    if (first == std::string_view::npos) return std::nullopt;
     const size_t second = adurl.find('=', first + 1);
-    return adurl.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    return adurl.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
 }
 
 }  // namespace ls

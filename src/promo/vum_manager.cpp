@@ -7,9 +7,8 @@
 #include "core/http.h"
 #include "core/image_decoder.h"
 #include "core/keys.h"
-#include "promo/feed_entry.h"
+#include "promo/cache_file_name.h"
 #include "promo/jar_loader.h"
-#include "promo/vum_grouping.h"
 
 namespace ls {
 
@@ -17,13 +16,6 @@ namespace {
 
 constexpr int kScreens = 9;  // screen digits 1 to 9
 constexpr const char* kRerunSuffix = "(This is a re-run to include apps already installed)";
-
-std::vector<FeedEntry> UsableEntries(const nlohmann::json& root) {
-    std::vector<FeedEntry> out;
-    for (const auto& raw : root["slots"])
-        if (auto entry = ReadFeedEntry(raw)) out.push_back(std::move(*entry));
-    return out;
-}
 
 std::string SlotKey(int k) { return std::string(keys::kAdSlotPrefix) + std::to_string(k); }
 
@@ -63,8 +55,8 @@ void VUM_Manager::ResetMainBanners() {
     if (!mainReady_) return;
     DebugLog("Resetting main banners");
     mainReady_ = false;
-    Main_BannerURLs.clear();
-    Main_BannerImageURLs.clear();
+    spareStrings_.Reclaim(Main_BannerURLs);
+    spareStrings_.Reclaim(Main_BannerImageURLs);
     Main_BannerTextures.clear();
     StartRoutine(FetchMainBanners({}));
 }
@@ -73,8 +65,8 @@ void VUM_Manager::ResetBackscreenBanners() {
     if (!backscreenReady_) return;
     DebugLog("Resetting backscreen banners");
     backscreenReady_ = false;
-    Backscreen_BannerURLs.clear();
-    Backscreen_BannerImageURLs.clear();
+    spareStrings_.Reclaim(Backscreen_BannerURLs);
+    spareStrings_.Reclaim(Backscreen_BannerImageURLs);
     Backscreen_BannerTextures.clear();
     StartRoutine(FetchBackscreenBanners(false));
 }
@@ -86,13 +78,21 @@ Routine VUM_Manager::RunRequest(std::string URL) {
     co_await WaitFor(request);
 }
 
-bool VUM_Manager::IsInstalled(const std::string& adurl) const {
+bool VUM_Manager::IsInstalled(std::string_view adurl) const {
     return std::any_of(installedApps_.begin(), installedApps_.end(),
-                       [&](const std::string& app) { return adurl.find(app) != std::string::npos; });
+                       [&](const std::string& app) { return adurl.find(app) != std::string_view::npos; });
 }
 
-bool VUM_Manager::IsOwnApp(const std::string& adurl) const {
-    return !BundleID.empty() && adurl.find(BundleID) != std::string::npos;
+bool VUM_Manager::IsOwnApp(std::string_view adurl) const {
+    return !BundleID.empty() && adurl.find(BundleID) != std::string_view::npos;
+}
+
+void VUM_Manager::ReadEntries(const nlohmann::json& root, std::vector<FeedEntry>& out) {
+    out.clear();
+    const auto slots = root.find("slots");
+    if (slots == root.end() || !slots->is_array()) return;
+    for (const auto& raw : *slots)
+        if (auto entry = ReadFeedEntry(raw)) out.push_back(*entry);
 }
 
 bool VUM_Manager::SaveSlotOf(int screen) const {
@@ -129,7 +129,7 @@ Routine VUM_Manager::ParseFeedOffThread(DownloadPtr feed, bool reversed, std::op
 
 Routine VUM_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
     const bool rerun = !SkipInstalledCheck.empty();
-    DebugLog(std::string("Fetching main banners..") + (rerun ? kRerunSuffix : ""));
+    DebugLog("Fetching main banners..", rerun ? kRerunSuffix : "");
     if (!MainRootNode) {
         DownloadPtr feed = game().http().Get(VUM_AdURL, DownloadKind::Text);
         co_await WaitFor(feed);
@@ -137,42 +137,28 @@ Routine VUM_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
         co_await ParseFeedOffThread(feed, true, MainRootNode);
         if (!MainRootNode) co_return;
     }
-    const std::vector<FeedEntry> entries = UsableEntries(*MainRootNode);
-    auto eligible = [&](const FeedEntry& e) {
-        if (IsOwnApp(e.adurl)) return false;
-        return (rerun && SkipInstalledCheck[size_t(e.screen - 1)]) || !IsInstalled(e.adurl);
-    };
-
-    // Screen groupings, looked up by screen number.
-    std::vector<VUM_Grouping> groupings;
-    std::array<int, kScreens + 1> groupOf;
-    groupOf.fill(-1);
-    for (const FeedEntry& e : entries) {
-        if (groupOf[size_t(e.screen)] < 0) {
-            groupOf[size_t(e.screen)] = static_cast<int>(groupings.size());
-            groupings.push_back(VUM_Grouping{e.screen, {}});
-        }
-        if (eligible(e)) groupings[size_t(groupOf[size_t(e.screen)])].SlotIDs.emplace_back(1, e.position);
-    }
+    // From here to the images the pass runs in one go, so its entries' views stay valid.
+    ReadEntries(*MainRootNode, mainEntries_);
+    const size_t screens = GroupMainScreens(SkipInstalledCheck);
 
     // Screens left empty run once more with their installed filter off. A re-run never runs
     // again, so a screen that only promotes this app itself stays without a banner.
     if (!rerun) {
-        std::vector<bool> skip(kScreens, false);
-        bool again = false;
-        for (const VUM_Grouping& g : groupings) {
-            if (!g.SlotIDs.empty()) continue;
-            skip[size_t(g.ScreenID - 1)] = true;
-            log().Debug("All games in slot installed (Main) Screen ID: " + std::to_string(g.ScreenID));
-            again = true;
+        std::vector<bool> skip;
+        for (size_t g = 0; g < screens; ++g) {
+            const VUM_Grouping& grouping = groupings_[g];
+            if (!grouping.SlotIDs.empty()) continue;
+            if (skip.empty()) skip.assign(kScreens, false);
+            skip[size_t(grouping.ScreenID - 1)] = true;
+            log().Debug("All games in slot installed (Main) Screen ID: " + std::to_string(grouping.ScreenID));
         }
-        if (again) {
+        if (!skip.empty()) {
             StartRoutine(FetchMainBanners(std::move(skip)));
             co_return;
         }
     }
 
-    SelectMainBanners(entries, SkipInstalledCheck);
+    SelectMainBanners(SkipInstalledCheck);
     co_await LoadImages(true);
     mainReady_ = true;
     mainLastUpdated_ = time().time;
@@ -180,20 +166,43 @@ Routine VUM_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
     OnVUMComplete();
 }
 
+// The screen groupings of the main entries, in the order the screens first appear: the first
+// `count` of groupings_ (the list keeps its room, and each grouping its list's, between passes).
+size_t VUM_Manager::GroupMainScreens(const std::vector<bool>& skip) {
+    auto eligible = [&](const FeedEntry& e) {
+        if (IsOwnApp(e.adurl)) return false;
+        return (!skip.empty() && skip[size_t(e.screen - 1)]) || !IsInstalled(e.adurl);
+    };
+    std::array<int, kScreens + 1> groupOf;
+    groupOf.fill(-1);
+    size_t count = 0;
+    for (const FeedEntry& e : mainEntries_) {
+        if (groupOf[size_t(e.screen)] < 0) {
+            groupOf[size_t(e.screen)] = static_cast<int>(count);
+            if (count == groupings_.size()) groupings_.emplace_back();
+            groupings_[count].ScreenID = e.screen;
+            groupings_[count].SlotIDs.clear();
+            ++count;
+        }
+        if (eligible(e)) groupings_[size_t(groupOf[size_t(e.screen)])].SlotIDs.emplace_back(1, e.position);
+    }
+    return count;
+}
+
 // One eligible entry per screen: the one after the stored position when there is one, else
 // the first; with the screen's isAd flag the new position is stored for the next fetch.
-void VUM_Manager::SelectMainBanners(const std::vector<FeedEntry>& entries, const std::vector<bool>& skip) {
+void VUM_Manager::SelectMainBanners(const std::vector<bool>& skip) {
     auto eligible = [&](const FeedEntry& e) {
         if (IsOwnApp(e.adurl)) return false;
         return (!skip.empty() && skip[size_t(e.screen - 1)]) || !IsInstalled(e.adurl);
     };
     std::array<int, kScreens + 1> eligibleCount{};
-    for (const FeedEntry& e : entries)
+    for (const FeedEntry& e : mainEntries_)
         if (eligible(e)) ++eligibleCount[size_t(e.screen)];
     std::array<int, kScreens + 1> position, seen;
     position.fill(-1);
     seen.fill(0);
-    for (const FeedEntry& e : entries) {
+    for (const FeedEntry& e : mainEntries_) {
         if (!eligible(e)) continue;
         const size_t s = size_t(e.screen);
         if (position[s] < 0) {
@@ -205,14 +214,14 @@ void VUM_Manager::SelectMainBanners(const std::vector<FeedEntry>& entries, const
             ++seen[s];
         }
         if (seen[s] == position[s]) {
-            Main_BannerURLs.push_back(e.adurl);
-            Main_BannerImageURLs.push_back(e.imgurl);
+            spareStrings_.Append(Main_BannerURLs, e.adurl);
+            spareStrings_.Append(Main_BannerImageURLs, e.imgurl);
         }
     }
 }
 
 Routine VUM_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
-    DebugLog(std::string("Fetching backscreen banners..") + (SkipInstalledCheck ? kRerunSuffix : ""));
+    DebugLog("Fetching backscreen banners..", SkipInstalledCheck ? kRerunSuffix : "");
     if (!BackscreenRootNode) {
         DownloadPtr feed = game().http().Get(VUM_AdURL_Backscreen, DownloadKind::Text);
         co_await WaitFor(feed);
@@ -220,22 +229,11 @@ Routine VUM_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
         co_await ParseFeedOffThread(feed, false, BackscreenRootNode);
         if (!BackscreenRootNode) co_return;
     }
-    for (const FeedEntry& e : UsableEntries(*BackscreenRootNode)) {
-        log().Debug(std::to_string(e.screen));
-        // A link needs a duplicate key; an empty one would match every later link.
-        const auto key = DuplicateKey(e.adurl);
-        if (!key || key->empty()) continue;
-        if (!SkipInstalledCheck && IsInstalled(e.adurl)) continue;
-        const bool duplicate = std::any_of(
-            Backscreen_BannerURLs.begin(), Backscreen_BannerURLs.end(),
-            [&](const std::string& link) { return e.adurl.find(*DuplicateKey(link)) != std::string::npos; });
-        if (duplicate) continue;
-        Backscreen_BannerURLs.push_back(e.adurl);
-        Backscreen_BannerImageURLs.push_back(e.imgurl);
-    }
+    ReadEntries(*BackscreenRootNode, backscreenEntries_);
+    SelectBackscreenBanners(SkipInstalledCheck);
     const int count = static_cast<int>(Backscreen_BannerURLs.size());
     if (!SkipInstalledCheck && count < Backscreen_AdLimit) {
-        DebugLog("Less than " + std::to_string(Backscreen_AdLimit) + " games in slot installed (Backscreen)");
+        DebugLog("Less than ", std::to_string(Backscreen_AdLimit), " games in slot installed (Backscreen)");
         StartRoutine(FetchBackscreenBanners(true));
         co_return;
     }
@@ -251,6 +249,32 @@ Routine VUM_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
     OnVUMComplete();
 }
 
+// Every eligible entry once: installed apps left out unless told otherwise, and any entry whose
+// link holds the duplicate key of a link already collected (a re-run's lists hold the first
+// pass's links, so it adds only what the installed filter kept out).
+void VUM_Manager::SelectBackscreenBanners(bool SkipInstalledCheck) {
+    // The lists do not move while the pass collects, so the keys may view their links.
+    Backscreen_BannerURLs.reserve(Backscreen_BannerURLs.size() + backscreenEntries_.size());
+    Backscreen_BannerImageURLs.reserve(Backscreen_BannerImageURLs.size() + backscreenEntries_.size());
+    backscreenKeys_.clear();
+    for (const std::string& link : Backscreen_BannerURLs)
+        if (const auto key = DuplicateKey(link)) backscreenKeys_.push_back(*key);
+    for (const FeedEntry& e : backscreenEntries_) {
+        log().Debug(std::to_string(e.screen));
+        // A link needs a duplicate key; an empty one would match every later link.
+        const auto key = DuplicateKey(e.adurl);
+        if (!key || key->empty()) continue;
+        if (!SkipInstalledCheck && IsInstalled(e.adurl)) continue;
+        const bool duplicate = std::any_of(backscreenKeys_.begin(), backscreenKeys_.end(), [&](std::string_view kept) {
+            return e.adurl.find(kept) != std::string_view::npos;
+        });
+        if (duplicate) continue;
+        spareStrings_.Append(Backscreen_BannerURLs, e.adurl);
+        spareStrings_.Append(Backscreen_BannerImageURLs, e.imgurl);
+        backscreenKeys_.push_back(*key);
+    }
+}
+
 // Pictures for the banners that can show: the main banners (those in includedScreenIDs when
 // it is not empty), or the first Backscreen_AdLimit back-screen banners. Then the end of the frame.
 Routine VUM_Manager::LoadImages(bool main) {
@@ -262,7 +286,9 @@ Routine VUM_Manager::LoadImages(bool main) {
                                   includedScreenIDs.end();
         if (main) Main_BannerTextures.push_back(Placeholder());
         Texture picture = Placeholder();
-        if (included) {
+        if (Texture cached = included ? FromMemory(urls[i]) : nullptr) {
+            picture = std::move(cached);
+        } else if (included) {
             // A corrupt cache file is deleted and the same index done again, from the network.
             ImageStep step;
             for (bool allowFile = true;; allowFile = false) {

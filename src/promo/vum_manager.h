@@ -16,11 +16,12 @@
 #include "core/behaviour.h"
 #include "core/http.h"
 #include "core/picture.h"
+#include "promo/feed_entry.h"
 #include "promo/picture_disk_cache.h"
+#include "promo/string_pool.h"
+#include "promo/vum_grouping.h"
 
 namespace ls {
-
-struct FeedEntry;
 
 using Texture = std::shared_ptr<const Picture>;
 
@@ -31,8 +32,8 @@ public:
     static inline VUM_Manager* Instance = nullptr;
 
     std::string BundleID = "com.lanesplit.game";
-    std::map<std::string, int32_t> CachedURLs;
-    std::map<std::string, Texture> CachedTextures;
+    std::map<std::string, int32_t, std::less<>> CachedURLs;
+    std::map<std::string, Texture, std::less<>> CachedTextures;
     bool Main_VUMReady() const { return mainReady_; }
     std::vector<int32_t> includedScreenIDs;
     std::string VUM_AdURL = "http://promo.lanesplit.invalid/ad/1.json";
@@ -101,20 +102,37 @@ private:
     Routine RunRequest(std::string URL);
     void OnVUMComplete();
     void DebugLog(std::string_view Message);
-    bool IsInstalled(const std::string& adurl) const;
-    bool IsOwnApp(const std::string& adurl) const;
+    // The same for a message made of parts: put together only while the sink is on.
+    template <class... Parts>
+    void DebugLog(std::string_view first, const Parts&... rest) {
+        if (DebugLogging) DebugLog((std::string(first) + ... + std::string(rest)));
+    }
+    bool IsInstalled(std::string_view adurl) const;
+    bool IsOwnApp(std::string_view adurl) const;
     bool SaveSlotOf(int screen) const;
     static std::optional<nlohmann::json> ParseFeed(std::string_view text, bool reversed);
     // Parses a downloaded feed on the background worker; `out` is filled once the routine resumes.
     Routine ParseFeedOffThread(DownloadPtr feed, bool reversed, std::optional<nlohmann::json>& out);
-    void SelectMainBanners(const std::vector<FeedEntry>& entries, const std::vector<bool>& skip);
+    // The document's usable entries, into `out` (its room kept from pass to pass).
+    static void ReadEntries(const nlohmann::json& root, std::vector<FeedEntry>& out);
+    size_t GroupMainScreens(const std::vector<bool>& skip);
+    void SelectMainBanners(const std::vector<bool>& skip);
+    void SelectBackscreenBanners(bool SkipInstalledCheck);
     Routine LoadImages(bool main);
+    // The picture the memory cache holds for an image URL at its timestamp, or none.
+    Texture FromMemory(std::string_view imageUrl);
 
-    void MarkShown(const std::string& URL);
+    void MarkShown(std::string_view URL);
     void PruneMemoryCache(const std::string& keep);
 
     std::vector<std::string> installedApps_;
-    std::map<std::string, uint64_t> shownAt_;  // base URL -> when the cache last served it
+    // A selection pass's working lists, kept so that every refresh reuses their room. The
+    // entries view the kept documents and live only within one synchronous pass.
+    std::vector<FeedEntry> mainEntries_, backscreenEntries_;
+    std::vector<VUM_Grouping> groupings_;
+    std::vector<std::string_view> backscreenKeys_;  // duplicate keys of the links collected
+    StringPool spareStrings_;
+    std::map<std::string, uint64_t, std::less<>> shownAt_;  // base URL -> when the cache last served it
     uint64_t shownClock_ = 0;
     size_t cachedBytes_ = 0;
     bool mainReady_ = false, backscreenReady_ = false;

@@ -45,7 +45,26 @@ void VUM_Manager::SetCachedTexture(const std::string& URL, int32_t TimeStamp, Te
     PruneMemoryCache(URL);
 }
 
-void VUM_Manager::MarkShown(const std::string& URL) { shownAt_[URL] = ++shownClock_; }
+void VUM_Manager::MarkShown(std::string_view URL) {
+    if (auto it = shownAt_.find(URL); it != shownAt_.end()) {
+        it->second = ++shownClock_;
+    } else {
+        shownAt_.emplace(std::string(URL), ++shownClock_);
+    }
+}
+
+// A refresh finds most pictures here: looked up by views, it makes no strings.
+Texture VUM_Manager::FromMemory(std::string_view imageUrl) {
+    const std::string_view base = BaseUrlView(imageUrl);
+    const auto stamp = CachedURLs.find(base);
+    if (stamp == CachedURLs.end() || stamp->second != UrlTimeStamp(imageUrl)) return nullptr;
+    const auto picture = CachedTextures.find(base);
+    if (picture == CachedTextures.end() || !picture->second) return nullptr;
+    DebugLog("Don't need to re-download ", base,
+             " because we have it stored in a list and the timestamp is up to date!");
+    MarkShown(base);
+    return picture->second;
+}
 
 // Least recently shown first, until the pictures fit their bytes; the one just stored stays.
 void VUM_Manager::PruneMemoryCache(const std::string& keep) {

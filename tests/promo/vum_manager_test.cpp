@@ -200,6 +200,50 @@ TEST_F(VumManagerTest, BackscreenOrderReshufflesOnRefresh) {
     EXPECT_EQ(server_.feedHits(), 2);
 }
 
+// Refreshes reuse the lists' strings and view the kept document: with links short enough to
+// live inside their strings, a re-run that appends to the first pass's links, and documents
+// swapped between refreshes, every pass picks what its document holds.
+TEST_F(VumManagerTest, BackscreenPicksFollowTheKeptDocumentOverRefreshes) {
+    auto slot = [&](const std::string& slotid, const std::string& link) {
+        return Slot{slotid, link, server_.ImageUrl("p" + slotid + ".png?1")};
+    };
+    // "com.a1" is in "k=com.a12" too: a duplicate, as is any link holding a collected key.
+    const std::vector<Slot> shortLinks = {slot("11", "k=com.a1"), slot("12", "k=com.a12"), slot("13", "j=com.b=z"),
+                                          slot("21", "k=com.c"), slot("22", "q=com.a1")};
+    const std::set<std::string> shortPicks = {"k=com.a1", "j=com.b=z", "k=com.c"};
+    std::vector<Slot> longLinks;
+    std::set<std::string> longPicks;
+    for (char app = 'd'; app <= 'k'; ++app) {
+        longLinks.push_back(S(std::string("3") + app, std::string(1, app) + "_with_a_long_name"));
+        longPicks.insert(longLinks.back().adurl);
+    }
+    server_.SetFeed(FeedText(shortLinks));
+    MakeGame();
+    Install({"com.c"});
+    ASSERT_TRUE(RunUntil([&] { return manager_->Backscreen_VUMReady(); }));
+    auto picks = [&] {
+        return std::set<std::string>(manager_->Backscreen_BannerURLs.begin(), manager_->Backscreen_BannerURLs.end());
+    };
+    EXPECT_EQ(picks(), shortPicks);
+    EXPECT_EQ(capture_->Count("Less than 3 games in slot installed (Backscreen)"), 1);
+    const struct {
+        const std::vector<Slot>* feed;
+        const std::set<std::string>* want;
+    } rounds[] = {{&longLinks, &longPicks}, {&shortLinks, &shortPicks}, {&longLinks, &longPicks}, {&longLinks, &longPicks}};
+    for (const auto& round : rounds) {
+        manager_->BackscreenRootNode = nlohmann::json::parse(FeedText(*round.feed));
+        Refresh(false);
+        EXPECT_EQ(picks(), *round.want);
+        EXPECT_EQ(manager_->Backscreen_BannerURLs.size(), round.want->size());
+        for (size_t i = 0; i < manager_->Backscreen_BannerURLs.size(); ++i) {
+            const auto& link = manager_->Backscreen_BannerURLs[i];
+            const auto it = std::find_if(round.feed->begin(), round.feed->end(), [&](const Slot& s) { return s.adurl == link; });
+            ASSERT_NE(it, round.feed->end()) << link;
+            EXPECT_EQ(manager_->Backscreen_BannerImageURLs[i], it->imgurl) << "links and pictures stay paired";
+        }
+    }
+}
+
 TEST_F(VumManagerTest, IncludedScreenIdsLeaveOtherBannersWithPlaceholders) {
     server_.SetFeed(MainFeedText({S("11", "a"), S("21", "b"), S("31", "c")}));
     MakeMainOnly();
