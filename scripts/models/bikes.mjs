@@ -135,6 +135,11 @@ function sport({ screen = 0.18, tailRise = 0.1, wide = false } = {}) {
     { shape: merge(both((s) => box([0.08, 0.05, 0.03], [s * 0.08, 0.86, 0.81]))), material: M.headLamp },
     { shape: box([0.12, 0.04, 0.03], [0, 0.98 + tailRise, -0.8]), material: M.tailLamp },
     { shape: box([0.14, 0.1, 0.01], [0, 0.76, -0.72]), material: M.plate },
+    // The superbike's winglets on the fairing and its short pipe out of the side.
+    ...(wide ? [
+      { shape: merge(both((s) => box([0.12, 0.02, 0.16], [s * 0.25, 0.78, 0.52], { x: 0.6 }))), material: M.plastic },
+      { shape: merge(bar([0.17, 0.34, -0.1], [0.24, 0.52, -0.55], 0.05, { segments: 10 })), material: M.chrome },
+    ] : []),
   ], { wheelWidth: wide ? 0.13 : 0.12, rearWidth: wide ? 0.2 : 0.17, bars: { width: 0.62, clipOns: true } });
 }
 

@@ -4,27 +4,37 @@
 import { bar, box, cylinder, merge, mirrorX, move, panel, sphere } from './geometry.mjs';
 import { M } from './materials.mjs';
 
-// Windows in rows and columns on all four walls, panes set a little proud of them.
+// Windows in rows and columns on all four walls, panes set a little proud of them: `lit`
+// gets about seven in ten (the ones lit at night), `dark` the rest, in a fixed scatter.
 function windowGrid(columns, rows, { bottom = 0.08, top = 0.92 } = {}) {
-  const panes = [];
-  const span = top - bottom;
+  const lit = [], dark = [];
+  const span = top - bottom, out = 0.505;
+  const walls = [
+    (t, y, w, h) => panel([out, y, t], [1, 0, 0], [0, 0, 1], w, h),
+    (t, y, w, h) => panel([-out, y, t], [-1, 0, 0], [0, 0, 1], w, h),
+    (t, y, w, h) => panel([t, y, out], [0, 0, 1], [1, 0, 0], w, h),
+    (t, y, w, h) => panel([t, y, -out], [0, 0, -1], [1, 0, 0], w, h),
+  ];
   for (let r = 0; r < rows; ++r) {
     const y = bottom + span * ((r + 0.5) / rows);
     const hy = (span / rows) * 0.55;
     for (let c = 0; c < columns; ++c) {
       const t = -0.5 + (c + 0.5) / columns, width = 0.6 / columns;
-      const out = 0.505;
-      panes.push(panel([out, y, t], [1, 0, 0], [0, 0, 1], width, hy), panel([-out, y, t], [-1, 0, 0], [0, 0, 1], width, hy));
-      panes.push(panel([t, y, out], [0, 0, 1], [1, 0, 0], width, hy), panel([t, y, -out], [0, 0, -1], [1, 0, 0], width, hy));
+      walls.forEach((wall, side) => {
+        const on = (r * 7 + c * 13 + side * 5 + ((r * c) % 3)) % 10 < 7;
+        (on ? lit : dark).push(wall(t, y, width, hy));
+      });
     }
   }
-  return merge(panes);
+  return { lit: merge(lit), dark: merge(dark) };
 }
 
 function building({ columns, rows, roof = true }) {
+  const windows = windowGrid(columns, rows);
   const parts = [
     { shape: box([1, 1, 1], [0, 0.5, 0]), material: M.matte },
-    { shape: windowGrid(columns, rows), material: M.window },
+    { shape: windows.lit, material: M.window },
+    { shape: windows.dark, material: M.glass },
     { shape: box([1.02, 0.03, 1.02], [0, 1.0, 0]), material: M.concrete },
     { shape: box([1.01, 0.06, 1.01], [0, 0.03, 0]), material: M.concrete },
   ];
@@ -145,8 +155,8 @@ function pylon() {
 
 export function props() {
   return {
-    building_tower: building({ columns: 5, rows: 10 }),
-    building_block: building({ columns: 8, rows: 3 }),
+    building_tower: building({ columns: 7, rows: 14 }),
+    building_block: building({ columns: 10, rows: 3 }),
     pine: pine(),
     tree: tree(),
     bush: bush(),
