@@ -168,11 +168,14 @@ function tourer() {
 // leathers tinted by the bike's rider colour, the helmet its own node tinted by the helmet's.
 export function rider() {
   const limbs = [
-    bar([0, 0.04, 0], [0, 0.5, 0.32], 0.17, { segments: 10 }),
-    ...both((s) => bar([s * 0.2, 0.5, 0.3], [s * 0.26, 0.3, 0.62], 0.05, { segments: 8 })),
-    ...both((s) => bar([s * 0.26, 0.3, 0.62], [s * 0.3, 0.18, 0.8], 0.045, { segments: 8 })),
-    ...both((s) => bar([s * 0.15, 0.0, 0.02], [s * 0.22, 0.08, 0.4], 0.08, { segments: 8 })),
-    ...both((s) => bar([s * 0.22, 0.08, 0.4], [s * 0.22, -0.46, 0.04], 0.06, { segments: 8 })),
+    bar([0, 0.04, 0], [0, 0.5, 0.32], 0.19, { segments: 12 }),
+    sphere([0.23, 0.2, 0.17], [0, 0.3, 0.16]),
+    ...both((s) => sphere([0.08, 0.08, 0.08], [s * 0.2, 0.5, 0.3])),
+    ...both((s) => bar([s * 0.2, 0.5, 0.3], [s * 0.26, 0.3, 0.62], 0.065, { segments: 8 })),
+    ...both((s) => bar([s * 0.26, 0.3, 0.62], [s * 0.3, 0.18, 0.8], 0.055, { segments: 8 })),
+    ...both((s) => bar([s * 0.15, 0.0, 0.02], [s * 0.22, 0.08, 0.4], 0.095, { segments: 8 })),
+    ...both((s) => bar([s * 0.22, 0.08, 0.4], [s * 0.22, -0.46, 0.04], 0.07, { segments: 8 })),
+    ...both((s) => sphere([0.075, 0.075, 0.075], [s * 0.22, 0.08, 0.4])),
     sphere([0.22, 0.12, 0.16], [0, 0.1, -0.02]),
     sphere([0.2, 0.14, 0.14], [0, 0.5, 0.32]),
   ];
