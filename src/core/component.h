@@ -30,9 +30,12 @@ enum class ShownKind : uint8_t {
 
 class Component : public Object {
 public:
+    // The parts the physics world keeps a record of, told without a cast.
+    enum class PhysicsPart : uint8_t { None, Collider, Body };
+
     Component() = default;
     // Copies keep settings only; the owner is set when the copy is attached.
-    Component(const Component& other) : Object(other) {}
+    Component(const Component& other) : Object(other), physicsPart_(other.physicsPart_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -53,8 +56,10 @@ public:
     virtual void VisitRefs(RefVisitor&) {}
     // The shown list this component joins while its object is shown; None for most.
     virtual ShownKind shownKind() const { return ShownKind::None; }
+    PhysicsPart physicsPart() const { return physicsPart_; }
 
 protected:
+    explicit Component(PhysicsPart part) : physicsPart_(part) {}
     // Runtime notifications: the owner's active-in-hierarchy state changed (built-in
     // components; behaviours get OnEnable/OnDisable), the component was attached, or it is
     // being removed for good (behaviours too: hiding and removal both run OnDisable first,
@@ -68,6 +73,7 @@ private:
     friend class Game;
     SceneObject* owner_ = nullptr;
     bool removed_ = false;
+    PhysicsPart physicsPart_ = PhysicsPart::None;
     uint64_t attachOrder_ = 0;  // orders the components of one object in a shown list
 };
 

@@ -38,7 +38,7 @@ public:
 
 protected:
     enum class Shape : uint8_t { Box, Sphere, Wheel };
-    explicit Collider(Shape shape) : shape_(shape) {}
+    explicit Collider(Shape shape) : Component(PhysicsPart::Collider), shape_(shape) {}
     // The shape's size changed: rebuild what the world holds.
     void ShapeChanged();
     // World position of the shape's centre, metres.

@@ -101,8 +101,8 @@ void PhysicsWorld::Impl::ListBelow(const SceneObject& o) {
     if (o.transform().carriesPhysics())
         for (const auto& component : o.components()) {
             if (component->IsRemoved()) continue;
-            if (const auto* collider = dynamic_cast<const Collider*>(component.get())) {
-                ColliderRecord* c = collider->record_;
+            if (component->physicsPart() == Component::PhysicsPart::Collider) {
+                ColliderRecord* c = static_cast<const Collider*>(component.get())->record_;
                 if (!c) continue;
                 // One on a body is looked at with its body.
                 if (c->owner) {
@@ -114,8 +114,8 @@ void PhysicsWorld::Impl::ListBelow(const SceneObject& o) {
                     c->visitMark = visits;
                     visitColliders.push_back(c);
                 }
-            } else if (const auto* body = dynamic_cast<const RigidBody*>(component.get())) {
-                BodyRecord* b = body->record_;
+            } else if (component->physicsPart() == Component::PhysicsPart::Body) {
+                BodyRecord* b = static_cast<const RigidBody*>(component.get())->record_;
                 if (b && b->visitMark != visits) {
                     b->visitMark = visits;
                     visitBodies.push_back(b);
@@ -185,9 +185,10 @@ void PhysicsWorld::Impl::ReserveRoom() {
 BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderRecord& c) const {
     for (const SceneObject* o = &c.collider->object(); o; o = o->parent())
         for (const auto& component : o->components()) {
-            if (component->IsRemoved()) continue;
-            if (auto* body = dynamic_cast<RigidBody*>(component.get()))
-                if (body->record_ && body->record_->shown) return body->record_;
+            if (component->IsRemoved() || component->physicsPart() != Component::PhysicsPart::Body)
+                continue;
+            const auto* body = static_cast<const RigidBody*>(component.get());
+            if (body->record_ && body->record_->shown) return body->record_;
         }
     return nullptr;
 }

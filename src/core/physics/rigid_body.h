@@ -47,7 +47,7 @@ constexpr bool HasAll(Constraints set, Constraints flags) { return (set & flags)
 class RigidBody : public Component {
 public:
     LS_COMPONENT(RigidBody)
-    RigidBody() = default;
+    RigidBody() : Component(PhysicsPart::Body) {}
     // Copies the settings only: the copy is a new body at rest.
     RigidBody(const RigidBody& other);
     ~RigidBody() override;
