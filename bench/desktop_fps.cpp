@@ -1,17 +1,100 @@
 // Frames per second and draw calls of the desktop renderer on the stand-in ride, at
-// 1280 × 720, with and without multisampling. Under no display it starts its own Xvfb
+// 1280 × 720, with and without multisampling; then the game frame of a real ride in the window
+// against the same frame headless, in one process. Under no display it starts its own Xvfb
 // (llvmpipe then renders, on the CPU).
+// Usage: desktop_fps_bench [seconds per stand-in config, default 5] [ride seconds, default 60]
+#include <time.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "core/game.h"
+#include "core/keys.h"
 #include "core/render_components.h"
 #include "desktop/xvfb_display.h"
 #include "platform/sdl/demo_scene.h"
 #include "platform/sdl/desktop_app.h"
+#include "platform/sdl/ride_bindings.h"
+#include "play/autopilot.h"
+#include "scenes/game_scenes.h"
+#include "scenes/scene_content.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+constexpr int kDensestRoad = 0;
+constexpr uint64_t kRideSeed = 3;
+
+// The ride scene of the densest road, endless, on a fresh saved game of `game`.
+void LoadRide(ls::Game& game, const std::shared_ptr<const ls::scenes::SceneContent>& content) {
+    ls::scenes::RegisterGameScenes(game, content);
+    game.store().SetInt(ls::keys::kCurrentMode, 1);
+    game.LoadSceneNow(ls::scenes::RideScene(kDensestRoad));
+}
+
+// The same ride in the window (shadows and multisampling as a player has them) and headless,
+// frame by frame in step, each game frame timed in the main thread's CPU time without the
+// rendering and without the autopilot's planning (which stands in for a player's thumbs).
+// Goal: window_over_headless at most 1.5.
+int RideFrames(double seconds) {
+    const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
+    ls::desktop::DesktopOptions options;
+    options.vsync = false;
+    options.audio = false;
+    options.logToStderr = false;
+    ls::desktop::DesktopApp app(options);
+    std::string error;
+    ls::GameOptions windowOptions;
+    windowOptions.seed = kRideSeed;
+    if (!app.Open(std::move(windowOptions), error)) {
+        std::cerr << "desktop_fps_bench: " << error << "\n";
+        return 1;
+    }
+    app.bindings = ls::desktop::GameRideBindings();
+    LoadRide(app.game(), content);
+    ls::play::Autopilot windowPilot(app.game());
+    app.bindings.beforeFrame = [&](ls::Game&) { windowPilot.BeforeFrame(); };
+
+    ls::GameOptions headlessOptions;
+    headlessOptions.seed = kRideSeed;
+    ls::Game headless(std::move(headlessOptions));
+    LoadRide(headless, content);
+    ls::play::Autopilot headlessPilot(headless);
+
+    for (int i = 0; i < 300; ++i) {  // the countdown and the ride's start
+        app.Step(1.0 / 60);
+        headlessPilot.BeforeFrame();
+        headless.Frame(1.0 / 60);
+    }
+    const int frames = static_cast<int>(seconds * 60);
+    double window = 0, alone = 0;
+    for (int i = 0; i < frames; ++i) {
+        app.Step(1.0 / 60);
+        window += app.lastGameFrameSeconds();
+        headlessPilot.BeforeFrame();
+        const double start = ThreadCpuSeconds();
+        headless.Frame(1.0 / 60);
+        alone += ThreadCpuSeconds() - start;
+    }
+    std::cout << "{\"config\":\"ride\",\"env\":" << kDensestRoad << ",\"frames\":" << frames
+              << ",\"window_game_frame_us\":" << window / frames * 1e6
+              << ",\"headless_game_frame_us\":" << alone / frames * 1e6
+              << ",\"window_over_headless\":" << window / alone << "}" << std::endl;
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const double rideSeconds = argc > 2 ? std::atof(argv[2]) : 60.0;
     ls::test::XvfbDisplay display;
     if (!std::getenv("DISPLAY")) {
         std::string error;
@@ -27,6 +110,7 @@ int main(int argc, char** argv) {
     };
     for (const Config& c :
          {Config{"plain", 0, 0}, Config{"shadows", 0, 2048}, Config{"shadows+msaa4", 4, 2048}}) {
+        if (seconds <= 0) break;
         ls::desktop::DesktopOptions options;
         options.msaa = c.msaa;
         options.shadowMapSize = c.shadowMap;
@@ -50,5 +134,5 @@ int main(int argc, char** argv) {
                   << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}"
                   << std::endl;
     }
-    return 0;
+    return rideSeconds > 0 ? RideFrames(rideSeconds) : 0;
 }

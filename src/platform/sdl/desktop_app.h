@@ -107,6 +107,8 @@ class DesktopApp {
     // Runs frames of 1/60 s as fast as they render for `seconds` of wall time (after a
     // short warm-up), waiting for each to finish drawing.
     BenchResult Bench(double seconds);
+    // CPU seconds of the last step's game frame on the main thread, the rendering left out.
+    double lastGameFrameSeconds() const { return frameSeconds_ - renderSeconds_; }
 
     const DrawStats& frameStats() const { return stats_; }
     Vec2 framebufferSize() const;
