@@ -29,7 +29,9 @@ function(lanesplit_tests name folder)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT 900
+    # Programs split into more shards are the longer ones: they start first, so that no long
+    # shard is left running alone at the end.
+    set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT 900 COST ${ARG_SHARDS}
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
