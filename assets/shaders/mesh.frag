@@ -13,6 +13,7 @@ in vec4 vShadowPos;
 in vec3 vLightmap;
 in vec2 vUv;
 in vec2 vSurface;
+in vec3 vPattern;
 
 const int kMaxSuns = 2;
 const int kMaxPoints = 4;
@@ -24,6 +25,7 @@ uniform vec4 uPointPos[kMaxPoints];  // xyz, range
 uniform vec3 uPointColor[kMaxPoints];
 uniform float uPointBaked[kMaxPoints];  // 1: already in the light-maps
 uniform sampler2DArray uLightmaps;
+uniform sampler2DArray uSurfaces;  // detail around mid grey (rgb), emissive mask (a)
 uniform float uLightmapScale;  // linear light of a full texel
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
@@ -54,7 +56,14 @@ float Shadow(float ndl) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 base = vColor.rgb;
+    vec3 emission = vEmission;
+    if (vPattern.z > 0.5) {
+        vec4 t = texture(uSurfaces, vec3(vPattern.xy, vPattern.z - 1.0));
+        base *= t.rgb * 2.0;
+        emission *= t.a;
+    }
+    vec3 albedo = ToLinear(base);
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * vOcclusion;
     vec3 specular = vec3(0.0);
@@ -92,7 +101,7 @@ void main() {
     vec3 lit = albedo * (light * (1.0 - 0.5 * metal) + surroundings * metal * 1.6) + specular;
     // Soft shoulder instead of a hard clip for bright sunlit faces.
     lit = lit / (1.0 + 0.18 * lit);
-    vec3 color = ToDisplay(lit) + vEmission;
+    vec3 color = ToDisplay(lit) + emission;
     color = mix(color, uFogColor, FogAmount(vWorldPos));
     fragColor = vec4(Grade(color), vColor.a);
 }

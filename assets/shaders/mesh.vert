@@ -15,6 +15,8 @@ layout(location = 10) in vec2 aUv;
 layout(location = 11) in vec4 aBase;
 layout(location = 12) in vec3 aGlow;     // scaled by the renderer's emission
 layout(location = 13) in vec3 aSurface;  // metallic, roughness, tint (1: take the renderer's colour)
+layout(location = 14) in vec4 aPatternST;  // scale (xy) and offset (zw) of the face coordinates
+layout(location = 15) in vec4 aMaterial;   // x: surface pattern layer + 1 (0: none)
 
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
@@ -28,6 +30,7 @@ out vec4 vShadowPos;
 out vec3 vLightmap;  // uv, layer + 1
 out vec2 vUv;
 out vec2 vSurface;  // metallic, roughness
+out vec3 vPattern;  // uv, layer + 1
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -45,5 +48,6 @@ void main() {
     vOcclusion = aOcclusion;
     vShadowPos = uShadowMatrix * world;
     vLightmap = vec3((aPosition.xz + 0.5) * aLightmapST.xy + aLightmapST.zw, aEmission.w);
+    vPattern = vec3(aUv * aPatternST.xy + aPatternST.zw, aMaterial.x);
     gl_Position = uViewProj * world;
 }

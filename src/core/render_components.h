@@ -12,6 +12,10 @@ enum class PrimitiveMesh { Box, Plane, Cylinder, Sphere };
 
 struct ModelMesh;
 
+// The surface patterns a renderer holds, laid over a mesh's colour (None: the flat colour).
+enum class SurfaceTexture { None, Asphalt, LanePaint, Kerb, Facade, Concrete, Sand, Grass, Rock, Water, Paving };
+inline constexpr int kSurfaceTextureCount = 10;  // the patterns after None
+
 // Axis-aligned box in world space.
 struct Bounds {
     Vec3 center{0, 0, 0};
@@ -33,6 +37,10 @@ public:
     Color color{0.8f, 0.8f, 0.8f, 1};
     Color emission{0, 0, 0, 1};  // lights and indicators glow
     bool enabled = true;
+    // The pattern laid over the colour, and how it repeats across each face: the face's own
+    // coordinates (0 to 1 across the unit mesh) times the scale (xy) plus the offset (zw).
+    SurfaceTexture texture = SurfaceTexture::None;
+    Vec4 textureScaleOffset{1, 1, 0, 0};
     // Baked lighting fields carried by scenery (light-map index -1: none). The index picks a
     // map of the scene's LightmapSet; the scale (xy) and offset (zw) take the mesh's local x-z
     // square (each axis 0 to 1 across the unit mesh) onto that map's 0 to 1 square.
@@ -80,6 +88,10 @@ public:
     bool baked = false;
 };
 
+// The far layer drawn above the horizon, and what shines in the sky.
+enum class DistantKind { None, Skyline, Hills, Mesas };
+enum class SkyBody { Sun, Moon };
+
 // How a scene's sky, fog and ambient light look; the renderer takes the first shown one
 // (none: a sky derived from the camera's background).
 class SceneLook : public Component {
@@ -96,6 +108,10 @@ public:
     Color ambientGround{0.22f, 0.21f, 0.19f, 1};  // light bounced from below
     bool shadows = true;                          // the first directional light casts them
     float shadowDistance = 70;                    // metres ahead of the camera
+    DistantKind distant = DistantKind::None;      // skyline, hills or mesas beyond the fog
+    Color distantColor{0.4f, 0.45f, 0.5f, 1};     // their colour before the haze
+    float distantHeight = 4;                      // degrees above the horizon at their tallest
+    SkyBody skyBody = SkyBody::Sun;               // a disc toward the first directional light
 };
 
 // The baked light-maps of a scene, kept as data that a renderer uploads once: `maps` of

@@ -11,6 +11,7 @@
 #include "ride/bike_factory.h"
 #include "ride/camera_follow.h"
 #include "ride/camera_lean.h"
+#include "ride/camera_placement.h"
 #include "ride/camera_shake.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
@@ -30,6 +31,7 @@
 #include "world/loading_screen.h"
 #include "world/finished_ride_pause.h"
 #include "world/pause_menu.h"
+#include "world/ride_effects.h"
 #include "world/popup_follow.h"
 #include "world/score_animation.h"
 #include "world/spawn_point.h"
@@ -114,6 +116,10 @@ void BuildLook(Game& game, const EnvironmentDef& env) {
         l.ambientGround = env.look.ambientGround;
         l.shadows = env.look.shadows;
         l.shadowDistance = env.look.shadowDistance;
+        l.distant = env.look.distant;
+        l.distantColor = env.look.distantColor;
+        l.distantHeight = env.look.distantHeight;
+        l.skyBody = env.look.skyBody;
     });
     Node(game, look, "Sun", {0, 0, 0}, env.sun.angles)->AddComponent<Light>([&](Light& l) {
         l.kind = LightKind::Directional;
@@ -129,14 +135,18 @@ void BuildLook(Game& game, const EnvironmentDef& env) {
 
 SceneObject* BuildScorePopup(Game& game, const RideDef& ride, const RoadDef& road) {
     SceneObject* popup = game.CreateTemplate("ScorePopup");
-    popup->AddComponent<Text3D>([](Text3D& t) {
+    popup->AddComponent<Text3D>([&](Text3D& t) {
         t.color = kPopup;
-        t.characterSize = 0.7f;
+        t.characterSize = ride.popupSize;
     });
     popup->AddComponent<ScoreAnimation>([&](ScoreAnimation& a) { a.value = ride.popupRiseSpeed; });
     popup->AddComponent<PopupFollow>([&](PopupFollow& f) {
         f.minX = road.laneLeft() + 1.5f;
         f.maxX = road.laneRight() - 1.5f;
+        // The pass reads at once: a white, larger flash that settles to gold.
+        f.flashSeconds = ride.popupFlash;
+        f.settled = kPopup;
+        f.size = ride.popupSize;
     });
     // Popups take themselves away, so passes never pile up objects.
     popup->AddComponent<TimedObjectDestroyer>([&](TimedObjectDestroyer& d) { d.lifeTime = ride.popupLifeTime; });
@@ -144,15 +154,78 @@ SceneObject* BuildScorePopup(Game& game, const RideDef& ride, const RoadDef& roa
     return popup;
 }
 
+// The pools of the ride's speed and crash effects, all hidden until used.
+void BuildRideEffects(Game& game, const RideDef& ride, SceneObject* camera) {
+    constexpr int kStreaks = 18;
+    SceneObject* root = game.CreateObject("RideEffects");
+    auto piece = [&](const char* name, PrimitiveMesh mesh, Vec3 size, Color color, Color glow) {
+        SceneObject* o = game.CreateObject(name, root);
+        o->transform().SetLocalScale(size);
+        o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+            r.mesh = mesh;
+            r.color = color;
+            r.emission = glow;
+            r.enabled = false;
+        });
+        return Ref<SceneObject>(o);
+    };
+    std::vector<Ref<SceneObject>> streaks, marks, sparks;
+    for (int i = 0; i < kStreaks; ++i)
+        streaks.push_back(piece("Streak", PrimitiveMesh::Box, {0.035f, 0.035f, 4}, {1, 1, 1, 0}, {0.45f, 0.5f, 0.55f, 1}));
+    for (int i = 0; i < ride.brakeMarks; ++i)
+        marks.push_back(piece("TyreMark", PrimitiveMesh::Plane, {0.14f, 1, 1}, {0.03f, 0.03f, 0.03f, 0.6f}, {0, 0, 0, 1}));
+    for (int i = 0; i < ride.sparks; ++i) {
+        const bool debris = i % 4 == 0;  // as RideEffects deals them out
+        sparks.push_back(debris ? piece("Debris", PrimitiveMesh::Box, {0.22f, 0.08f, 0.16f}, {0.12f, 0.12f, 0.13f, 1},
+                                        {0, 0, 0, 1})
+                                : piece("Spark", PrimitiveMesh::Box, {0.05f, 0.05f, 0.2f}, {1, 0.75f, 0.35f, 1},
+                                        {1, 0.55f, 0.15f, 1}));
+    }
+    root->AddComponent<RideEffects>([&](RideEffects& fx) {
+        fx.streaksFrom = ride.streaksFrom;
+        fx.streaksFull = ride.streaksFull;
+        fx.crashTime = ride.respawnTime;
+        fx.camera = camera;
+        fx.streaks = std::move(streaks);
+        fx.marks = std::move(marks);
+        fx.sparks = std::move(sparks);
+    });
+}
+
+// The bike's own lamps: a tail light always, and at night a headlight that lights the road ahead.
+void AddBikeLights(Game& game, SceneObject& bike, bool night) {
+    SceneObject* body = bike.Find(kBikeBodyName);
+    if (!body) return;
+    const Color tail{0.9f, 0.05f, 0.04f, 1}, head{1, 0.95f, 0.82f, 1};
+    auto lamp = [&](const char* name, Vec3 at, Vec3 size, Color color, float glow) {
+        SceneObject* o = Node(game, body, name, at);
+        o->transform().SetLocalScale(size);
+        o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+            r.color = color;
+            r.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
+        });
+    };
+    lamp("TailLight", {0, 0.9f, -0.83f}, {0.16f, 0.07f, 0.03f}, tail, night ? 1.0f : 0.45f);
+    lamp("HeadLamp", {0, 0.98f, 0.69f}, {0.16f, 0.1f, 0.03f}, head, night ? 1.0f : 0.3f);
+    if (night)
+        Node(game, &bike, "Headlight", {0, 1.6f, 7})->AddComponent<Light>([](Light& l) {
+            l.kind = LightKind::Point;
+            l.color = {1, 0.94f, 0.8f, 1};
+            l.intensity = 1.5f;
+            l.range = 14;
+        });
+}
+
 // The five bikes, each with the ride's own parts: the crash and pass rules, the popup spot and
 // the camera roll turned onto the scene's camera.
 std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, const RoadDef& road,
-                                         SceneObject* camera) {
+                                         SceneObject* camera, bool night) {
     const RideDef& ride = content.ride;
     SceneObject* popup = BuildScorePopup(game, ride, road);
     std::vector<Ref<SceneObject>> bikes;
     for (const BikeDef& def : content.bikes.bikes) {
         SceneObject* bike = BuildBikeTemplate(game, def);
+        AddBikeLights(game, *bike, night);
         SceneObject* spot = Node(game, bike, "ScorePosition", {0, ride.popupHeight, ride.popupAhead});
         Animator* rider = bike->AddComponent<Animator>();
         bike->AddComponent<CollisionController>([&](CollisionController& c) {
@@ -235,12 +308,29 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     rig->AddComponent<CameraFollow>([&](CameraFollow& f) { f.zOffset = -ride.cameraBehind; });
     SceneObject* shake = Node(game, rig, "Shake", {0, 0, 0}, {ride.cameraPitch, 0, 0});
     shake->AddComponent<CameraShake>([&](CameraShake& s) { s.speedMultiplier = ride.shakeDivider; });
-    SceneObject* camera = Node(game, shake, "Camera");
-    camera->AddComponent<Camera>([&](Camera& c) {
+    // The view's own placement below the shake: the screen's shape, the rise over tall traffic
+    // and the field of view at speed move the camera, never the rig and its volumes.
+    SceneObject* placement = Node(game, shake, "Placement");
+    SceneObject* camera = Node(game, placement, "Camera");
+    Camera* view = camera->AddComponent<Camera>([&](Camera& c) {
         c.fieldOfView = ride.fieldOfView;
         c.holdAspect = ride.holdAspect;
         c.farClip = ride.farClip;
         c.background = env.look.fog;
+    });
+    placement->AddComponent<CameraPlacement>([&](CameraPlacement& p) {
+        p.rig = {ride.cameraHeight, ride.cameraBehind, ride.cameraPitch, ride.fieldOfView, ride.holdAspect};
+        p.landscape = p.rig;
+        p.portrait = {ride.portrait.height, ride.portrait.behind, ride.portrait.pitch, ride.portrait.fieldOfView,
+                      ride.portrait.holdAspect};
+        p.fovWiden = ride.fovWiden;
+        p.fovFromSpeed = ride.fovFromSpeed;
+        p.fovFullSpeed = ride.fovFullSpeed;
+        p.fovEase = ride.fovEase;
+        p.riseMax = ride.riseMax;
+        p.riseEase = ride.riseEase;
+        p.riseClearance = ride.riseClearance;
+        p.camera = view;
     });
     // Passed cars return to the pool once they fall this far behind the bike.
     SceneObject* recycler =
@@ -325,7 +415,8 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     });
 
     // The bike, created by the spawn point when the scene wakes.
-    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, road, camera);
+    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, road, camera, env.carLights);
+    BuildRideEffects(game, ride, camera);
     // At the height the controller holds the bike, so the ride begins without a jump.
     const float height = bikes.front()->GetComponent<BikeController>()->distanceFromRoad;
     Node(game, nullptr, "SpawnPoint", {road.startLine() + ride.bikeX, height, startZ})

@@ -23,6 +23,12 @@ namespace {
 const Quat kSegmentTurn = Euler(0, 90, 0);
 constexpr float kGroundWidth = 900;  // metres across, wide enough for the far scenery
 constexpr float kLowPartTop = 1.5f;  // metres: parts no taller take the ground's baked light
+// Metres one repeat of each surface pattern covers.
+constexpr float kGroundTile = 12;
+constexpr float kAsphaltTile = 16;  // four lanes across, so the wheel tracks keep to the lanes
+constexpr float kPaintTile = 4;
+constexpr float kConcreteTile = 8;
+constexpr float kKerbTile = 8;
 const Color kLampHead{1.0f, 0.86f, 0.62f, 1};
 const Color kUnlit{0, 0, 0, 1};
 constexpr float kLampHeight = 8;  // metres: the lamp model's own height, the road scales it
@@ -55,6 +61,8 @@ public:
         root_->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
             r.mesh = PrimitiveMesh::Plane;
             r.color = seg_.ground.value_or(env_.palette.ground);
+            r.texture = seg_.groundTexture.value_or(env_.groundTexture);
+            r.textureScaleOffset = {length_ / kGroundTile, kGroundWidth / kGroundTile, 0, 0};
         });
         rootFrame_ = {root_, {0, 0, 0}, root_->transform().localScale()};
         if (baker_) lowParts_.push_back({root_->GetComponent<MeshRenderer>(), {0, 0}, {kGroundWidth, length_}});
@@ -97,6 +105,20 @@ private:
                       bool glow = false) {
         return Part(rootFrame_, name, mesh, centre, size, color, glow);
     }
+    // Lays a pattern over a part: `repeats` along the road (or around) and across (or up).
+    static void Texture(SceneObject* part, SurfaceTexture texture, Vec2 repeats, Vec2 offset = {0, 0}) {
+        auto* r = part->GetComponent<MeshRenderer>();
+        r->texture = texture;
+        r->textureScaleOffset = {repeats.x, repeats.y, offset.x, offset.y};
+    }
+    // Across-road repeats and offset that put whole tiles of `tile` metres between lane lines,
+    // for a flat part spanning `from` to `to` across the road.
+    Vec2 AcrossLanes(float from, float to, float tile) const {
+        // The segment's turn may run the face's v from either side of the road.
+        const bool rising = (glm::inverse(kSegmentTurn) * Vec3{1, 0, 0}).z > 0;
+        const float start = rising ? from - road_.laneLeft() : road_.laneRight() - to;
+        return {(to - from) / tile, start / tile};
+    }
     // A model standing with its foot at `foot` (road coordinates), its own axes along the road's
     // (+x across, +z along) turned by `yaw` degrees about y, stretched `scale` times along them.
     void ModelPart(const std::string& modelName, Vec3 foot, Vec3 scale, Color color, Color emission, float yaw = 0) {
@@ -128,20 +150,34 @@ private:
         const Palette& p = env_.palette;
         const float width = road_.right() - road_.left();
         // Lifted off the ground plane of the root so the two never fight for the same depth.
-        Part("Asphalt", PrimitiveMesh::Plane, {road_.centre(), 0.03f, 0}, {width, 1, length_}, p.asphalt);
-        if (road_.leftShoulder > 0)
-            Part("Shoulder", PrimitiveMesh::Plane, {(road_.left() + road_.laneLeft()) / 2, 0.04f, 0},
-                 {road_.leftShoulder, 1, length_}, p.shoulder);
-        Part("EdgeLeft", PrimitiveMesh::Box, {road_.laneLeft() + 0.15f, 0.045f, 0}, {0.2f, 0.02f, length_}, p.edgeLine);
-        Part("EdgeRight", PrimitiveMesh::Box, {road_.laneRight() - 0.15f, 0.045f, 0}, {0.2f, 0.02f, length_},
-             p.edgeLine);
+        const float along = length_ / kAsphaltTile;
+        const Vec2 across = AcrossLanes(road_.left(), road_.right(), kAsphaltTile);
+        Texture(Part("Asphalt", PrimitiveMesh::Plane, {road_.centre(), 0.03f, 0}, {width, 1, length_}, p.asphalt),
+                SurfaceTexture::Asphalt, {along, across.x}, {0, across.y});
+        if (road_.leftShoulder > 0) {
+            const Vec2 shoulder = AcrossLanes(road_.left(), road_.laneLeft(), kAsphaltTile);
+            Texture(Part("Shoulder", PrimitiveMesh::Plane, {(road_.left() + road_.laneLeft()) / 2, 0.04f, 0},
+                         {road_.leftShoulder, 1, length_}, p.shoulder),
+                    SurfaceTexture::Asphalt, {along, shoulder.x}, {0.37f, shoulder.y});
+        }
+        Texture(Part("EdgeLeft", PrimitiveMesh::Box, {road_.laneLeft() + 0.15f, 0.045f, 0}, {0.2f, 0.02f, length_},
+                     p.edgeLine),
+                SurfaceTexture::LanePaint, {length_ / kPaintTile, 1});
+        Texture(Part("EdgeRight", PrimitiveMesh::Box, {road_.laneRight() - 0.15f, 0.045f, 0}, {0.2f, 0.02f, length_},
+                     p.edgeLine),
+                SurfaceTexture::LanePaint, {length_ / kPaintTile, 1}, {0.5f, 0});
+        // Kerbs along the foot of each barrier.
+        for (const float x : {road_.left() + 0.18f, road_.right() - 0.18f})
+            Texture(Part("Kerb", PrimitiveMesh::Box, {x, 0.07f, 0}, {0.36f, 0.1f, length_}, {1, 1, 1, 1}),
+                    SurfaceTexture::Kerb, {length_ / kKerbTile, 1});
         const float step = road_.dashLength + road_.dashGap;
         const int dashes = static_cast<int>(std::floor((length_ - road_.dashLength) / step)) + 1;
         for (int lane = 1; lane < road_.lanes; ++lane) {
             const float x = road_.laneLeft() + road_.laneWidth * static_cast<float>(lane);
             for (int i = 0; i < dashes; ++i) {
                 const float z = -length_ / 2 + road_.dashLength / 2 + step * static_cast<float>(i);
-                Part("Dash", PrimitiveMesh::Box, {x, 0.045f, z}, {0.15f, 0.02f, road_.dashLength}, p.laneMark);
+                Texture(Part("Dash", PrimitiveMesh::Box, {x, 0.045f, z}, {0.15f, 0.02f, road_.dashLength}, p.laneMark),
+                        SurfaceTexture::LanePaint, {road_.dashLength / kPaintTile, 1}, {0.37f * float(i), 0});
             }
         }
     }
@@ -152,8 +188,9 @@ private:
             // Only the look: the solid body is one long wall that travels with the bike (see the
             // ride scene), since a car's right-hand sensor would take the end of each segment's
             // wall for a free lane.
-            Part(x < 0 ? "BarrierLeft" : "BarrierRight", PrimitiveMesh::Box, {x, h / 2, 0}, {t, h, length_},
-                     env_.palette.barrier);
+            Texture(Part(x < 0 ? "BarrierLeft" : "BarrierRight", PrimitiveMesh::Box, {x, h / 2, 0}, {t, h, length_},
+                         env_.palette.barrier),
+                    SurfaceTexture::Concrete, {length_ / kConcreteTile, 1});
             Part("BarrierTop", PrimitiveMesh::Box, {x, h + 0.06f, 0}, {t + 0.1f, 0.12f, length_},
                  env_.palette.barrierTop);
         }
@@ -311,7 +348,8 @@ private:
                 break;
             case PropKind::Hill:
                 // Half sunk into the ground: only its top shows.
-                Part("Hill", PrimitiveMesh::Sphere, {x, 0, z}, {s.x, s.y * 2, s.z}, c);
+                Texture(Part("Hill", PrimitiveMesh::Sphere, {x, 0, z}, {s.x, s.y * 2, s.z}, c),
+                        env_.groundTexture, {6, 2});
                 break;
         }
     }

@@ -126,8 +126,19 @@ PropRow ReadProp(const Field& f) {
     return p;
 }
 
+SurfaceTexture ReadGroundTexture(const Field& f) {
+    const std::string name = f->String();
+    static const std::pair<const char*, SurfaceTexture> kNames[] = {
+        {"paving", SurfaceTexture::Paving}, {"grass", SurfaceTexture::Grass}, {"sand", SurfaceTexture::Sand},
+        {"rock", SurfaceTexture::Rock},     {"water", SurfaceTexture::Water}, {"asphalt", SurfaceTexture::Asphalt}};
+    for (const auto& [n, t] : kNames)
+        if (name == n) return t;
+    f.Fail("expected paving, grass, sand, rock, water or asphalt");
+    return SurfaceTexture::Paving;
+}
+
 SegmentDef ReadSegment(const Field& f, float length) {
-    f.Only({"name", "gate", "ground", "props"});
+    f.Only({"name", "gate", "ground", "groundTexture", "props"});
     SegmentDef s;
     s.name = f["name"]->String();
     if (f.Has("gate")) {
@@ -136,6 +147,7 @@ SegmentDef ReadSegment(const Field& f, float length) {
         s.gate = gate;
     }
     if (f.Has("ground")) s.ground = f["ground"]->Colour();
+    if (f.Has("groundTexture")) s.groundTexture = ReadGroundTexture(f["groundTexture"]);
     const Field props = f["props"];
     const size_t n = props.ListOf(0, 16);
     for (size_t i = 0; i < n; ++i) s.props.push_back(ReadProp(props[i]));
@@ -212,7 +224,7 @@ BakedLightDef ReadBakedLight(const Field& f, float segmentLength) {
 
 EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const RoadDef& road) {
     f.Only({"name", "segmentLength", "lanes", "look", "sun", "lampLights", "palette", "segments", "traffic",
-            "carLights", "patches", "bakedLight"});
+            "carLights", "patches", "bakedLight", "groundTexture"});
     EnvironmentDef e;
     e.name = f["name"]->String();
     if (e.name.empty()) f["name"].Fail("expected a non-empty text");
@@ -224,7 +236,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
 
     const Field look = f["look"];
     look.Only({"skyTop", "skyHorizon", "skyGround", "fog", "fogStart", "fogEnd", "ambientSky", "ambientGround",
-               "shadows", "shadowDistance"});
+               "shadows", "shadowDistance", "distant", "distantColor", "distantHeight", "skyBody"});
     e.look.skyTop = look["skyTop"]->Colour();
     e.look.skyHorizon = look["skyHorizon"]->Colour();
     e.look.skyGround = look["skyGround"]->Colour();
@@ -236,6 +248,20 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
     e.look.ambientGround = look["ambientGround"]->Colour();
     e.look.shadows = look->Bool("shadows", true);
     e.look.shadowDistance = look.Has("shadowDistance") ? look["shadowDistance"]->NonNegative(1000) : 70;
+    if (look.Has("distant")) {
+        const std::string kind = look["distant"]->String();
+        if (kind == "skyline") e.look.distant = DistantKind::Skyline;
+        else if (kind == "hills") e.look.distant = DistantKind::Hills;
+        else if (kind == "mesas") e.look.distant = DistantKind::Mesas;
+        else if (kind != "none") look["distant"].Fail("expected skyline, hills, mesas or none");
+    }
+    if (look.Has("distantColor")) e.look.distantColor = look["distantColor"]->Colour();
+    if (look.Has("distantHeight")) e.look.distantHeight = look["distantHeight"]->Number(0, 30);
+    if (look.Has("skyBody")) {
+        const std::string body = look["skyBody"]->String();
+        if (body == "moon") e.look.skyBody = SkyBody::Moon;
+        else if (body != "sun") look["skyBody"].Fail("expected sun or moon");
+    }
 
     const Field sun = f["sun"];
     sun.Only({"color", "intensity", "angles"});
@@ -251,6 +277,7 @@ EnvironmentDef ReadEnvironment(const Field& f, const TrafficDef& traffic, const 
                  pal["edgeLine"]->Colour(), pal["barrier"]->Colour(),    pal["barrierTop"]->Colour(),
                  pal["ground"]->Colour(),   pal["gate"]->Colour()};
 
+    if (f.Has("groundTexture")) e.groundTexture = ReadGroundTexture(f["groundTexture"]);
     const Field segments = f["segments"];
     const size_t n = segments.ListOf(3, 5);
     for (size_t i = 0; i < n; ++i) e.segments.push_back(ReadSegment(segments[i], e.segmentLength));
@@ -385,7 +412,7 @@ StageDef ReadStage(const Field& f) {
 
 // The road is every environment's, which may change its lane count.
 RideDef ReadRide(const Field& f, RoadDef& roadDef) {
-    f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial"});
+    f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial", "effects"});
     RideDef r;
     const Field road = f["road"];
     road.Only({"laneWidth", "lanes", "leftShoulder", "rightShoulder", "barrier", "laneDash", "triggerOffset"});
@@ -412,7 +439,8 @@ RideDef ReadRide(const Field& f, RoadDef& roadDef) {
     if (r.bikeStartOffset >= roadDef.triggerOffset) bike["startOffset"].Fail("expected less than road.triggerOffset");
 
     const Field cam = f["camera"];
-    cam.Only({"height", "behind", "pitch", "fieldOfView", "holdAspect", "farClip", "shakeDivider"});
+    cam.Only({"height", "behind", "pitch", "fieldOfView", "holdAspect", "farClip", "shakeDivider", "portrait",
+              "speedFov", "rise"});
     r.cameraHeight = cam["height"]->Positive(100);
     r.cameraBehind = cam["behind"]->Positive(100);
     r.cameraPitch = cam["pitch"]->Number(-90, 90);
@@ -420,6 +448,29 @@ RideDef ReadRide(const Field& f, RoadDef& roadDef) {
     r.holdAspect = cam["holdAspect"]->NonNegative(10);
     r.farClip = cam["farClip"]->Positive(100000);
     r.shakeDivider = cam["shakeDivider"]->Positive();
+    r.portrait = {r.cameraHeight, r.cameraBehind, r.cameraPitch, r.fieldOfView, r.holdAspect};
+    if (cam.Has("portrait")) {
+        const Field p = cam["portrait"];
+        p.Only({"height", "behind", "pitch", "fieldOfView", "holdAspect"});
+        r.portrait = {p["height"]->Positive(100), p["behind"]->Positive(100), p["pitch"]->Number(-90, 90),
+                      p["fieldOfView"]->Positive(170), p["holdAspect"]->NonNegative(10)};
+    }
+    if (cam.Has("speedFov")) {
+        const Field v = cam["speedFov"];
+        v.Only({"widen", "from", "full", "ease"});
+        r.fovWiden = v["widen"]->Number(0, 60);
+        r.fovFromSpeed = v["from"]->NonNegative(1000);
+        r.fovFullSpeed = v["full"]->Positive(1000);
+        if (!(r.fovFullSpeed > r.fovFromSpeed)) v["full"].Fail("expected a speed above from");
+        r.fovEase = v["ease"]->Positive(100);
+    }
+    if (cam.Has("rise")) {
+        const Field v = cam["rise"];
+        v.Only({"max", "ease", "clearance"});
+        r.riseMax = v["max"]->NonNegative(50);
+        r.riseEase = v["ease"]->Positive(100);
+        r.riseClearance = v["clearance"]->NonNegative(10);
+    }
 
     const Field recycler = f["recycler"];
     recycler.Only({"behind", "depth"});
@@ -434,11 +485,23 @@ RideDef ReadRide(const Field& f, RoadDef& roadDef) {
     r.respawnTime = crash["respawnTime"]->NonNegative(60);
 
     const Field popup = f["popup"];
-    popup.Only({"lifeTime", "riseSpeed", "height", "ahead"});
+    popup.Only({"lifeTime", "riseSpeed", "height", "ahead", "size", "flash"});
     r.popupLifeTime = popup["lifeTime"]->Positive(60);
     r.popupRiseSpeed = popup["riseSpeed"]->Number(-100, 100);
     r.popupHeight = popup["height"]->Number(-100, 100);
     r.popupAhead = popup["ahead"]->Number(-1000, 1000);
+    if (popup.Has("size")) r.popupSize = popup["size"]->Positive(20);
+    if (popup.Has("flash")) r.popupFlash = popup["flash"]->NonNegative(10);
+
+    if (f.Has("effects")) {
+        const Field fx = f["effects"];
+        fx.Only({"streaksFrom", "streaksFull", "brakeMarks", "sparks"});
+        r.streaksFrom = fx["streaksFrom"]->NonNegative(1000);
+        r.streaksFull = fx["streaksFull"]->Positive(1000);
+        if (!(r.streaksFull > r.streaksFrom)) fx["streaksFull"].Fail("expected a speed above streaksFrom");
+        r.brakeMarks = fx["brakeMarks"]->IntInRange(0, 512);
+        r.sparks = fx["sparks"]->IntInRange(0, 256);
+    }
 
     const Field trial = f["timeTrial"];
     trial.Only({"checkpointTime"});

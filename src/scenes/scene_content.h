@@ -10,6 +10,7 @@
 #include "ads/test_ad_settings.h"
 #include "core/content_file.h"
 #include "core/math.h"
+#include "core/render_components.h"
 #include "ride/bike_catalog.h"
 #include "world/level_data.h"
 
@@ -33,6 +34,7 @@ struct SegmentDef {
     std::string name;
     std::optional<float> gate;    // checkpoint gate, metres from the segment's start
     std::optional<Color> ground;  // the environment's ground colour unless set
+    std::optional<SurfaceTexture> groundTexture;  // the environment's ground pattern unless set
     std::vector<PropRow> props;
 };
 
@@ -41,6 +43,10 @@ struct LookDef {
     float fogStart = 80, fogEnd = 600;
     bool shadows = true;
     float shadowDistance = 70;
+    DistantKind distant = DistantKind::None;  // the far layer above the horizon
+    Color distantColor{0.4f, 0.45f, 0.5f, 1};
+    float distantHeight = 4;  // degrees above the horizon of its tallest parts
+    SkyBody skyBody = SkyBody::Sun;
 };
 
 struct SunDef {
@@ -117,6 +123,7 @@ struct EnvironmentDef {
     bool lampLights = false;  // lamp heads carry point lights (dusk and night)
     bool carLights = false;   // traffic lights the road ahead and its indicators blink (night)
     Palette palette;
+    SurfaceTexture groundTexture = SurfaceTexture::Paving;
     RoadDef road;  // ride.json's road with this environment's own lane count
     std::vector<SegmentDef> segments;
     EnvironmentTrafficDef traffic;
@@ -189,6 +196,17 @@ struct RideDef {
     float recyclerBehind = 34, recyclerDepth = 8;
     float deadVelocity = 15, respawnTime = 3;
     float popupLifeTime = 1.6f, popupRiseSpeed = 2.5f, popupHeight = 2.4f, popupAhead = 4;
+    float popupSize = 0.7f;   // metres a line of the popup's text stands
+    float popupFlash = 0;     // seconds the popup flashes white and large as it appears
+    // The camera on a tall screen, and what it does at speed and behind tall traffic.
+    struct CameraSpotDef {
+        float height = 4.6f, behind = 13, pitch = 13, fieldOfView = 62, holdAspect = 16.0f / 9;
+    } portrait;
+    float fovWiden = 0, fovFromSpeed = 25, fovFullSpeed = 80, fovEase = 1.5f;
+    float riseMax = 0, riseEase = 3, riseClearance = 0.4f;
+    // Speed streaks (metres per second where they start and are full), tyre marks and sparks kept.
+    float streaksFrom = 45, streaksFull = 80;
+    int brakeMarks = 0, sparks = 0;
     int checkpointTime = 30;
 };
 

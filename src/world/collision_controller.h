@@ -34,6 +34,8 @@ public:
 
     void Start() override;
     void OnContact(const Contact& contact) override;
+    // The bike is wrecked (set once, by the first hard contact).
+    bool crashed() const { return crashed_; }
     void OnTriggerLeave(Collider& other) override;
 
 private:

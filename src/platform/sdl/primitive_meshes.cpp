@@ -12,8 +12,15 @@ constexpr float kBottomOcclusion = 0.78f;
 
 float OcclusionAt(float y) { return kBottomOcclusion + (1 - kBottomOcclusion) * (y + 0.5f); }
 
-void Add(MeshData& m, Vec3 p, Vec3 n, float occlusion) {
-    m.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, occlusion});
+void Add(MeshData& m, Vec3 p, Vec3 n, float occlusion, Vec2 uv) {
+    m.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, occlusion, {uv.x, uv.y}});
+}
+
+// A box face's own coordinates: sides run along x (z on the x faces) and up y.
+Vec2 FaceUv(Vec3 p, Vec3 n) {
+    if (std::abs(n.y) > 0.5f) return {p.x + 0.5f, p.z + 0.5f};
+    if (std::abs(n.x) > 0.5f) return {p.z + 0.5f, p.y + 0.5f};
+    return {p.x + 0.5f, p.y + 0.5f};
 }
 
 // A square face of side 1 at `n * 0.5`; u × v = n keeps the winding outward.
@@ -22,7 +29,7 @@ void Face(MeshData& m, Vec3 n, Vec3 u, Vec3 v, float offset = 0.5f) {
     const Vec3 c = n * offset;
     for (Vec3 p : {c - u * 0.5f - v * 0.5f, c + u * 0.5f - v * 0.5f, c + u * 0.5f + v * 0.5f,
                    c - u * 0.5f + v * 0.5f})
-        Add(m, p, n, OcclusionAt(p.y));
+        Add(m, p, n, OcclusionAt(p.y), FaceUv(p, n));
     for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<uint16_t>(base + i));
 }
 
@@ -42,7 +49,7 @@ MeshData Plane() {
     const auto base = static_cast<uint16_t>(m.vertices.size());
     for (Vec3 p :
          {Vec3{-0.5f, 0, -0.5f}, Vec3{-0.5f, 0, 0.5f}, Vec3{0.5f, 0, 0.5f}, Vec3{0.5f, 0, -0.5f}})
-        Add(m, p, {0, 1, 0}, 1);
+        Add(m, p, {0, 1, 0}, 1, {p.x + 0.5f, p.z + 0.5f});
     for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<uint16_t>(base + i));
     return m;
 }
@@ -54,8 +61,9 @@ MeshData Cylinder() {
     for (int i = 0; i <= kSegments; ++i) {
         const float a = i * step;
         const Vec3 n{std::cos(a), 0, std::sin(a)};
-        Add(m, n * 0.5f + Vec3{0, -0.5f, 0}, n, kBottomOcclusion);
-        Add(m, n * 0.5f + Vec3{0, 0.5f, 0}, n, 1);
+        const float u = float(i) / kSegments;
+        Add(m, n * 0.5f + Vec3{0, -0.5f, 0}, n, kBottomOcclusion, {u, 0});
+        Add(m, n * 0.5f + Vec3{0, 0.5f, 0}, n, 1, {u, 1});
     }
     for (int i = 0; i < kSegments; ++i) {
         const auto b = static_cast<uint16_t>(i * 2);
@@ -65,10 +73,11 @@ MeshData Cylinder() {
     for (float y : {0.5f, -0.5f}) {
         const Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
         const auto centre = static_cast<uint16_t>(m.vertices.size());
-        Add(m, {0, y, 0}, n, OcclusionAt(y));
+        Add(m, {0, y, 0}, n, OcclusionAt(y), {0.5f, 0.5f});
         for (int i = 0; i <= kSegments; ++i) {
             const float a = i * step;
-            Add(m, {std::cos(a) * 0.5f, y, std::sin(a) * 0.5f}, n, OcclusionAt(y));
+            const Vec3 p{std::cos(a) * 0.5f, y, std::sin(a) * 0.5f};
+            Add(m, p, n, OcclusionAt(y), {p.x + 0.5f, p.z + 0.5f});
         }
         for (int i = 0; i < kSegments; ++i) {
             const auto a = static_cast<uint16_t>(centre + 1 + i);
@@ -92,7 +101,7 @@ MeshData Sphere() {
             const float a = 2 * pi * s / kSegments;
             const Vec3 n{std::sin(polar) * std::cos(a), std::cos(polar),
                          std::sin(polar) * std::sin(a)};
-            Add(m, n * 0.5f, n, OcclusionAt(n.y * 0.5f));
+            Add(m, n * 0.5f, n, OcclusionAt(n.y * 0.5f), {float(s) / kSegments, float(r) / kRings});
         }
     }
     const int row = kSegments + 1;

@@ -12,6 +12,9 @@ struct MeshVertex {
     float position[3];
     float normal[3];
     float occlusion;  // 1 open, lower towards the mesh's bottom (cheap contact darkening)
+    // Face coordinates, 0 to 1 across each face: u along a side (x, or z on the x faces) and
+    // v up it, x and z on the top and bottom; around and up a cylinder, around and down a sphere.
+    float uv[2];
 };
 
 struct MeshData {

@@ -17,6 +17,7 @@
 #include "core/ui.h"
 #include "platform/sdl/font_atlas.h"
 #include "platform/sdl/quad_batch.h"
+#include "platform/sdl/surface_textures.h"
 
 namespace ls::desktop {
 
@@ -46,10 +47,11 @@ bool SphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
 }
 
 // A few frames of a busy ride's instances, shadow casters included.
-constexpr size_t kInstanceStreamBytes = size_t(1) << 20;
+constexpr size_t kInstanceStreamBytes = size_t(4) << 20;
 
-// Model matrix, colour, emission (w: light-map layer + 1, 0 for none), light-map scale/offset.
-constexpr int kInstanceVectors = 7;
+// Model matrix, colour, emission (w: light-map layer + 1, 0 for none), light-map scale/offset,
+// surface pattern scale/offset, material (x: pattern layer + 1, 0 for none).
+constexpr int kInstanceVectors = 9;
 
 // Per-vertex surface of model meshes (texture coordinates, base colour, glow, metal /
 // roughness / tint); primitives leave them to the constant values below.
@@ -65,11 +67,15 @@ void SetPrimitiveSurface() {
     glVertexAttrib1f(2, 1);  // models have no contact darkening
 }
 
+// The attribute of an instance vector: the first seven before the models' per-vertex surface,
+// the pattern's two after it.
+GLuint InstanceAttribute(int i) { return GLuint(i < 7 ? 3 + i : 14 + (i - 7)); }
+
 void SetInstanceAttributes(size_t byteOffset) {
     const auto stride = GLsizei(sizeof(float) * 4 * kInstanceVectors);
     for (int i = 0; i < kInstanceVectors; ++i) {
         const size_t offset = byteOffset + sizeof(float) * 4 * size_t(i);
-        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, stride,
+        glVertexAttribPointer(InstanceAttribute(i), 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offset));
     }
 }
@@ -90,6 +96,12 @@ ResolvedLook ResolveLook(const SceneLook* look, const Camera& camera) {
         r.fogColor = Rgb(s.fogColor);
         r.fogStart = s.fogStart;
         r.fogEnd = s.fogEnd;
+        r.distant = s.distant;
+        r.distantColor = Rgb(s.distantColor);
+        r.distantHeight = glm::radians(s.distantHeight);
+        r.moon = s.skyBody == SkyBody::Moon;
+        // A moonlit town keeps its lights on.
+        r.litWindows = r.moon;
     } else {
         // No look set: a gentle gradient of the camera's background colour.
         const Vec3 bg = Rgb(camera.background);
@@ -132,9 +144,11 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (lightmapTexture_) glDeleteTextures(1, &lightmapTexture_);
+    if (surfaceTexture_) glDeleteTextures(1, &surfaceTexture_);
 }
 
 bool SceneRenderer::Init(Log& log, int shadowMapSize) {
+    log_ = &log;
     text_ = std::make_unique<TextLayout>();
     if (!meshProgram_.Build("mesh.vert", "mesh.frag", log) ||
         !shadowProgram_.Build("shadow.vert", "shadow.frag", log) ||
@@ -161,14 +175,17 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, occlusion)));
+        glEnableVertexAttribArray(kUvAttribute);
+        glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = GLsizei(data.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
         for (int i = 0; i < kInstanceVectors; ++i) {
-            glEnableVertexAttribArray(GLuint(3 + i));
-            glVertexAttribDivisor(GLuint(3 + i), 1);
+            glEnableVertexAttribArray(InstanceAttribute(i));
+            glVertexAttribDivisor(InstanceAttribute(i), 1);
         }
         SetInstanceAttributes(0);
         glBindVertexArray(0);
@@ -232,8 +249,8 @@ void SceneRenderer::UploadModelMesh(const ModelMesh& mesh) {
     m.indexCount = GLsizei(mesh.indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
     for (int i = 0; i < kInstanceVectors; ++i) {
-        glEnableVertexAttribArray(GLuint(3 + i));
-        glVertexAttribDivisor(GLuint(3 + i), 1);
+        glEnableVertexAttribArray(InstanceAttribute(i));
+        glVertexAttribDivisor(InstanceAttribute(i), 1);
     }
     SetInstanceAttributes(0);
     glBindVertexArray(0);
@@ -315,6 +332,11 @@ void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowH
             inst.emission[3] = float(r->lightmapIndex + 1);
             std::copy_n(glm::value_ptr(r->lightmapScaleOffset), 4, inst.lightmap);
         }
+        if (r->texture != SurfaceTexture::None) {
+            std::copy_n(glm::value_ptr(r->textureScaleOffset), 4, inst.surface);
+            inst.material[0] = float(int(r->texture));
+            wantsSurfaces_ = true;
+        }
         const auto slot = uint32_t(MeshIndex(*r) * kPassCount);
         if (SphereInside(frustum_, centre, radius)) {
             if (r->color.a < 0.999f) {
@@ -392,6 +414,34 @@ void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
+void SceneRenderer::UploadSurfaces() {
+    if (surfacesTried_ || !wantsSurfaces_) return;
+    surfacesTried_ = true;
+    SurfaceTextureSet set;
+    std::string error;
+    if (!ReadSurfaceTextures(SurfaceTextureFile(), set, error)) {
+        // A build without the file (or a damaged one): made here, once, as the generator would.
+        if (log_) log_->Debug("renderer: " + error + "; making the surface textures");
+        set = MakeSurfaceTextures();
+    }
+    glGenTextures(1, &surfaceTexture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture_);
+    const int levels = set.levels();
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, set.size, set.size, GLsizei(set.layers.size()));
+    for (size_t layer = 0; layer < set.layers.size(); ++layer)
+        for (int level = 0; level < levels; ++level) {
+            const int s = std::max(1, set.size >> level);
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(layer), s, s, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            set.layers[layer][size_t(level)].data());
+        }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    surfaceBytes_ = set.bytes();
+}
+
 // The frame's instances, every mesh's together (in slot order), streamed at once.
 void SceneRenderer::Upload() {
     if (staging_.empty()) return;
@@ -439,6 +489,9 @@ void SceneRenderer::DrawSky(const ResolvedLook& look, Vec3 sunDirection, Vec3 su
     glUniform3fv(skyProgram_.Uniform("uSkyGround"), 1, glm::value_ptr(look.skyGround));
     glUniform3fv(skyProgram_.Uniform("uSunDirection"), 1, glm::value_ptr(sunDirection));
     glUniform3fv(skyProgram_.Uniform("uSunGlow"), 1, glm::value_ptr(sunGlow));
+    glUniform4f(skyProgram_.Uniform("uDistant"), float(int(look.distant)), look.distantHeight,
+                look.litWindows ? 1.0f : 0.0f, look.moon ? 1.0f : 0.0f);
+    glUniform3fv(skyProgram_.Uniform("uDistantColor"), 1, glm::value_ptr(look.distantColor));
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
@@ -527,6 +580,7 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     UploadDecodedModels();
     Collect(game, lightViewProj, half, shadows);
     ownWork.reset();
+    UploadSurfaces();
     Upload();
 
     if (shadows) {
@@ -593,6 +647,9 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     glBindTexture(GL_TEXTURE_2D_ARRAY, lightmapTexture_);
     glUniform1i(meshProgram_.Uniform("uLightmaps"), 3);
     glUniform1f(meshProgram_.Uniform("uLightmapScale"), lightmapScale_);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture_);
+    glUniform1i(meshProgram_.Uniform("uSurfaces"), 4);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(meshProgram_.Uniform("uPointCount"), GLint(points.size()));
     glUniform4fv(meshProgram_.Uniform("uPointPos"), kMaxPoints, glm::value_ptr(pointPos[0]));

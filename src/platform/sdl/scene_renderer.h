@@ -32,6 +32,10 @@ struct ResolvedLook {
     Vec3 skyTop, skyHorizon, skyGround, fogColor, ambientSky, ambientGround;
     float fogStart = 0, fogEnd = 0, shadowDistance = 70;
     bool shadows = true;
+    DistantKind distant = DistantKind::None;
+    Vec3 distantColor{0.4f, 0.45f, 0.5f};
+    float distantHeight = 0;  // radians
+    bool moon = false, litWindows = false;
 };
 ResolvedLook ResolveLook(const SceneLook* look, const Camera& camera);
 
@@ -57,6 +61,8 @@ class SceneRenderer {
     // The camera used by the last frame, if any.
     const Camera* lastCamera() const { return lastCamera_; }
     const CameraView& lastView() const { return view_; }
+    // Bytes of surface texture on the GPU (0 until a textured part is first drawn).
+    size_t surfaceTextureBytes() const { return surfaceBytes_; }
 
   private:
     struct Instance {
@@ -64,6 +70,8 @@ class SceneRenderer {
         float color[4];
         float emission[4];
         float lightmap[4] = {1, 1, 0, 0};
+        float surface[4] = {1, 1, 0, 0};
+        float material[4] = {0, 0, 0, 0};
     };
     struct GpuMesh {
         GLuint vao = 0, vertices = 0, indices = 0;
@@ -91,6 +99,8 @@ class SceneRenderer {
     void DrawWarmUps(DrawStats& stats);
     void UploadModelMesh(const ModelMesh& mesh);
     void DrawPass(Pass pass, DrawStats& stats);
+    // Puts the surface textures on the GPU the first time a frame shows a textured part.
+    void UploadSurfaces();
     void DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats);
     void DrawSky(const ResolvedLook& look, Vec3 sunDirection, Vec3 sunGlow, const Vec3& grade,
                  DrawStats& stats);
@@ -112,10 +122,14 @@ class SceneRenderer {
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     GLuint lightmapTexture_ = 0;
+    GLuint surfaceTexture_ = 0;
+    bool wantsSurfaces_ = false, surfacesTried_ = false;
+    Log* log_ = nullptr;
     uint64_t lightmapStamp_ = 0;
     int lightmapLayers_ = 0;
     float lightmapScale_ = 1;
     int shadowSize_ = 2048;
+    size_t surfaceBytes_ = 0;
     bool ready_ = false;
     CameraView view_;
     const Camera* lastCamera_ = nullptr;
