@@ -73,6 +73,8 @@ Game::~Game() {
 SceneObject* Game::NewObject(std::string_view name, SceneObject* parent, bool isTemplate) {
     if (spareObjects_.empty()) {
         objects_.push_back(std::make_unique<SceneObject>(*this, std::string(name)));
+        // Room for a copy's components: once removed, this object's storage may serve one.
+        objects_.back()->components_.reserve(kSpareComponentRoom);
     } else {
         objects_.push_back(std::move(spareObjects_.back()));
         spareObjects_.pop_back();

@@ -204,6 +204,28 @@ TEST(SteadyFrameTest, ReservedCopiesAllocateNothingFromTheFirst) {
     EXPECT_EQ(lampsShown, 16u);
 }
 
+// An object the scene made with one component, removed mid-ride, leaves its storage as a spare
+// that the next copy takes: a copy with more components fits in it without growing it.
+TEST(SteadyFrameTest, ASpareLeftByASmallObjectHoldsABiggerCopy) {
+    Game game;
+    std::vector<SceneObject*> small;
+    for (int i = 0; i < 4; ++i) small.push_back(game.CreateObject("small"));
+    for (SceneObject* o : small) o->AddComponent<Busy>();
+    SceneObject* flash = game.CreateTemplate("flash");
+    auto* label = flash->AddComponent<Label>();
+    flash->AddComponent<Light>();
+    flash->AddComponent<Pointer>([&](Pointer& p) { p.label = label; });
+    flash->AddComponent<Busy>();
+    game.ReserveCopies(*flash, 4);
+    game.Frame(1.0 / 60);
+    test::AllocationScope scope;
+    for (SceneObject* o : small) game.Remove(o);
+    game.Frame(1.0 / 60);
+    for (int i = 0; i < 4; ++i) game.Instantiate(*flash);
+    game.Frame(1.0 / 60);
+    EXPECT_EQ(scope.count(), 0u);
+}
+
 // A pooled car: a body with a solid box, a trigger and a lamp on a child, and a routine
 // started each time it is shown. Copies are made hidden; shown for the first time one after
 // another mid-ride, falling onto the road, they take nothing from the heap.
