@@ -1,0 +1,96 @@
+// The ride camera per screen shape: on a tall screen the bike takes about the share of the
+// screen's width it takes on a wide one, sits low in the view, and the road's width stays in view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/device.h"
+#include "core/game.h"
+#include "core/keys.h"
+#include "core/render_components.h"
+#include "platform/sdl/scene_renderer.h"
+#include "ride/bike_controller.h"
+#include "ride/camera_placement.h"
+#include "scenes/game_scenes.h"
+#include "scenes/scene_content.h"
+
+namespace ls::test {
+namespace {
+
+struct Framing {
+    float bikeWidth = 0;  // share of the screen's width
+    float bikeTop = 0;    // clip-space height of the bike's top (-1 bottom, 1 top)
+    bool roadInView = false;
+};
+
+Vec3 Project(const desktop::CameraView& view, Vec3 p) {
+    const Vec4 c = view.viewProjection * Vec4(p, 1);
+    return Vec3(c) / c.w;
+}
+
+Framing FrameOf(int width, int height) {
+    Game game;
+    const auto content = scenes::RegisterGameScenes(game);
+    auto& device = static_cast<HeadlessDevice&>(game.device());
+    device.width = width;
+    device.height = height;
+    game.store().SetInt(keys::kCurrentMode, 1);
+    game.LoadSceneNow(scenes::RideScene(0));
+    for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);  // before "GO !": the bike stands
+    const BikeController* bike = BikeController::instance;
+    Camera* camera = game.Shown<Camera>().front();
+    if (!bike || !camera) return {};
+    const float aspect = float(width) / float(height);
+    const desktop::CameraView view =
+        desktop::MakeCameraView(*camera, camera->transform().position(), camera->transform().rotation(), aspect);
+    std::vector<MeshRenderer*> parts;
+    bike->object().GetComponentsInChildren(parts);
+    float left = 1e9f, right = -1e9f, top = -1e9f;
+    for (const MeshRenderer* part : parts) {
+        if (!part->enabled || part->object().activeInHierarchy() == false) continue;
+        const Bounds b = part->worldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p = b.center + b.extents * Vec3{corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1};
+            const Vec3 ndc = Project(view, p);
+            left = std::min(left, ndc.x), right = std::max(right, ndc.x), top = std::max(top, ndc.y);
+        }
+    }
+    const scenes::RoadDef& road = content->environments[0].road;
+    const float z = bike->transform().position().z;
+    const Vec3 l = Project(view, {road.left(), 0, z}), r = Project(view, {road.right(), 0, z});
+    return {(right - left) / 2, top, l.x >= -1 && r.x <= 1};
+}
+
+TEST(PortraitCamera, BikeTakesTheLandscapeShareOfTheWidthAndSitsLow) {
+    const Framing wide = FrameOf(1280, 720), tall = FrameOf(720, 1280);
+    ASSERT_GT(wide.bikeWidth, 0);
+    ASSERT_GT(tall.bikeWidth, 0);
+    EXPECT_NEAR(tall.bikeWidth / wide.bikeWidth, 1.0f, 0.15f) << tall.bikeWidth << " against " << wide.bikeWidth;
+    EXPECT_TRUE(wide.roadInView);
+    EXPECT_TRUE(tall.roadInView) << "the road's width, barrier to barrier, at the bike";
+    // A tall screen's extra height goes to the road ahead, not to empty road under the bike.
+    EXPECT_LT(tall.bikeTop, 0.0f) << "the bike sits in the lower half of a tall view";
+}
+
+// The camera rises over a tall vehicle standing between it and the bike, and not over one beside.
+TEST(PortraitCamera, RisesOverATallVehicleInTheSightLine) {
+    CameraPlacement placement;
+    placement.riseClearance = 0.3f;
+    const Vec3 eye{0, 4.6f, 0}, bike{0, 1.1f, 13};
+    // A bus 3.2 m tall in the bike's lane, between the camera and the bike.
+    const float over = placement.RiseOver(eye, bike, {-1.3f, 0, 6}, {1.3f, 3.2f, 9});
+    EXPECT_GT(over, 0.5f);
+    // From that height the line to the bike passes over the roof by the clearance.
+    const float share = (bike.z - 9) / (bike.z - eye.z);
+    EXPECT_NEAR(bike.y + (eye.y + over - bike.y) * share, 3.2f + 0.3f, 1e-3f);
+    // A bus in the next lane, or a hatchback low enough, asks for nothing.
+    EXPECT_EQ(placement.RiseOver(eye, bike, {2.7f, 0, 6}, {5.3f, 3.2f, 9}), 0.0f);
+    EXPECT_EQ(placement.RiseOver(eye, bike, {-1, 0, 6}, {1, 1.4f, 9}), 0.0f);
+    // Behind the camera or past the bike: nothing.
+    EXPECT_EQ(placement.RiseOver(eye, bike, {-1.3f, 0, -6}, {1.3f, 3.2f, -2}), 0.0f);
+    EXPECT_EQ(placement.RiseOver(eye, bike, {-1.3f, 0, 17}, {1.3f, 3.2f, 20}), 0.0f);
+}
+
+}  // namespace
+}  // namespace ls::test
