@@ -1,5 +1,6 @@
 #include "core/device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -48,6 +49,16 @@ bool HeadlessDevice::OpenURL(std::string_view url) {
     if (!IsOpenableUrl(url)) return false;
     openedUrls.emplace_back(url);
     return true;
+}
+
+int DeviceServices::safeWidth() const {
+    const ScreenInsets in = safeInsets();
+    return std::max(0, screenWidth() - std::max(0, in.left) - std::max(0, in.right));
+}
+
+int DeviceServices::safeHeight() const {
+    const ScreenInsets in = safeInsets();
+    return std::max(0, screenHeight() - std::max(0, in.top) - std::max(0, in.bottom));
 }
 
 }  // namespace ls

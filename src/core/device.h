@@ -23,12 +23,22 @@ inline constexpr int64_t kTicksPerSecond = 10'000'000;
 // Only web and store links are opened; anything else (file:, javascript:, ...) is refused.
 bool IsOpenableUrl(std::string_view url);
 
+// The edges of the screen that a cut-out (a notch, a camera hole) or a rounded corner takes,
+// in pixels: what the game shows keeps inside them.
+struct ScreenInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 class DeviceServices {
 public:
     virtual ~DeviceServices() = default;
     virtual int screenWidth() const = 0;   // pixels
     virtual int screenHeight() const = 0;  // pixels
     virtual float dpi() const = 0;
+    virtual ScreenInsets safeInsets() const { return {}; }
+    // The screen inside its insets: where the UI is laid out.
+    int safeWidth() const;
+    int safeHeight() const;
     virtual Platform platform() const = 0;
     virtual Reachability reachability() const = 0;
     // Short vibration with the platform's default length.
@@ -45,6 +55,7 @@ public:
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
     float dpi() const override { return dpiValue; }
+    ScreenInsets safeInsets() const override { return insets; }
     Platform platform() const override { return platformValue; }
     Reachability reachability() const override { return reachable; }
     void Vibrate() override { ++vibrations; }
@@ -54,6 +65,7 @@ public:
 
     int width = 1280, height = 720;
     float dpiValue = 96;
+    ScreenInsets insets;
     Platform platformValue = Platform::Desktop;
     Reachability reachable = Reachability::ViaLocalArea;
     int vibrations = 0;

@@ -87,6 +87,7 @@ public:
     Log& log() { return log_; }
     InputState& input() { return input_; }
     DeviceServices& device() { return *device_; }
+    const DeviceServices& device() const { return *device_; }
     Random& random() { return random_; }
     PhysicsWorld& physics() { return *physics_; }
     // For transforms that carry physics: one was written to, or goes for good.

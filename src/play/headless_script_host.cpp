@@ -1,8 +1,13 @@
 #include "play/headless_script_host.h"
 
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 #include "core/game.h"
 #include "play/ride_controls.h"
 #include "scenes/back_key.h"
+#include "world/pause_menu.h"
 
 namespace ls::play {
 
@@ -25,10 +30,29 @@ void HeadlessScriptHost::DriveRide() {
 
 void HeadlessScriptHost::Frame(double dt, const std::function<void(Game&)>& input) {
     DriveRide();
+    if (tilt_)
+        game_.input().SetAcceleration({*tilt_, -std::sqrt(std::max(0.0f, 1 - *tilt_ * *tilt_)), 0});
     if (input) input(game_);
     if (auto* device = dynamic_cast<HeadlessDevice*>(&game_.device()))
         device->fixedTicks = startTicks_ + static_cast<int64_t>((game_.clock().realtime + dt) * kTicksPerSecond);
     game_.Frame(dt);
+}
+
+bool HeadlessScriptHost::Background(double seconds, std::string&) {
+    for (int k = 0; k < static_cast<int>(ls::Key::Count); ++k)
+        game_.input().SetKey(static_cast<ls::Key>(k), false);
+    presses_.LetGo(InputSystemRideControls());
+    if (PauseMenu* menu = game_.FindObjectOfType<PauseMenu>()) menu->Pause();
+    if (!game_.store().Flush()) game_.log().Error("store: the saved game could not be flushed");
+    game_.log().Debug("app: in the background");
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    game_.log().Debug("app: back in the foreground");
+    return true;
+}
+
+bool HeadlessScriptHost::LoseContext(std::string& error) {
+    error = "lose-context: there is no GL context to lose (run without --headless)";
+    return false;
 }
 
 bool HeadlessScriptHost::QuitRequested() {

@@ -3,6 +3,7 @@
 // (arrows or WASD steer, throttle and brake; Esc and P are the back key); no screenshots.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "play/ride_presses.h"
 #include "play/script_player.h"
@@ -21,13 +22,20 @@ public:
     bool QuitRequested() override;
     bool Screenshot(const std::filesystem::path& file, std::string& error) override;
     bool OutrunsRealTime() const override { return true; }
+    // Away, the ride pauses and the saved game is flushed as in the window; no frame runs
+    // while the real seconds pass.
+    bool Background(double seconds, std::string& error) override;
+    bool LoseContext(std::string& error) override;
+    // The headless phone's accelerometer reads this tilt before every frame from now on.
+    void Tilt(float x) override { tilt_ = x; }
 
-private:
+  private:
     void DriveRide();
 
     Game& game_;
     int64_t startTicks_ = 0;  // the device's date at the game's real time 0
     RidePresses presses_;
+    std::optional<float> tilt_;
 };
 
 }  // namespace ls::play

@@ -87,6 +87,15 @@ std::string ParseLine(std::string_view line, ScriptCommand& c) {
         c.args = {std::string(rest)};
         return {};
     }
+    if (verb == "background") return rest.empty() ? "background needs seconds" : seconds(rest);
+    if (verb == "lose-context") return rest.empty() ? std::string() : "lose-context takes nothing";
+    if (verb == "tilt") {
+        double x = 0;
+        if (!ParseNumber(rest, x) || std::abs(x) > 1)
+            return "tilt needs a number of g from -1 to 1";
+        c.dx = static_cast<float>(x);
+        return {};
+    }
     if (verb == "quit") return rest.empty() ? std::string() : "quit takes nothing";
     return "unknown command '" + std::string(verb) + "'";
 }

@@ -8,6 +8,10 @@
 //   autopilot on|off         let the autopilot ride the rides that follow
 //   expect scene NAME|INDEX, expect store KEY VALUE, expect text NAME TEXT
 //   screenshot FILE          (window only)
+//   background S             the app leaves the screen for S seconds of real time and comes
+//                            back, as a phone sends it away (a call, the home button)
+//   lose-context             the GL context is dropped and made again (window only)
+//   tilt X                   the phone's sideways tilt in g, -1..1 (its accelerometer's reading)
 //   quit
 // Blank lines and lines starting with '#' are skipped. Lines end with LF, CRLF or CR; a UTF-8
 // byte-order mark may open the script.
@@ -26,7 +30,7 @@ struct ScriptCommand {
     std::string verb;               // "tap", "wait", "expect", ...
     std::vector<std::string> args;  // split as the verb needs; a free text is one argument
     double seconds = 0;             // wait, hold
-    float dx = 0, dy = 0;           // drag
+    float dx = 0, dy = 0;           // drag; dx is the tilt of `tilt`
     Key key = Key::Count;           // key, hold
 };
 

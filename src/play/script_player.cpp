@@ -176,6 +176,19 @@ ScriptOutcome ScriptPlayer::Do(const ScriptCommand& c) {
     } else if (c.verb == "screenshot") {
         std::string error;
         if (!host_.Screenshot(c.args[0], error)) return {kScriptBad, error};
+    } else if (c.verb == "background") {
+        // Said before leaving, so whoever watches the log knows what the save must hold.
+        game.log().Debug("script: to the background for " + std::to_string(c.seconds) + " s with " +
+                         std::to_string(game.store().GetInt(keys::kCoins)) + " coins");
+        std::string error;
+        if (!host_.Background(c.seconds, error)) return {kScriptBad, error};
+        Step();
+    } else if (c.verb == "lose-context") {
+        std::string error;
+        if (!host_.LoseContext(error)) return {kScriptBad, error};
+        Step();
+    } else if (c.verb == "tilt") {
+        host_.Tilt(c.dx);
     } else if (c.verb == "quit") {
         quit_ = true;
     }

@@ -39,6 +39,14 @@ public:
     // Whether frames run faster than real time (headless): a wait then keeps to real time
     // while work on other threads (a download) is still to come back, as a player's would.
     virtual bool OutrunsRealTime() const { return false; }
+    // The app leaves the screen for `seconds` of real time and comes back; false with `error`
+    // where it cannot.
+    virtual bool Background(double seconds, std::string& error) = 0;
+    // The GL context is dropped and everything drawn is made again; false with `error` where
+    // there is none (headless).
+    virtual bool LoseContext(std::string& error) = 0;
+    // The phone's sideways tilt in g from now on, as its accelerometer reads it.
+    virtual void Tilt(float x) = 0;
 };
 
 // Exit codes of a script run.

@@ -10,7 +10,8 @@
 namespace ls::scenes {
 
 namespace {
-bool Portrait(const DeviceServices& device) { return device.screenHeight() > device.screenWidth(); }
+// The UI's screen is the part clear of cut-outs.
+bool Portrait(const DeviceServices& device) { return device.safeHeight() > device.safeWidth(); }
 
 // How many of its reference pixels a canvas that fits inside the screen takes for one of a
 // canvas of the default scaling (which takes the geometric mean of the width and height ratios).
@@ -19,8 +20,8 @@ float FitInsideFactor(const SceneObject& object, const DeviceServices& device) {
     while (o && !o->GetComponent<UiCanvas>()) o = o->parent();
     const UiCanvas* canvas = o ? o->GetComponent<UiCanvas>() : nullptr;
     if (!canvas || !canvas->fitInside) return 1;
-    const float rx = static_cast<float>(device.screenWidth()) / canvas->referenceResolution.x;
-    const float ry = static_cast<float>(device.screenHeight()) / canvas->referenceResolution.y;
+    const float rx = static_cast<float>(device.safeWidth()) / canvas->referenceResolution.x;
+    const float ry = static_cast<float>(device.safeHeight()) / canvas->referenceResolution.y;
     const float fit = std::min(rx, ry);
     return fit > 0 ? std::sqrt(rx * ry) / fit : 1;
 }

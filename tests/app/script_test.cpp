@@ -1,16 +1,17 @@
 // The scripted player headless: a whole session from launch to a ride and back, and what a
 // bad script, a missing button and a failed expectation report.
+#include "play/script.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/command_line.h"
 #include "core/log.h"
 #include "core/sqlite_store.h"
-#include "play/script.h"
 #include "support/game_content.h"
 #include "support/temp_dir.h"
 
@@ -117,27 +118,61 @@ TEST_P(FailingScript, ExitsWithItsStatusAndNamesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingScript,
     ::testing::Values(
-        Failing{"tap NoSuchButton\n", 3, "line 1: no shown, clickable button named or captioned 'NoSuchButton'"},
+        Failing{"tap NoSuchButton\n", 3,
+                "line 1: no shown, clickable button named or captioned 'NoSuchButton'"},
         // The menu's buttons are not there before the menu loads.
         Failing{"# comment\n\ntap PLAY\n", 3, "line 3: no shown, clickable button"},
-        Failing{"expect scene MainMenu\n", 1, "line 1: expected scene MainMenu, found StartScreen (0)"},
+        Failing{"expect scene MainMenu\n", 1,
+                "line 1: expected scene MainMenu, found StartScreen (0)"},
         Failing{"tap ACCEPT\nexpect store GDRP 3\n", 1, "line 2: expected GDRP = 3, found 1"},
-        Failing{"tap ACCEPT\nwait 4.1\nexpect text Coins 5\n", 1, "line 3: expected text '5' in Coins, found '"},
+        Failing{"tap ACCEPT\nwait 4.1\nexpect text Coins 5\n", 1,
+                "line 3: expected text '5' in Coins, found '"},
         Failing{"wait soon\n", 2, "line 1: 'soon' is not a number of seconds"},
         Failing{"key Tab\n", 2, "line 1: 'Tab' is not a key of the desktop map"},
         Failing{"fly away\n", 2, "line 1: unknown command 'fly'"},
         Failing{"screenshot shot.png\n", 2, "line 1: screenshot shot.png: there is no window"},
+        Failing{"lose-context\n", 2, "line 1: lose-context: there is no GL context to lose"},
+        Failing{"lose-context now\n", 2, "line 1: lose-context takes nothing"},
+        Failing{"background\n", 2, "line 1: background needs seconds"},
+        Failing{"background -1\n", 2, "line 1: '-1' is not a number of seconds"},
+        Failing{"tilt 1.5\n", 2, "line 1: tilt needs a number of g from -1 to 1"},
+        Failing{"tilt left\n", 2, "line 1: tilt needs a number of g from -1 to 1"},
         // The ride's first ad (with no frequency cap) covers its pause button until the player
         // closes the ad.
-        Failing{"tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment0\ntap START\nwait 4.1\n"
+        Failing{"tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment0\ntap "
+                "START\nwait 4.1\n"
                 "wait 2.1\ntap PauseButton\n",
-                3, "line 10: 'TestAdInterstitial' covers the game: nothing beneath it can be tapped", "cap=0"}));
+                3,
+                "line 10: 'TestAdInterstitial' covers the game: nothing beneath it can be tapped",
+                "cap=0"}));
 
 TEST_F(ScriptTest, EscClosesTheTopPanelAndQuitEndsTheScript) {
     const Session run = Play("tap ACCEPT\nwait 4.1\ntap SETTINGS\nkey Escape\nexpect scene MainMenu\n"
                          "tap PLAY\nkey Escape\nexpect text Coins 1000\nkey Esc\ntap QUIT\nquit\nexpect scene 4\n",
                          {"--report", "-"});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Headless, as in the window: a ride sent to the background comes back paused where it was.
+TEST_F(ScriptTest, ARideSentToTheBackgroundComesBackPausedWhereItWas) {
+    const Session run = Play(
+        "tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment0\ntap START\n"
+        "wait 4.1\nexpect scene 2\nwait 6\nbackground 0.2\nwait 3\nexpect text Resume RESUME\n"
+        "quit\n",
+        {"--report", "-", "--ads", "offline"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto paused = nlohmann::json::parse(run.out);
+    std::filesystem::remove_all(dir.path() / "data");  // a first start again, consent and all
+    // Three seconds of waiting on the pause panel add nothing to the distance of six seconds.
+    const Session longer = Play(
+        "tap ACCEPT\nwait 4.1\ntap PLAY\ntap Mode1\ntap NEXT\ntap Environment0\n"
+        "tap START\nwait 4.1\nexpect scene 2\nwait 6\nquit\n",
+        {"--report", "-", "--ads", "offline"});
+    ASSERT_EQ(longer.status, 0) << longer.err;
+    const auto riding = nlohmann::json::parse(longer.out);
+    EXPECT_GT(riding["ride"]["distance"].get<double>(), 0);
+    EXPECT_NEAR(paused["ride"]["distance"].get<double>(), riding["ride"]["distance"].get<double>(),
+                0.5);
 }
 
 TEST_F(ScriptTest, ScriptAndRideChoicesDoNotMix) {

@@ -29,6 +29,14 @@ desktop::DesktopOptions DesktopHarness::QuietOptions() {
     return o;
 }
 
+desktop::DesktopOptions DesktopHarness::SmallWindowOptions() {
+    desktop::DesktopOptions o = QuietOptions();
+    o.width = 480;
+    o.height = 270;
+    o.shadowMapSize = 0;
+    return o;
+}
+
 DesktopHarness::DesktopHarness(desktop::DesktopOptions options) {
     ok_ = EnsureDisplay(error_);
     if (!ok_) return;

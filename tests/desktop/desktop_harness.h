@@ -20,6 +20,8 @@ class DesktopHarness {
   public:
     // Quick to render: no multisampling, no sound device, a smaller shadow map, no stderr.
     static desktop::DesktopOptions QuietOptions();
+    // Quieter still, in a small window without shadows: for tests of events, not of pixels.
+    static desktop::DesktopOptions SmallWindowOptions();
 
     explicit DesktopHarness(desktop::DesktopOptions options = QuietOptions());
     ~DesktopHarness();

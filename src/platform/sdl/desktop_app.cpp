@@ -34,6 +34,25 @@ bool ParseNumber(const std::string& text, double& out) {
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+// "L,T,R,B": four whole numbers of pixels, none negative.
+bool ParseInsets(const std::string& text, ScreenInsets& out) {
+    int values[4] = {};
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        auto [ptr, ec] = std::from_chars(at, end, values[i]);
+        if (ec != std::errc() || values[i] < 0 || values[i] > 100000) return false;
+        at = ptr;
+        if (i < 3) {
+            if (at == end || *at != ',') return false;
+            ++at;
+        }
+    }
+    if (at != end) return false;
+    out = {values[0], values[1], values[2], values[3]};
+    return true;
+}
 }  // namespace
 
 const char* const kDesktopOptionsHelp =
@@ -46,7 +65,9 @@ const char* const kDesktopOptionsHelp =
     "  --no-vsync          do not wait for the display\n"
     "  --msaa N            multisampling (default 4; 0 off)\n"
     "  --shadow-map N      shadow map size in texels (default 2048; 0 no shadows)\n"
-    "  --assets DIR        folder holding fonts/\n";
+    "  --assets DIR        folder holding fonts/\n"
+    "  --safe-area L,T,R,B  pixels a phone's cut-outs take at the left, top, right and bottom:\n"
+    "                      the HUD, menus and ads keep clear of them\n";
 
 bool TakeDesktopOptions(std::vector<std::string>& args, DesktopOptions& o, std::string& error) {
     std::vector<std::string> rest;
@@ -73,6 +94,12 @@ bool TakeDesktopOptions(std::vector<std::string>& args, DesktopOptions& o, std::
                 return false;
             }
             (a == "--screenshot" ? o.screenshotPath : o.assetDir) = args[++i];
+        } else if (a == "--safe-area") {
+            if (i + 1 >= args.size() || !ParseInsets(args[i + 1], o.safeArea)) {
+                error = "--safe-area needs L,T,R,B: four whole numbers of pixels";
+                return false;
+            }
+            ++i;
         } else if (a == "--after") {
             if (!value(o.screenshotAfter, 0)) return false;
         } else if (a == "--bench") {
@@ -111,6 +138,9 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A phone's pause reaches the loop as events (it then stops drawing by itself) instead of
+    // SDL blocking the loop before the game has heard of it.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -125,6 +155,7 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
         return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controllers without it
+    SDL_InitSubSystem(SDL_INIT_SENSOR);          // optional: tilt from the keys without it
 
     WindowOptions wo;
     wo.title = options_.title;
@@ -140,6 +171,7 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
 
     auto device = std::make_unique<DesktopDevice>();
     device_ = device.get();
+    device->safeArea = options_.safeArea;
     gameOptions.device = std::move(device);
     game_ = std::make_unique<Game>(std::move(gameOptions));
     if (options_.logToStderr) game_->log().AddSink(std::make_shared<StderrSink>(options_.verbose));
@@ -148,12 +180,23 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
     input_ = std::make_unique<InputMapper>();
     input_->onPause = [this] { PauseKey(); };
     input_->onToggleFullscreen = [this] { window_->ToggleFullscreen(); };
+    if (input_->OpenSensors()) log.Debug("input: tilt from the device's accelerometer");
     device_->Connect(window_->sdl(), game_.get(), input_.get());
 
     font_ = std::make_unique<FontAtlas>();
     const std::filesystem::path fonts = FindFontDirectory(options_.assetDir);
     if (fonts.empty() || !font_->Load(fonts / "DejaVuSans.ttf", fonts / "DejaVuSans-Bold.ttf", log))
         log.Error("text: DejaVu Sans not found; labels are not drawn");
+    if (!MakeRenderer(error)) return false;
+    game_->onRender = [this] { Render(); };
+
+    mixer_ = std::make_unique<Mixer>();
+    if (options_.audio && mixer_->Open(log)) game_->externalAudioMixer = true;
+    return true;
+}
+
+bool DesktopApp::MakeRenderer(std::string& error) {
+    Log& log = game_->log();
     target_ = std::make_unique<RenderTarget>();
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
@@ -162,11 +205,82 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
         error = "the renderer's shaders do not build on this driver";
         return false;
     }
-    game_->onRender = [this] { Render(); };
-
-    mixer_ = std::make_unique<Mixer>();
-    if (options_.audio && mixer_->Open(log)) game_->externalAudioMixer = true;
     return true;
+}
+
+bool DesktopApp::RemakeRenderer(std::string& error) {
+    // The old objects' names mean nothing in the new context: deleting them there, before
+    // anything new is made, touches nothing (at most it sets an error flag, cleared below).
+    ui_.reset();
+    grading_.reset();
+    scene_.reset();
+    target_.reset();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!MakeRenderer(error)) return false;
+    game_->log().Debug("renderer: every texture, mesh and shader made again");
+    return true;
+}
+
+bool DesktopApp::LoseContext(std::string& error) {
+    if (!window_->RecreateContext(error)) {
+        error = "cannot make a new GL context: " + error;
+        return false;
+    }
+    return RemakeRenderer(error);
+}
+
+void DesktopApp::EnterBackground() {
+    if (background_) return;
+    background_ = true;
+    RideControls* controls = bindings.findControls ? bindings.findControls(*game_) : nullptr;
+    input_->ReleaseAll(*game_, controls);
+    PauseRide();
+    // Every write is on disk when it returns; this catches any the disk refused until now.
+    if (!game_->store().Flush()) game_->log().Error("store: the saved game could not be flushed");
+    if (mixer_) mixer_->SetPaused(true);
+    game_->log().Debug("app: in the background");
+}
+
+void DesktopApp::EnterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (mixer_) mixer_->SetPaused(false);
+    game_->log().Debug("app: back in the foreground");
+}
+
+void DesktopApp::LowMemory() {
+    game_->log().Debug("app: low on memory");
+    if (!game_->store().Flush()) game_->log().Error("store: the saved game could not be flushed");
+}
+
+void DesktopApp::HandleAppEvent(uint32_t type) {
+    switch (type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            EnterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            EnterForeground();
+            break;
+        case SDL_APP_LOWMEMORY:
+            LowMemory();
+            break;
+        case SDL_APP_TERMINATING:
+            game_->store().Flush();
+            quit_ = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET: {
+            std::string error;
+            if (!RemakeRenderer(error)) {
+                game_->log().Error("renderer: " + error);
+                quit_ = true;
+            }
+            break;
+        }
+        default:  // SDL_APP_WILLENTERFOREGROUND: nothing to do until the app is on screen
+            break;
+    }
 }
 
 Vec2 DesktopApp::framebufferSize() const { return window_ ? window_->drawableSize() : Vec2{0, 0}; }
@@ -184,7 +298,28 @@ void DesktopApp::Render() {
     grading_->Apply(*game_, target_->framebuffer(), size, stats_);
     ui_->Render(*game_, size, stats_);
     target_->Present();
+    DrawCutouts(size);
     renderSeconds_ = ThreadCpuSeconds() - start;
+}
+
+// A played cut-out is drawn as a phone's would hide the picture: a black notch in the middle of
+// each edge that has an inset, a third of the edge long.
+void DesktopApp::DrawCutouts(Vec2 size) {
+    const ScreenInsets& in = options_.safeArea;
+    if (in.left <= 0 && in.top <= 0 && in.right <= 0 && in.bottom <= 0) return;
+    const int w = int(size.x), h = int(size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    auto notch = [](int x, int y, int width, int height) {
+        glScissor(x, y, std::max(width, 0), std::max(height, 0));
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    if (in.left > 0) notch(0, h / 3, in.left, h / 3);
+    if (in.right > 0) notch(w - in.right, h / 3, in.right, h / 3);
+    if (in.top > 0) notch(w / 3, h - in.top, w / 3, in.top);
+    if (in.bottom > 0) notch(w / 3, 0, w / 3, in.bottom);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void DesktopApp::PauseRide() {
@@ -207,6 +342,10 @@ void DesktopApp::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             quit_ = true;
+        } else if ((e.type >= SDL_APP_TERMINATING && e.type <= SDL_APP_DIDENTERFOREGROUND) ||
+                   e.type == SDL_RENDER_DEVICE_RESET) {
+            HandleAppEvent(e.type);
+            controls = bindings.findControls ? bindings.findControls(*game_) : nullptr;
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             hadFocus_ = true;
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -226,6 +365,7 @@ void DesktopApp::Step(double dt, Screenshot* capture) {
     realDelta_ = dt;
     stats_.Reset();
     PumpEvents();
+    if (background_) return;  // no surface to draw on, no frame to run
     RideControls* controls = bindings.findControls ? bindings.findControls(*game_) : nullptr;
     input_->Update(*game_, float(dt), controls);
     if (bindings.beforeFrame) bindings.beforeFrame(*game_);
@@ -236,6 +376,15 @@ void DesktopApp::Step(double dt, Screenshot* capture) {
     if (capture) ReadFrame(*capture);
     window_->Swap();
     if (mixer_->isOpen()) mixer_->Mix(*game_, game_->clock().unscaledDeltaTime);
+}
+
+Screenshot DesktopApp::Redraw() {
+    Screenshot shot;
+    stats_.Reset();
+    Render();
+    ReadFrame(shot);
+    window_->Swap();
+    return shot;
 }
 
 bool DesktopApp::ReadFrame(Screenshot& shot) {
@@ -295,6 +444,12 @@ int DesktopApp::Run() {
     }
     auto last = Clock::now();
     while (!quitRequested()) {
+        if (background_) {
+            PumpEvents();
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();  // the time away is no frame's time
+            continue;
+        }
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device.h"
 #include "core/game.h"
 #include "core/math.h"
 #include "platform/sdl/gl_program.h"
@@ -45,11 +46,12 @@ struct DesktopOptions {
     bool logToStderr = true;
     bool verbose = false;
     std::string title = "Lanesplit";
+    ScreenInsets safeArea;  // --safe-area L,T,R,B: a phone's cut-outs, in pixels
 };
 
 // Takes the desktop's own options out of `args`: --fullscreen, --screenshot FILE,
 // --after S, --bench S, --width N, --height N, --no-audio, --no-vsync, --msaa N, --shadow-map N,
-// --assets DIR. Leaves the rest; false with `error` on a bad value.
+// --assets DIR, --safe-area L,T,R,B. Leaves the rest; false with `error` on a bad value.
 bool TakeDesktopOptions(std::vector<std::string>& args, DesktopOptions& options,
                         std::string& error);
 extern const char* const kDesktopOptionsHelp;
@@ -103,12 +105,32 @@ class DesktopApp {
     // One frame of `dt` seconds: events, input, the game's frame (which renders), audio,
     // present. With `capture`, the frame's pixels are read back before presenting.
     void Step(double dt, Screenshot* capture = nullptr);
+    // Draws the game as it stands again, with no events and no game frame, and returns its
+    // pixels (the same picture twice, before and after the context is lost).
+    Screenshot Redraw();
     static bool WritePng(const Screenshot& shot, const std::filesystem::path& path);
     // Runs frames of 1/60 s as fast as they render for `seconds` of wall time (after a
     // short warm-up), waiting for each to finish drawing.
     BenchResult Bench(double seconds);
     // CPU seconds of the last step's game frame on the main thread, the rendering left out.
     double lastGameFrameSeconds() const { return frameSeconds_ - renderSeconds_; }
+
+    // The phone's life cycle (SDL's application events reach these through the event queue).
+    // Leaving the screen lets go of every finger and key, pauses the ride, flushes the saved
+    // game and stops the sound; while away no frame runs and nothing is drawn (a phone gives
+    // the app no surface). Work under way on other threads (downloads, background jobs) goes
+    // on and is taken up by the first frame back.
+    void EnterBackground();
+    void EnterForeground();
+    // The system is short of memory: the saved game is flushed, as the app may be killed next.
+    void LowMemory();
+    bool inBackground() const { return background_; }
+    // Destroys the window's GL context and makes a new one, then every texture, mesh and shader
+    // again, as after a phone dropped the context. False with `error` when it cannot.
+    bool LoseContext(std::string& error);
+    // Makes every GL object of the renderers again in the current context (the context was
+    // lost: SDL says so with a device reset). False with `error` when they cannot be made.
+    bool RemakeRenderer(std::string& error);
 
     const DrawStats& frameStats() const { return stats_; }
     Vec2 framebufferSize() const;
@@ -123,6 +145,9 @@ class DesktopApp {
 
   private:
     void Render();
+    bool MakeRenderer(std::string& error);
+    void DrawCutouts(Vec2 size);
+    void HandleAppEvent(uint32_t type);
     void PauseRide();
     void PauseKey();
     void PumpEvents();
@@ -145,6 +170,7 @@ class DesktopApp {
     double frameSeconds_ = 0, renderSeconds_ = 0;  // the last frame's, for the bench
     bool quit_ = false;
     bool hadFocus_ = false;
+    bool background_ = false;
     bool scripted_ = false;  // screenshot or benchmark: no pausing on focus changes
 };
 

@@ -27,6 +27,7 @@ class DesktopDevice : public DeviceServices {
     int screenWidth() const override;
     int screenHeight() const override;
     float dpi() const override;
+    ScreenInsets safeInsets() const override { return safeArea; }
     Platform platform() const override { return Platform::Desktop; }
     Reachability reachability() const override { return offline ? Reachability::NotReachable : Reachability::ViaLocalArea; }
     void Vibrate() override;
@@ -39,6 +40,7 @@ class DesktopDevice : public DeviceServices {
     std::function<bool(const std::string&)> urlOpener;
     std::vector<std::string> openedUrls;
     bool offline = false;  // plays a device without network (--ads offline)
+    ScreenInsets safeArea;  // a cut-out the window plays (--safe-area), in framebuffer pixels
 
   private:
     SDL_Window* window_ = nullptr;

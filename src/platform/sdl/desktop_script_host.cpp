@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/sdl/accelerometer.h"
 #include "platform/sdl/desktop_app.h"
 
 namespace ls::desktop {
@@ -53,6 +57,35 @@ void DesktopScriptHost::Key(ls::Key key, bool down) {
     e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
     e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     SDL_PushEvent(&e);
+}
+
+namespace {
+void PushAppEvent(uint32_t type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+bool DesktopScriptHost::Background(double seconds, std::string&) {
+    using WallClock = std::chrono::steady_clock;
+    PushAppEvent(SDL_APP_WILLENTERBACKGROUND);
+    PushAppEvent(SDL_APP_DIDENTERBACKGROUND);
+    const auto back = WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
+                                             std::chrono::duration<double>(seconds));
+    do {
+        app_.Step(0);  // events only while away
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (WallClock::now() < back && !app_.quitRequested());
+    PushAppEvent(SDL_APP_WILLENTERFOREGROUND);
+    PushAppEvent(SDL_APP_DIDENTERFOREGROUND);
+    return true;
+}
+
+bool DesktopScriptHost::LoseContext(std::string& error) { return app_.LoseContext(error); }
+
+void DesktopScriptHost::Tilt(float x) {
+    PushAccelerometerReading(DeviceReading(TiltedAcceleration(x), CurrentScreenTurn()));
 }
 
 bool DesktopScriptHost::QuitRequested() { return app_.quitRequested(); }

@@ -106,11 +106,19 @@ void InputMapper::PointerDown(Game& game, int64_t id, Vec2 p, Vec2 pixels) {
     pointers_.push_back(ptr);
 }
 
-void InputMapper::PointerMove(int64_t id, Vec2 p) {
+void InputMapper::PointerMove(Game& game, int64_t id, Vec2 p, Vec2 pixels) {
     Pointer* ptr = FindPointer(id);
     if (!ptr) return;
     ptr->position = p;
     if (Slider* s = ptr->slider.get()) SlideTo(*s, ptr->sliderRect, p.x);
+    // A finger that slides off a button lets it go (and will not click it when lifted), as a
+    // phone's buttons do; off the window it is off every button. The mouse keeps what it pressed
+    // until it is let go, as a desktop's buttons do.
+    if (Button* held = ptr->button.get();
+        held && id != kMouse && HitTestButton(game, p, pixels) != held) {
+        Release(held, ptr);
+        ptr->button = nullptr;
+    }
 }
 
 void InputMapper::Release(Button* button, const Pointer* except) {
@@ -163,7 +171,7 @@ void InputMapper::HandleEvent(const SDL_Event& e, Game& game, Vec2 pixels, Vec2 
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             mouseDelta_ += Vec2{float(e.motion.xrel), float(-e.motion.yrel)};
-            PointerMove(kMouse, mousePixel(e.motion.x, e.motion.y));
+            PointerMove(game, kMouse, mousePixel(e.motion.x, e.motion.y), pixels);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -171,10 +179,13 @@ void InputMapper::HandleEvent(const SDL_Event& e, Game& game, Vec2 pixels, Vec2 
             const Vec2 p{e.tfinger.x * pixels.x, (1 - e.tfinger.y) * pixels.y};
             const auto id = int64_t(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) PointerDown(game, id, p, pixels);
-            if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
+            if (e.type == SDL_FINGERMOTION) PointerMove(game, id, p, pixels);
             if (e.type == SDL_FINGERUP) PointerUp(game, id, p, pixels);
             break;
         }
+        case SDL_SENSORUPDATE:
+            accelerometer_.HandleEvent(e);
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
                 controllers_.push_back(c);
@@ -250,11 +261,18 @@ void InputMapper::Update(Game& game, float realDelta, RideControls* controls) {
     in.SetAxis("Mouse Y", mouseDelta_.y * 0.1f);
     mouseDelta_ = {0, 0};
 
-    // The same steering tilts an emulated phone held in landscape (gravity along -y).
-    const float target = steer * kMaxTilt;
-    const float step = kTiltRate * realDelta;
-    tilt_ = std::abs(target - tilt_) <= step ? target : tilt_ + std::copysign(step, target - tilt_);
-    in.SetAcceleration({tilt_, -std::sqrt(std::max(0.0f, 1 - tilt_ * tilt_)), 0});
+    if (const std::optional<Vec3>& reading = accelerometer_.reading()) {
+        // A phone's accelerometer (or the scripted tilt) has spoken: it alone tilts.
+        in.SetAcceleration(*reading);
+        tilt_ = reading->x;
+    } else {
+        // The same steering tilts an emulated phone held in landscape (gravity along -y).
+        const float target = steer * kMaxTilt;
+        const float step = kTiltRate * realDelta;
+        tilt_ =
+            std::abs(target - tilt_) <= step ? target : tilt_ + std::copysign(step, target - tilt_);
+        in.SetAcceleration(TiltedAcceleration(tilt_));
+    }
 
     presses_.Drive(controls, steer, throttle, brake);
 }

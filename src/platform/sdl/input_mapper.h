@@ -10,6 +10,7 @@
 #include "core/math.h"
 #include "core/ref.h"
 #include "core/ui.h"
+#include "platform/sdl/accelerometer.h"
 #include "platform/sdl/ui_layout.h"
 #include "play/ride_controls.h"
 #include "play/ride_presses.h"
@@ -49,6 +50,9 @@ class InputMapper {
     // Rumbles the controllers; false when none can.
     bool Rumble(float strength, int milliseconds);
     float tilt() const { return tilt_; }
+    // Opens the device's accelerometer, if it has one: its readings then give the tilt.
+    bool OpenSensors() { return accelerometer_.Open(); }
+    const Accelerometer& accelerometer() const { return accelerometer_; }
 
     std::function<void()> onPause;             // Esc, P, a controller's Start
     std::function<void()> onToggleFullscreen;  // F11
@@ -64,7 +68,7 @@ class InputMapper {
         PixelRect sliderRect;
     };
     void PointerDown(Game& game, int64_t id, Vec2 p, Vec2 pixels);
-    void PointerMove(int64_t id, Vec2 p);
+    void PointerMove(Game& game, int64_t id, Vec2 p, Vec2 pixels);
     void PointerUp(Game& game, int64_t id, Vec2 p, Vec2 pixels);
     Pointer* FindPointer(int64_t id);
     void Release(Button* button, const Pointer* except);
@@ -75,6 +79,7 @@ class InputMapper {
     std::vector<SDL_GameController*> controllers_;
     Vec2 mouseDelta_{0, 0};
     float tilt_ = 0;
+    Accelerometer accelerometer_;
     play::RidePresses presses_;
 };
 

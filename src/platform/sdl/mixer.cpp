@@ -54,6 +54,11 @@ bool Mixer::Open(Log& log) {
     return true;
 }
 
+void Mixer::SetPaused(bool paused) {
+    paused_ = paused;
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void Mixer::Close() {
     if (device_) SDL_CloseAudioDevice(device_);  // joins the callback's thread
     device_ = 0;

@@ -33,6 +33,9 @@ class Mixer {
     bool Open(Log& log);
     void Close();
     bool isOpen() const { return device_ != 0; }
+    // Stops the device (the app left the screen) or starts it again; voices stay as they were.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
 
     // Once a frame: publishes the shown voices for the device, then advances the game's own
     // copies by `seconds` of real time (the game reads them: isPlaying, one-shot slots).
@@ -59,6 +62,7 @@ class Mixer {
     void TakePublished();
 
     uint32_t device_ = 0;
+    bool paused_ = false;
     bool initialisedAudio_ = false;
     // Main thread: built here, then swapped into `published_` under the lock.
     std::vector<PlayingVoice> staging_;

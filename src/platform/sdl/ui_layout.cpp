@@ -16,6 +16,15 @@ float CanvasScale(Vec2 reference, Vec2 window, bool fitInside) {
     return fitInside ? std::min(ratio.x, ratio.y) : std::sqrt(ratio.x * ratio.y);
 }
 
+PixelRect SafeRect(const ScreenInsets& in, Vec2 windowSize) {
+    PixelRect r{
+        {float(std::max(0, in.left)), float(std::max(0, in.bottom))},
+        {windowSize.x - float(std::max(0, in.right)), windowSize.y - float(std::max(0, in.top))}};
+    // Insets that leave nothing are not insets a screen can have: the whole window then.
+    if (r.max.x - r.min.x < 1 || r.max.y - r.min.y < 1) return {{0, 0}, windowSize};
+    return r;
+}
+
 namespace {
 PixelRect Place(const UiRect& r, const PixelRect& parent, float scale) {
     const Vec2 size = parent.size();
@@ -49,18 +58,36 @@ PixelRect KeepAspect(const SceneObject& object, const PixelRect& r) {
     return {centre - fitted * 0.5f, centre + fitted * 0.5f};
 }
 
-void Walk(SceneObject& object, const PixelRect& parent, float scale, int canvas,
+// Where an element's children are laid out: `safe` keeps clear of the screen's cut-outs;
+// `full` is the whole rectangle a backdrop stretched over its parent may cover.
+struct Frame {
+    PixelRect safe, full;
+};
+
+bool StretchesOverParent(const UiRect* r) {
+    return !r || (r->anchorMin == Vec2{0, 0} && r->anchorMax == Vec2{1, 1} &&
+                  r->offsetMin == Vec2{0, 0} && r->offsetMax == Vec2{0, 0});
+}
+
+void Walk(SceneObject& object, const Frame& parent, float scale, int canvas,
           std::vector<UiElement>& out) {
     if (!object.activeInHierarchy()) return;
     const Vec2 factor{std::abs(object.transform().localScale().x),
                       std::abs(object.transform().localScale().y)};
     if (factor.x < 1e-4f || factor.y < 1e-4f) return;  // shrunk to nothing: not drawn, not hit
     const UiRect* rect = object.GetComponent<UiRect>();
+    // A shade or a panel stretched over the whole screen covers the cut-outs too, and lays
+    // its own content out clear of them; anything placed keeps inside the safe rectangle.
+    const bool backdrop = StretchesOverParent(rect) && factor == Vec2{1, 1};
     const PixelRect mine =
-        KeepAspect(object, ScaleAboutCentre(rect ? Place(*rect, parent, scale) : parent, factor));
+        backdrop ? parent.full
+                 : KeepAspect(object,
+                              ScaleAboutCentre(
+                                  rect ? Place(*rect, parent.safe, scale) : parent.safe, factor));
     scale *= std::min(factor.x, factor.y);
     out.push_back({&object, mine, scale, canvas});
-    for (SceneObject* child : object.children()) Walk(*child, mine, scale, canvas, out);
+    const Frame children = backdrop ? parent : Frame{mine, mine};
+    for (SceneObject* child : object.children()) Walk(*child, children, scale, canvas, out);
 }
 
 bool TakesPointer(const SceneObject& o) {
@@ -82,11 +109,13 @@ void LayoutUi(const Game& game, Vec2 windowSize, std::vector<UiElement>& out) {
     // Stable: the standard stable sort takes a buffer from the heap every frame.
     StableSortByKey(canvases, [](const UiCanvas* c) { return c->sortOrder; });
     const PixelRect screen{{0, 0}, windowSize};
+    const PixelRect safe = SafeRect(game.device().safeInsets(), windowSize);
     for (size_t i = 0; i < canvases.size(); ++i) {
-        const float scale = CanvasScale(canvases[i]->referenceResolution, windowSize, canvases[i]->fitInside);
+        const float scale =
+            CanvasScale(canvases[i]->referenceResolution, safe.size(), canvases[i]->fitInside);
         SceneObject& root = canvases[i]->object();
         out.push_back({&root, screen, scale, int(i)});
-        for (SceneObject* child : root.children()) Walk(*child, screen, scale, int(i), out);
+        for (SceneObject* child : root.children()) Walk(*child, {safe, screen}, scale, int(i), out);
     }
 }
 

@@ -3,6 +3,7 @@
 // and which button or slider a pointer is over.
 #include <vector>
 
+#include "core/device.h"
 #include "core/math.h"
 #include "core/ui.h"
 
@@ -34,9 +35,14 @@ struct UiElement {
 // smaller of the two, so the whole reference layout fits the window.
 float CanvasScale(Vec2 referenceResolution, Vec2 windowSize, bool fitInside = false);
 
+// The window inside the screen's insets (pixels, origin bottom-left).
+PixelRect SafeRect(const ScreenInsets& insets, Vec2 windowSize);
+
 // Every shown object under every shown canvas (lowest sort order first, then creation
 // order), parents before children, later siblings after earlier ones: drawing order.
-// An object without a UiRect takes its parent's rectangle.
+// An object without a UiRect takes its parent's rectangle. Everything placed keeps inside the
+// device's safe insets; what stretches over the whole screen (a shade, a full-screen panel)
+// covers the insets too and lays its children out inside them.
 void LayoutUi(const Game& game, Vec2 windowSize, std::vector<UiElement>& out);
 
 // The topmost element under a pixel that takes pointers (a button, a slider, or an image,

@@ -57,7 +57,25 @@ void Window::SetFullscreen(bool on) {
         fullscreen_ = on;
 }
 
+bool Window::RecreateContext(std::string& error) {
+    if (!window_) {
+        error = "no window";
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, nullptr);
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SetVsync(vsync_);
+    return true;
+}
+
 void Window::SetVsync(bool on) {
+    vsync_ = on;
     // Adaptive sync first, then plain; a driver without either just runs free.
     if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
     SDL_GL_SetSwapInterval(on ? 1 : 0);

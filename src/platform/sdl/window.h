@@ -31,6 +31,10 @@ class Window {
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
     bool fullscreen() const { return fullscreen_; }
     void SetVsync(bool on);
+    // Throws the GL context away and makes a fresh one, as a phone may while the game is in
+    // the background: every GL object made before is gone. False with `error` when no new
+    // context can be made.
+    bool RecreateContext(std::string& error);
 
     // Size of the GL framebuffer in pixels (larger than the window on high-dpi screens).
     Vec2 drawableSize() const;
@@ -46,6 +50,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    bool vsync_ = true;
     std::string rendererName_;
 };
 
