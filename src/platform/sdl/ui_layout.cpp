@@ -78,7 +78,8 @@ void Walk(SceneObject& object, const Frame& parent, float scale, int canvas,
     const UiRect* rect = object.GetComponent<UiRect>();
     // A shade or a panel stretched over the whole screen covers the cut-outs too, and lays
     // its own content out clear of them; anything placed keeps inside the safe rectangle.
-    const bool backdrop = StretchesOverParent(rect) && factor == Vec2{1, 1};
+    const Image* image = object.GetComponent<Image>();
+    const bool backdrop = StretchesOverParent(rect) && factor == Vec2{1, 1} && !(image && image->preserveAspect);
     const PixelRect mine =
         backdrop ? parent.full
                  : KeepAspect(object,
