@@ -39,50 +39,55 @@ void LoadRide(ls::Game& game, const std::shared_ptr<const ls::scenes::SceneConte
     game.LoadSceneNow(ls::scenes::RideScene(kDensestRoad));
 }
 
-// The same ride in the window (shadows and multisampling as a player has them) and headless,
-// frame by frame in step, each game frame timed in the main thread's CPU time without the
+// The same ride in the window (shadows and multisampling as a player has them), then headless
+// on its own, in one process; each game frame timed in the main thread's CPU time without the
 // rendering and without the autopilot's planning (which stands in for a player's thumbs).
 // Goal: window_over_headless at most 1.5.
+double TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames) {
+    double seconds = 0;
+    for (int i = 0; i < frames; ++i) {
+        pilot.BeforeFrame();
+        const double start = ThreadCpuSeconds();
+        game.Frame(1.0 / 60);
+        seconds += ThreadCpuSeconds() - start;
+    }
+    return seconds;
+}
+
 int RideFrames(double seconds) {
     const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
-    ls::desktop::DesktopOptions options;
-    options.vsync = false;
-    options.audio = false;
-    options.logToStderr = false;
-    ls::desktop::DesktopApp app(options);
-    std::string error;
-    ls::GameOptions windowOptions;
-    windowOptions.seed = kRideSeed;
-    if (!app.Open(std::move(windowOptions), error)) {
-        std::cerr << "desktop_fps_bench: " << error << "\n";
-        return 1;
+    const int frames = static_cast<int>(seconds * 60);
+    double window = 0;
+    {
+        ls::desktop::DesktopOptions options;
+        options.vsync = false;
+        options.audio = false;
+        options.logToStderr = false;
+        ls::desktop::DesktopApp app(options);
+        std::string error;
+        ls::GameOptions windowOptions;
+        windowOptions.seed = kRideSeed;
+        if (!app.Open(std::move(windowOptions), error)) {
+            std::cerr << "desktop_fps_bench: " << error << "\n";
+            return 1;
+        }
+        app.bindings = ls::desktop::GameRideBindings();
+        LoadRide(app.game(), content);
+        ls::play::Autopilot pilot(app.game());
+        app.bindings.beforeFrame = [&](ls::Game&) { pilot.BeforeFrame(); };
+        for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
+        for (int i = 0; i < frames; ++i) {
+            app.Step(1.0 / 60);
+            window += app.lastGameFrameSeconds();
+        }
     }
-    app.bindings = ls::desktop::GameRideBindings();
-    LoadRide(app.game(), content);
-    ls::play::Autopilot windowPilot(app.game());
-    app.bindings.beforeFrame = [&](ls::Game&) { windowPilot.BeforeFrame(); };
-
     ls::GameOptions headlessOptions;
     headlessOptions.seed = kRideSeed;
     ls::Game headless(std::move(headlessOptions));
     LoadRide(headless, content);
-    ls::play::Autopilot headlessPilot(headless);
-
-    for (int i = 0; i < 300; ++i) {  // the countdown and the ride's start
-        app.Step(1.0 / 60);
-        headlessPilot.BeforeFrame();
-        headless.Frame(1.0 / 60);
-    }
-    const int frames = static_cast<int>(seconds * 60);
-    double window = 0, alone = 0;
-    for (int i = 0; i < frames; ++i) {
-        app.Step(1.0 / 60);
-        window += app.lastGameFrameSeconds();
-        headlessPilot.BeforeFrame();
-        const double start = ThreadCpuSeconds();
-        headless.Frame(1.0 / 60);
-        alone += ThreadCpuSeconds() - start;
-    }
+    ls::play::Autopilot pilot(headless);
+    TimedFrames(headless, pilot, 300);
+    const double alone = TimedFrames(headless, pilot, frames);
     std::cout << "{\"config\":\"ride\",\"env\":" << kDensestRoad << ",\"frames\":" << frames
               << ",\"window_game_frame_us\":" << window / frames * 1e6
               << ",\"headless_game_frame_us\":" << alone / frames * 1e6

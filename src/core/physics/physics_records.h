@@ -129,8 +129,9 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;     // by compound child index
     // Every trigger volume riding on the body, one Bullet object of their compound placed as
     // the body is: a car's sensors and pass strips are boxed, paired and moved once, not each
-    // on its own.
-    btCompoundShape triggerCompound{false, 4};
+    // on its own. The compound keeps a tree of its volumes, so that a pair looks only at the
+    // volumes that reach the other side, and two cars' volumes meet tree against tree.
+    btCompoundShape triggerCompound{true, 4};
     btCollisionObject triggerObject;
     bool triggersInWorld = false;
     std::vector<ColliderRecord*> triggers;  // by trigger compound child index
