@@ -47,6 +47,7 @@ constexpr const char* kUsage =
     "  --seed N            seed of the game's random generator (default 1)\n"
     "  --autopilot         ride with the autopilot on the on-screen controls\n"
     "  --no-traffic        no traffic cars are spawned\n"
+    "  --ghosts on|off     the record ride's ghost rides along, or not (stored as the settings' switch)\n"
     "  --report FILE|-     where the JSON report goes (default -: standard output)\n"
     "  Choices not given stay as saved. Without --data-dir the ride uses a fresh saved game\n"
     "  in memory, so trial rides leave the player's save alone.\n"

@@ -13,6 +13,8 @@
 #include "play/ride_status.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
+#include "ride/ghost_rider.h"
+#include "world/ride_record_keeper.h"
 #include "scenes/game_scenes.h"
 #include "world/collision_controller.h"
 #include "world/vehicle_spawner.h"
@@ -43,6 +45,7 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
     if (options_.noTraffic)
         if (VehicleSpawner* spawner = game_->FindObjectOfType<VehicleSpawner>()) spawner->isActive = false;
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*game_);
+    ghost_ = game_->FindObjectOfType<GhostRider>() != nullptr;  // it goes at its path's end
     // Paused or stuck rides still end: at most a few times the frames the game time needs.
     maxFrames_ = static_cast<uint64_t>(options_.seconds * options_.fps) * 4 + 600;
 }
@@ -114,6 +117,11 @@ RideReport HeadlessRide::Report() const {
     r.crashed = status.crashed;
     r.passes = status.passes;
     r.checkpoints = status.checkpoints;
+    if (const auto* records = game_->FindObjectOfType<RideRecordKeeper>()) {
+        r.best = records->outcome().after.best;
+        r.newBest = records->outcome().newBest;
+    }
+    r.ghost = ghost_;
     if (save_) r.saved = save_->Healthy();
     return r;
 }

@@ -62,6 +62,7 @@ private:
     std::unique_ptr<Autopilot> autopilot_;
     RideReport start_;
     double topSpeed_ = 0;
+    bool ghost_ = false;  // the record ride's ghost rode along
     double nextProgress_ = 10;
     uint64_t maxFrames_ = 0;
 };

@@ -30,6 +30,9 @@ std::string RideReport::ToJson() const {
     j["coins_start"] = coinsStart;
     j["coins_end"] = coinsEnd;
     j["crashed"] = crashed;
+    j["best"] = Rounded(best);
+    j["new_best"] = newBest;
+    j["ghost"] = ghost;
     j["saved"] = saved ? nlohmann::ordered_json(*saved) : nlohmann::ordered_json(nullptr);
     return j.dump();
 }

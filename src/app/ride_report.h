@@ -19,6 +19,11 @@ struct RideReport {
     int passes = 0, checkpoints = 0;
     int coinsStart = 0, coinsEnd = 0;
     bool crashed = false;
+    // The record of the ride's kind after the ride (metres, or a stage's seconds; 0: none yet),
+    // whether this ride set it, and whether the record ride's ghost rode along.
+    double best = 0;
+    bool newBest = false;
+    bool ghost = false;
     // Whether every change of the ride reached the saved game; none for a ride without one.
     std::optional<bool> saved;
 

@@ -24,7 +24,7 @@ bool IsNumbered(std::string_view key, std::string_view prefix) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-constexpr std::array<std::pair<std::string_view, KeyType>, 25> kFixedKeys{{
+constexpr std::array<std::pair<std::string_view, KeyType>, 26> kFixedKeys{{
     {kCoins, KeyType::Int},          {kCurrentMode, KeyType::Int},
     {kCurrentLevel, KeyType::Int},   {kCurrentBike, KeyType::Int},
     {kSelectedStage, KeyType::Int},  {kUnlockedStage, KeyType::Int},
@@ -37,7 +37,7 @@ constexpr std::array<std::pair<std::string_view, KeyType>, 25> kFixedKeys{{
     {kNativeHeight, KeyType::Float}, {kFirstRun, KeyType::Int},
     {kFirstHelp, KeyType::Int},      {kGdrp, KeyType::Int},
     {kRemoveAds, KeyType::Int},      {kLastChestOpen, KeyType::String},
-    {kChestsOpened, KeyType::Int},
+    {kChestsOpened, KeyType::Int},   {kGhosts, KeyType::Int},
 }};
 
 }  // namespace
@@ -46,6 +46,11 @@ std::string BikeKey(int n) { return Numbered(kBikePrefix, n); }
 std::string LevelKey(int n) { return Numbered(kLevelPrefix, n); }
 std::string BikeUnlockVideosKey(int n) { return Numbered(kBikeUnlockVideosPrefix, n); }
 std::string AdSlotKey(int k) { return Numbered(kAdSlotPrefix, k); }
+std::string BestDistanceKey(int road) { return Numbered(kBestDistancePrefix, road); }
+std::string BestPassesKey(int road) { return Numbered(kBestPassesPrefix, road); }
+std::string BestTrialDistanceKey(int road) { return Numbered(kBestTrialDistancePrefix, road); }
+std::string BestStageTimeKey(int stage) { return Numbered(kBestStageTimePrefix, stage); }
+std::string BestStageCoinsKey(int stage) { return Numbered(kBestStageCoinsPrefix, stage); }
 
 bool ReadFlag(const Store& store, std::string_view key) {
     return IsFlagSet(key, store.GetInt(key));
@@ -57,10 +62,12 @@ std::optional<KeyType> TypeOfKey(std::string_view key) {
     for (const auto& [name, type] : kFixedKeys) {
         if (name == key) return type;
     }
-    // Every numbered key holds an int.
-    for (std::string_view prefix :
-         {kBikePrefix, kLevelPrefix, kBikeUnlockVideosPrefix, kAdSlotPrefix}) {
+    for (std::string_view prefix : {kBikePrefix, kLevelPrefix, kBikeUnlockVideosPrefix, kAdSlotPrefix,
+                                    kBestPassesPrefix, kBestStageCoinsPrefix}) {
         if (IsNumbered(key, prefix)) return KeyType::Int;
+    }
+    for (std::string_view prefix : {kBestDistancePrefix, kBestTrialDistancePrefix, kBestStageTimePrefix}) {
+        if (IsNumbered(key, prefix)) return KeyType::Float;
     }
     return std::nullopt;
 }

@@ -33,17 +33,30 @@ inline constexpr std::string_view kGdrp = "GDRP";  // sic: the key has always be
 inline constexpr std::string_view kRemoveAds = "RemoveAds";
 inline constexpr std::string_view kLastChestOpen = "LastChestOpen";
 inline constexpr std::string_view kChestsOpened = "ChestsOpened";
+// 3 or never written: the record ride's ghost rides along; any other value: no ghosts.
+inline constexpr std::string_view kGhosts = "Ghosts";
 
 // Numbered keys: the prefix and the decimal number, no separator, no leading zeros.
 inline constexpr std::string_view kBikePrefix = "Bike";
 inline constexpr std::string_view kLevelPrefix = "Level";
 inline constexpr std::string_view kBikeUnlockVideosPrefix = "BikeUnlockVideos";
 inline constexpr std::string_view kAdSlotPrefix = "VUM_ADSlot_";
+// Records, numbered by road (endless and time trial) or by career stage; 0 or never written: none.
+inline constexpr std::string_view kBestDistancePrefix = "BestDistance";        // float, metres
+inline constexpr std::string_view kBestPassesPrefix = "BestPasses";            // int
+inline constexpr std::string_view kBestTrialDistancePrefix = "BestTrialDistance";  // float, metres
+inline constexpr std::string_view kBestStageTimePrefix = "BestStageTime";      // float, seconds
+inline constexpr std::string_view kBestStageCoinsPrefix = "BestStageCoins";    // int
 
 std::string BikeKey(int n);              // 3 = bike n owned
 std::string LevelKey(int n);             // 3 = environment n unlocked
 std::string BikeUnlockVideosKey(int n);  // rewarded videos watched towards bike n
 std::string AdSlotKey(int k);            // rotation position of house-ad screen k + 1
+std::string BestDistanceKey(int road);       // the longest endless ride on the road
+std::string BestPassesKey(int road);         // the most close passes in one endless ride on it
+std::string BestTrialDistanceKey(int road);  // the longest time trial on the road
+std::string BestStageTimeKey(int stage);     // the fastest completion of the stage
+std::string BestStageCoinsKey(int stage);    // the most coins one completion of the stage earned
 
 // The stored int that marks a flag as set, a bike or environment as owned or a one-time step
 // as done. Any other value, including 1 and 2, means not set.

@@ -17,7 +17,21 @@ void levelSelection::Start() {
     UpdateSelection(selected);
     for (int i = 1; i < stageCount(); ++i) ShowEntry(locks, i, true);
     for (int i = 1; i <= std::min(unlocked, stageCount() - 1); ++i) ShowEntry(locks, i, false);
-    if (Next) Next->interactable = StageOpen(store(), selected);
+    SetNext(selected);
+}
+
+std::string levelSelection::WhyNextIsOff(int stage, int unlocked) {
+    if (stage <= unlocked) return "";
+    // Stages open one by one: each from the highest open one up to the one below this.
+    const std::string first = std::to_string(unlocked + 1), last = std::to_string(stage);
+    return "Stage " + std::to_string(stage + 1) + " is locked: complete " +
+           (first == last ? "stage " + last : "stages " + first + " to " + last) + " first";
+}
+
+void levelSelection::SetNext(int stage) {
+    const bool open = StageOpen(store(), stage);
+    if (Next) Next->interactable = open;
+    if (nextHint) nextHint->text = WhyNextIsOff(stage, StoredUnlockedStage(store()));
 }
 
 void levelSelection::UpdateSelection(int id) { HighlightOnly(selectionIcons, id); }
@@ -29,7 +43,7 @@ void levelSelection::SelectedLevel(int id) {
     const bool open = StageOpen(store(), id);
     if (open) store().SetInt(keys::kSelectedStage, id);
     UpdateSelection(id);
-    if (Next) Next->interactable = open;
+    SetNext(id);
 }
 
 // Goes on only from an open stage, whoever presses Next.

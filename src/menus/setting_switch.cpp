@@ -6,7 +6,7 @@
 
 namespace ls {
 
-bool SettingSwitch::isOn() const { return keys::ReadFlag(store(), key); }
+bool SettingSwitch::isOn() const { return keys::IsFlagSet(key, store().GetInt(key, unsetValue)); }
 
 void SettingSwitch::Toggle() {
     store().SetInt(key, isOn() ? 0 : keys::kFlagOn);

@@ -14,7 +14,8 @@ class SettingSwitch : public Behaviour {
 public:
     LS_COMPONENT(SettingSwitch)
 
-    std::string key;  // "Vibrate", "Effect"
+    std::string key;  // "Vibrate", "Effect", "Ghosts"
+    int unsetValue = 0;  // what a key never written reads as: "Ghosts" is on until switched off
     Ref<Label> state;
     Ref<ScreenEffect> effect;  // switched along, if set
 

@@ -109,6 +109,12 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
         o.autopilot = true;
         return true;
     }
+    if (a == "--ghosts") {
+        const std::string* v = value("on or off");
+        if (v && *v != "on" && *v != "off") error = "--ghosts needs on or off";
+        else if (v) o.ghosts = *v == "on";
+        return true;
+    }
     if (a == "--no-traffic") {
         o.noTraffic = true;
         return true;
@@ -141,6 +147,8 @@ RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scene
     }
     if (options.bike) store.SetInt(keys::kCurrentBike, *options.bike);
     if (options.env) store.SetInt(keys::kCurrentLevel, *options.env);
+    // The settings switch's values.
+    if (options.ghosts) store.SetInt(keys::kGhosts, *options.ghosts ? keys::kFlagOn : 0);
     // The autopilot's thumbs are on the arrow buttons.
     if (options.autopilot) store.SetInt(keys::kSteerMode, 0);
 

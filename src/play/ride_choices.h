@@ -27,6 +27,7 @@ struct RideOptions {
     uint64_t seed = 1;     // the game's random generator
     bool autopilot = false;
     bool noTraffic = false;    // the spawner stays idle (long rides that test the road and the bike)
+    std::optional<bool> ghosts;  // --ghosts on|off: the settings switch; none: as stored
     std::string report = "-";  // file for the JSON report; "-": standard output
     TestAdSettings ads;        // the test ad network's behaviour (--ads)
     bool verbose = false;      // debug log lines too on standard error, not only errors

@@ -14,6 +14,7 @@
 #include "ride/vehicle_audio.h"
 #include "world/level_data.h"
 #include "world/level_manager.h"
+#include "world/ride_record_keeper.h"
 #include "world/stored_choices.h"
 #include "world/world_util.h"
 
@@ -130,6 +131,7 @@ void GameManager::beForeFailed() {
     if (rideEnded) return;
     rideEnded = true;
     EndingSteps();
+    SaveRideEnd(false);
     if (SteeringWheelLean::Instance) SteeringWheelLean::Instance->StartControlls = false;
     if (BikeController::instance) BikeController::instance->stopUpdate = true;
     Show(healthImage, false);
@@ -151,7 +153,7 @@ void GameManager::BeforeComplete() {
     if (rideEnded) return;
     rideEnded = true;
     EndingSteps();
-    UpdateLevel();
+    SaveRideEnd(true);
     if (SteeringWheelLean::Instance) SteeringWheelLean::Instance->StartControlls = false;
     if (BikeController::instance) BikeController::instance->stopUpdate = true;
     StopSfx("Bike");
@@ -167,6 +169,12 @@ void GameManager::LevelComplete() {
     Show(LevelCompletePNL, true);
     ShowInterstitial();
     game().SetTimeScale(0);
+}
+
+void GameManager::SaveRideEnd(bool complete) {
+    StoreStep step(store());
+    if (complete) UpdateLevel();
+    if (records) records->RideEnded(complete);
 }
 
 void GameManager::UpdateLevel() {

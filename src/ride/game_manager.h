@@ -9,6 +9,7 @@
 namespace ls {
 
 class SceneObject;
+class RideRecordKeeper;
 
 class GameManager : public Behaviour {
 public:
@@ -30,11 +31,13 @@ public:
     int totalScore = 0;
     int checkpointTime = 30;  // seconds left in the time trial
     bool rideEnded = false;
+    // Keeps the ride kind's records; the ending step saves them with the rest of the ride's end.
+    Ref<RideRecordKeeper> records;
 
     void VisitRefs(RefVisitor& v) override {
         v(LevelFailedPNL, LevelCompletePNL, healthImage, Canvas, Display, Controlls, Reason, timeTrialMenu,
           NewTimerMenu, MessageMenu, totalScoreText, currentSpeedText, distanceText, FailedMenuScore,
-          CompleteMenuScore, timeCountText);
+          CompleteMenuScore, timeCountText, records);
     }
 
     // A close pass's award: saved at once.
@@ -60,6 +63,9 @@ private:
     void CountdownTick();
     void ShowReason(size_t index);
     void EndingSteps();
+    // The ride's end in the saved game, in one store step: the next stage for a completed one,
+    // and the records the ride beat.
+    void SaveRideEnd(bool complete);
 };
 
 }  // namespace ls

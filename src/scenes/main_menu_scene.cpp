@@ -1,6 +1,7 @@
 #include "scenes/main_menu_scene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/game.h"
@@ -14,8 +15,10 @@
 #include "menus/main_menu.h"
 #include "menus/menu_back_key.h"
 #include "menus/mode_selection.h"
+#include "menus/road_records.h"
 #include "menus/rotation_script.h"
 #include "menus/setting_switch.h"
+#include "menus/stage_cards.h"
 #include "menus/settings.h"
 #include "menus/starting_help.h"
 #include "scenes/build_util.h"
@@ -188,12 +191,14 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
         };
         return sl;
     };
-    audio.musicVolume = slider("MusicSlider", "MUSIC", 0.66f, true);
-    audio.sfxVolume = slider("SfxSlider", "EFFECTS", 0.54f, false);
+    audio.musicVolume = slider("MusicSlider", "MUSIC", 0.68f, true);
+    audio.sfxVolume = slider("SfxSlider", "EFFECTS", 0.575f, false);
 
-    CellText(game, box, "SteerCaption", {0.06f, 0.41f}, {0.34f, 0.51f}, "STEERING", 28, kWhite, TextAlign::Left);
+    constexpr float kSteerRow = 0.47f;
+    CellText(game, box, "SteerCaption", {0.06f, kSteerRow}, {0.34f, kSteerRow + 0.1f}, "STEERING", 28, kWhite,
+             TextAlign::Left);
     auto steer = [&](const char* name, const char* caption, float x0, bool tilt) {
-        SceneObject* o = Cell(game, box, name, {x0, 0.41f}, {x0 + 0.28f, 0.51f});
+        SceneObject* o = Cell(game, box, name, {x0, kSteerRow}, {x0 + 0.28f, kSteerRow + 0.1f});
         AddImage(o, kQuiet, "rounded");
         // The marker of the chosen control is the button's first child.
         AddImage(UiBox(game, o, "Marker", {1, 1}, {-20, -20}, {28, 28}), kGo, "check");
@@ -209,7 +214,8 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
     mainMenu.Tiltbtn = steer("TiltButton", "TILT", 0.36f, true);
     mainMenu.Arrowbtn = steer("ArrowsButton", "ARROWS", 0.66f, false);
 
-    auto toggle = [&](const char* name, const char* caption, float y, std::string_view key, ScreenEffect* effect) {
+    auto toggle = [&](const char* name, const char* caption, float y, std::string_view key, ScreenEffect* effect,
+                      int unsetValue = 0) {
         CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.6f, y + 0.1f}, caption, 28, kWhite,
                  TextAlign::Left);
         Button* b = CellButton(game, box, name, {0.66f, y}, {0.94f, y + 0.1f}, "", 26, kButton, {});
@@ -218,6 +224,7 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
             t.key = std::string(key);
             t.state = state;
             t.effect = effect;
+            t.unsetValue = unsetValue;
         });
         Ref<SettingSwitch> swRef(sw);
         b->AddListener([w, swRef] {
@@ -225,12 +232,14 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
             if (swRef) swRef->Toggle();
         });
     };
-    toggle("CameraShakeSwitch", "CAMERA SHAKE", 0.29f, keys::kVibrate, nullptr);
-    toggle("ColourGradingSwitch", "COLOUR GRADING", 0.17f, keys::kEffect, grading);
+    toggle("CameraShakeSwitch", "CAMERA SHAKE", 0.365f, keys::kVibrate, nullptr);
+    toggle("ColourGradingSwitch", "COLOUR GRADING", 0.26f, keys::kEffect, grading);
+    // The record ride's ghost rides along unless switched off.
+    toggle("GhostSwitch", "RECORD GHOST", 0.155f, keys::kGhosts, nullptr, keys::kFlagOn);
 
     Ref<SceneObject> panel(s.settings);
     Ref<AudioManager> a(&audio);
-    CellButton(game, box, "CloseButton", {0.3f, 0.03f}, {0.7f, 0.14f}, "CLOSE", 30, kGo, [w, a, panel] {
+    CellButton(game, box, "CloseButton", {0.3f, 0.02f}, {0.7f, 0.13f}, "CLOSE", 30, kGo, [w, a, panel] {
         if (a) a->SaveAndCloseForHome();
         if (!w.menu) return;
         w.menu->ClickSound();
@@ -315,27 +324,87 @@ void BuildModePanel(Game& game, MainMenuScene& s, Wiring w) {
     });
 }
 
-void BuildStagePanel(Game& game, MainMenuScene& s, Wiring w) {
+// A stage's goal in a few words, for its card: "1.5 KM IN 60 S", "8 PASSES BY 3 KM".
+std::string StageGoal(const StageDef& stage) {
+    auto km = [](int metres) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, metres % 1000 == 0 ? "%.0f KM" : "%.1f KM", metres / 1000.0);
+        return std::string(buf);
+    };
+    std::string goal;
+    switch (stage.type) {
+        case LevelType::DistanceINTime:
+            goal = km(stage.distance);
+            break;
+        case LevelType::PassINTime:
+            goal = std::to_string(stage.fastPasses) + " PASSES";
+            break;
+        case LevelType::PointsINTime:
+            goal = std::to_string(stage.checkPoints + 1) + " GATES";  // one more than its number completes it
+            break;
+        case LevelType::PassINDistance:
+            return std::to_string(stage.fastPasses) + " PASSES BY " + km(stage.distance);
+    }
+    return stage.timeLimited ? goal + " IN " + std::to_string(static_cast<int>(stage.time)) + " S" : goal;
+}
+
+// A stage's card: its number, goal, completion mark, and the record row (the most coins and the
+// fastest time) once completed.
+StageCards::Card BuildStageCard(Game& game, Button& button, const StageDef& stage) {
+    SceneObject* card = &button.object();
+    StageCards::Card c;
+    c.face = card->GetComponent<Image>();
+    // A wide card has its number above its goal and the record row; a short one on a tall
+    // screen has the number at its left. Either keeps clear of the corner's lock or mark.
+    SceneObject* caption = card->Find("Caption");
+    PlaceByOrientation(caption, {0.3f, 0.62f}, {0.7f, 1}, {0.02f, 0.3f}, {0.2f, 0.95f});
+    c.texts.emplace_back(caption->GetComponent<Label>());
+    Label* goal = CellText(game, card, "Goal", {0.04f, 0.36f}, {0.96f, 0.62f}, StageGoal(stage), 18, kWhite,
+                           TextAlign::Center, true);
+    PlaceByOrientation(&goal->object(), {0.04f, 0.36f}, {0.96f, 0.62f}, {0.2f, 0.5f}, {0.82f, 0.95f});
+    c.texts.emplace_back(goal);
+    c.done = UiBox(game, card, "Done", {1, 1}, {-(kLockCorner - 4 - 20), -(kLockCorner - 4 - 20)}, {40, 40});
+    AddImage(c.done.get(), kGo, "check");
+    c.done->SetActive(false);
+    SceneObject* record = Cell(game, card, "Record", {0.04f, 0.06f}, {0.96f, 0.34f});
+    PlaceByOrientation(record, {0.04f, 0.06f}, {0.96f, 0.34f}, {0.2f, 0.06f}, {0.82f, 0.46f});
+    AddImage(UiBox(game, record, "Coin", {0, 0.5f}, {16, 0}, {26, 26}), kWhite, "coin");
+    c.coins = CellText(game, record, "Coins", {0, 0}, {0.5f, 1}, "", 18, kGold, TextAlign::Left, true);
+    c.coins->object().GetComponent<UiRect>()->offsetMin.x = 34;
+    c.time = CellText(game, record, "Time", {0.5f, 0}, {1, 1}, "", 18, kDim, TextAlign::Right);
+    c.time->object().GetComponent<UiRect>()->offsetMax.x = -6;
+    c.record = record;
+    record->SetActive(false);
+    return c;
+}
+
+void BuildStagePanel(Game& game, MainMenuScene& s, const SceneContent& content, Wiring w) {
     s.stages = FullPanel(game, s.canvas, "StagePanel", "CAREER STAGES");
     levelSelection* list = s.stages->AddComponent<levelSelection>();
+    StageCards* cards = s.stages->AddComponent<StageCards>();
     Ref<levelSelection> ref(list);
-    SceneObject* grid = Cell(game, s.stages, "Stages", {0.05f, 0.19f}, {0.95f, 0.74f});
+    SceneObject* grid = Cell(game, s.stages, "Stages", {0.05f, 0.2f}, {0.95f, 0.74f});
+    // Five across and two down on a wide screen; two across and five down on a tall one.
+    PlaceByOrientation(grid, {0.05f, 0.2f}, {0.95f, 0.74f}, {0.05f, 0.2f}, {0.95f, 0.8f});
+    if (auto* layout = grid->GetComponent<OrientationLayout>()) layout->portraitOffsetMax = {0, -kBannerClearance};
     for (int i = 0; i < kStageCount; ++i) {
         const float x0 = static_cast<float>(i % 5) * 0.2f + 0.01f, y0 = (i < 5 ? 0.5f : 0.0f) + 0.03f;
-        list->selectionIcons.emplace_back(Highlight(game, grid, {x0, y0}, {x0 + 0.18f, y0 + 0.44f}));
-        Button* b = CellButton(game, grid, "Stage" + std::to_string(i + 1), {x0, y0}, {x0 + 0.18f, y0 + 0.44f},
-                               std::to_string(i + 1), 40, kButton, [w, ref, i] {
+        const float px0 = static_cast<float>(i % 2) * 0.5f + 0.01f, py0 = 0.8f - static_cast<float>(i / 2) * 0.2f + 0.01f;
+        const Vec2 lmin{x0, y0}, lmax{x0 + 0.18f, y0 + 0.44f}, pmin{px0, py0}, pmax{px0 + 0.48f, py0 + 0.18f};
+        // The card's place, turned with the screen; the highlight frames it from inside it.
+        SceneObject* slot = Cell(game, grid, "Slot" + std::to_string(i + 1), lmin, lmax);
+        PlaceByOrientation(slot, lmin, lmax, pmin, pmax);
+        list->selectionIcons.emplace_back(Highlight(game, slot, {0, 0}, {1, 1}));
+        Button* b = CellButton(game, slot, "Stage" + std::to_string(i + 1), {0, 0}, {1, 1}, std::to_string(i + 1), 34,
+                               kButton, [w, ref, i] {
                                    if (w.menu) w.menu->ClickSound();
                                    if (ref) ref->SelectedLevel(i);
                                });
         list->Levels.emplace_back(&b->object());
         list->locks.emplace_back(LockMarker(game, &b->object()));
-        // The number keeps clear of the lock in the corner, still centred.
-        if (auto* caption = b->object().Find("Caption")->GetComponent<UiRect>()) {
-            caption->offsetMin.y = kLockCorner;
-            caption->offsetMax.y = -kLockCorner;
-        }
+        cards->cards.push_back(BuildStageCard(game, *b, content.stages.at(static_cast<size_t>(i))));
     }
+    list->nextHint = CellText(game, s.stages, "NextHint", {0.05f, 0.165f}, {0.95f, 0.2f}, "", 20, kDim);
     CellButton(game, s.stages, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
                Go(w, s.stages, s.modes));
     list->Next = CellButton(game, s.stages, "NextButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "NEXT", 30, kGo, [w, ref] {
@@ -353,6 +422,7 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
         e.Loading = s.loading;
     });
     Ref<EnvSelect> ref(env);
+    RoadRecords* records = s.environments->AddComponent<RoadRecords>();
     SceneObject* row = Cell(game, s.environments, "Environments", {0.04f, 0.19f}, {0.96f, 0.74f});
     const int n = static_cast<int>(content.environments.size());
     const float width = 1.0f / static_cast<float>(n);
@@ -378,6 +448,13 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
                                      if (ref) ref->BuyLevel(i);
                                  });
         env->buyButtons.emplace_back(&buy->object());
+        // The records, where an owned road has no BUY.
+        records->captions.emplace_back(
+            CellText(game, &b->object(), "BestCaption", {0.05f, 0.44f}, {0.95f, 0.5f}, "", 18, kDim));
+        records->distances.emplace_back(CellText(game, &b->object(), "Best", {0.05f, 0.37f}, {0.95f, 0.44f}, "", 22,
+                                                 kGold, TextAlign::Center, true));
+        records->passes.emplace_back(
+            CellText(game, &b->object(), "BestPasses", {0.05f, 0.3f}, {0.95f, 0.37f}, "", 20, kWhite));
     }
     Ref<SceneObject> panel(s.environments);
     CellButton(game, s.environments, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
@@ -512,7 +589,7 @@ MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
     BuildGarage(game, s, content, showroom.stand, w);
     showroom.framing->centredWhile = s.garage;
     BuildModePanel(game, s, w);
-    BuildStagePanel(game, s, w);
+    BuildStagePanel(game, s, content, w);
     BuildEnvironmentPanel(game, s, content, w);
     // Linked once both exist: the mode panel goes on to the stage list or the roads.
     if (auto* modes = s.modes->GetComponent<ModeSelection>()) {

@@ -19,6 +19,7 @@
 #include "scenes/ads_builder.h"
 #include "scenes/build_util.h"
 #include "scenes/patch_builder.h"
+#include "scenes/records_builder.h"
 #include "scenes/ride_ui.h"
 #include "scenes/road_builder.h"
 #include "scenes/traffic_builder.h"
@@ -33,6 +34,7 @@
 #include "world/pause_menu.h"
 #include "world/ride_effects.h"
 #include "world/popup_follow.h"
+#include "world/ride_summary.h"
 #include "world/score_animation.h"
 #include "world/spawn_point.h"
 #include "world/stage_captions.h"
@@ -280,7 +282,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     input->steeringWheel = ui.steeringWheel;
     input->controlsParent = ui.controls;
 
-    game.CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
+    GameManager* manager = game.CreateObject("GameManager")->AddComponent<GameManager>([&](GameManager& g) {
         g.LevelFailedPNL = ui.failed;
         g.LevelCompletePNL = ui.complete;
         g.healthImage = ui.health;
@@ -421,6 +423,8 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     const float height = bikes.front()->GetComponent<BikeController>()->distanceFromRoad;
     Node(game, nullptr, "SpawnPoint", {road.startLine() + ride.bikeX, height, startZ})
         ->AddComponent<SpawnPoint>([&](SpawnPoint& p) { p.cars = std::move(bikes); });
+
+    BuildRecordsAndGhost(game, content, envIndex, *manager, ui.failed->parent()->GetComponent<RideSummary>());
 }
 
 }  // namespace ls::scenes

@@ -63,13 +63,19 @@ RideSummary::Lines SummaryRows(Game& game, SceneObject* panel, SceneObject* box,
     lines.panel = panel;
     const char* captions[] = {"Distance", "Close passes", "Time", "Coins this ride"};
     Ref<Label>* values[] = {&lines.distance, &lines.passes, &lines.time, &lines.coins};
+    // The third column: the record kept of the row's figure, or "NEW BEST".
+    Ref<Label>* records[] = {&lines.bestDistance, &lines.bestPasses, &lines.bestTime, nullptr};
     for (int i = 0; i < 4; ++i) {
         const float y = top - 36 * static_cast<float>(i);
-        Label* caption = Text(game, box, captions[i], {0.5f, 1}, {-110, y}, {260, 34}, captions[i], 26,
+        Label* caption = Text(game, box, captions[i], {0.5f, 1}, {-170, y}, {260, 34}, captions[i], 26,
                               {1, 1, 1, 0.75f}, TextAlign::Left);
-        *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {150, y}, {200, 34}, "", 26,
+        *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {40, y}, {160, 34}, "", 26,
                           i == 3 ? kGold : kTitle, TextAlign::Right, true);
         if (made) made->insert(made->end(), {&caption->object(), &(*values[i])->object()});
+        if (!records[i]) continue;
+        *records[i] = Text(game, box, (std::string(captions[i]) + "Best").c_str(), {0.5f, 1}, {215, y}, {180, 34}, "",
+                           22, {1, 1, 1, 0.6f}, TextAlign::Right);
+        if (made) made->push_back(&(*records[i])->object());
     }
     return lines;
 }

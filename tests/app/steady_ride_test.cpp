@@ -18,11 +18,13 @@ namespace {
 
 TEST(SteadyRide, FramesWithClosePassesAllocateNothing) {
     // The stage of the most close passes, where the autopilot rides for them; a touch is no
-    // crash here, since a crash is no steady ride.
+    // crash here, since a crash is no steady ride, and nor is the stage's end (the ride's end
+    // is saved then, with its records).
     auto content = std::make_shared<scenes::SceneContent>(*test::GameContent());
     content->ride.deadVelocity = 1e9f;
     const int passStage = static_cast<int>(content->stages.size()) - 1;
     ASSERT_EQ(content->stages[static_cast<size_t>(passStage)].type, LevelType::PassINTime);
+    content->stages[static_cast<size_t>(passStage)].fastPasses = 1000;
     for (int env = 0; env < static_cast<int>(content->environments.size()); ++env) {
         SCOPED_TRACE("environment " + std::to_string(env));
         RideOptions options;

@@ -129,6 +129,20 @@ TEST_F(MenuTest, ColourGradingSwitchWritesThreeOrZeroAndTurnsTheEffect) {
     EXPECT_EQ(store().GetInt(keys::kVibrate), 3);
 }
 
+// Ghosts ride along until the player switches them off: a key never written reads as on.
+TEST_F(MenuTest, GhostSwitchIsOnUntilSwitchedOff) {
+    LoadMenu();
+    ASSERT_TRUE(Tap("SettingsButton"));
+    auto state = [&] { return Object("GhostSwitch")->Find("State")->GetComponent<Label>()->text; };
+    EXPECT_EQ(state(), "ON");
+    ASSERT_TRUE(Tap("GhostSwitch"));
+    EXPECT_EQ(store().GetInt(keys::kGhosts, -1), 0);
+    EXPECT_EQ(state(), "OFF");
+    ASSERT_TRUE(Tap("GhostSwitch"));
+    EXPECT_EQ(store().GetInt(keys::kGhosts), 3);
+    EXPECT_EQ(state(), "ON");
+}
+
 TEST_F(MenuTest, ToggleObjectFlipsShownAndHidden) {
     LoadMenu();
     MainMenu* menu = Find<MainMenu>();

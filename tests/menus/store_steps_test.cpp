@@ -1,7 +1,8 @@
 // The transaction table: each money and progress step of the game, cut at each write it makes
 // to the disk, by a disk that fails there (full, I/O error) or by the process being killed
 // there. Once space returns or the game starts again, the save holds the whole step or none of
-// it, never half: a chest used and its coins unpaid, a bike without its payment.
+// it, never half: a chest used and its coins unpaid, a bike without its payment, a stage
+// unlocked without its record.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,6 +60,11 @@ struct Session {
     void LoadMenu() {
         game->LoadSceneNow(scenes::kMainMenuScene);
         Frames(1);
+    }
+    // Road 0 in the stored mode, `seconds` of it ridden.
+    void RideFor(double seconds) {
+        game->LoadSceneNow(scenes::RideScene(0));
+        Frames(static_cast<int>(seconds * 60));
     }
     bool Tap(const std::string& name) {
         SceneObject* o = game->FindByName(name);
@@ -136,6 +142,20 @@ std::vector<MoneyStep> MoneySteps() {
         {"free-coins video", [](Store& store) { Played(store, 500); },
          [](Session& s) { s.LoadMenu(); },
          [](Session& s) { s.game->FindObjectOfType<MainMenu>()->GetFreeCoins(); }},
+        {"endless ride's end and its record",
+         [](Store& store) {
+             Played(store, 0);
+             store.SetInt(keys::kCurrentMode, 1);
+         },
+         [](Session& s) { s.RideFor(5); }, [](Session&) { GameManager::instance->beForeFailed(); }},
+        {"career stage completed in a ride, with its record",
+         [](Store& store) {
+             Played(store, 0);
+             store.SetInt(keys::kCurrentMode, 0);
+             store.SetInt(keys::kSelectedStage, 3);
+             store.SetInt(keys::kUnlockedStage, 3);
+         },
+         [](Session& s) { s.RideFor(5); }, [](Session&) { GameManager::instance->BeforeComplete(); }},
         {"career stage completed",
          [](Store& store) {
              Played(store, 0);

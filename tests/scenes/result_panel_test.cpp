@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,71 @@ TEST(ResultPanel, ItsFiguresAreTheSavedGamesWhenAPassLandsAfterTheEnding) {
         EXPECT_EQ(Value(box, "Score"), std::to_string(saved)) << "the balance shown is not the one saved";
         EXPECT_EQ(Value(box, "Coins this rideValue"), "+" + std::to_string(saved - kCoinsBefore));
         EXPECT_EQ(Value(box, "Close passesValue"), "2");
+    }
+}
+
+}  // namespace
+}  // namespace ls::scenes
+
+namespace ls::scenes {
+namespace {
+
+// Beside the figure a ride kind keeps a record of: "NEW BEST" when the ride beat it, else the
+// record, on the panel of each way a ride of that kind ends.
+TEST(ResultPanel, ShowsTheRecordBesideTheFigureAndNewBestWhenItFalls) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool complete;
+        std::function<void(Store&)> before;  // the records the ride meets
+        const char* distance;                // the distance row's record column
+        const char* passes;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"endless, first ride", 1, false, [](Store&) {}, "NEW BEST", "NEW BEST", ""},
+        {"endless, records standing", 1, false,
+         [](Store& s) {
+             s.SetFloat(keys::BestDistanceKey(0), 99999);
+             s.SetInt(keys::BestPassesKey(0), 50);
+         },
+         "BEST 99.99 KM", "BEST 50", ""},
+        {"endless, the passes fall but not the distance", 1, false,
+         [](Store& s) {
+             s.SetFloat(keys::BestDistanceKey(0), 99999);
+             s.SetInt(keys::BestPassesKey(0), 1);
+         },
+         "BEST 99.99 KM", "NEW BEST", ""},
+        {"time trial", 2, false, [](Store& s) { s.SetFloat(keys::BestTrialDistanceKey(0), 0.5f); }, "NEW BEST", "", ""},
+        {"stage completed, first time", 0, true, [](Store&) {}, "", "", "NEW BEST"},
+        {"stage completed slower than its record", 0, true,
+         [](Store& s) { s.SetFloat(keys::BestStageTimeKey(1), 0.5f); }, "", "", "BEST 0:00.50"},
+        {"stage failed, its record shown", 0, false, [](Store& s) { s.SetFloat(keys::BestStageTimeKey(1), 61.25f); },
+         "", "", "BEST 1:01.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        RegisterGameScenes(game);
+        game.store().SetInt(keys::kCurrentMode, c.mode);
+        game.store().SetInt(keys::kSelectedStage, 1);
+        game.store().SetInt(keys::kUnlockedStage, 1);
+        c.before(game.store());
+        game.LoadSceneNow(RideScene(0));
+        while (!BikeController::instance || !BikeController::instance->timer) game.Frame(kFrame);
+        RunFor(game, 1);
+        int paid = 0;
+        PassACar(game, paid);
+        PassACar(game, paid);
+        GameManager* manager = GameManager::instance;
+        c.complete ? manager->BeforeComplete() : manager->beForeFailed();
+        RunFor(game, 1.5);
+        SceneObject* panel = c.complete ? manager->LevelCompletePNL.get() : manager->LevelFailedPNL.get();
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        const SceneObject& box = *panel->Find("Box");
+        EXPECT_EQ(Value(box, "DistanceBest"), c.distance);
+        EXPECT_EQ(Value(box, "Close passesBest"), c.passes);
+        EXPECT_EQ(Value(box, "TimeBest"), c.time);
     }
 }
 
