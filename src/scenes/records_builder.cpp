@@ -19,8 +19,8 @@ namespace ls::scenes {
 
 namespace {
 
-constexpr float kGhostAlpha = 0.38f;
-const Color kGhostTint{0.55f, 0.85f, 1.0f, 1};
+constexpr float kGhostAlpha = 0.5f;
+const Color kGhostTint{0.6f, 0.92f, 1.0f, 1};
 
 // The kind's ghost from the data folder, when there is a usable one; a damaged or foreign file
 // gets one error line and is left for the next record to replace.

@@ -15,12 +15,12 @@ namespace ls::scenes {
 
 namespace {
 
-const Color kPanel{0.06f, 0.08f, 0.12f, 0.86f};
-const Color kButton{0.16f, 0.45f, 0.85f, 0.95f};
-const Color kGo{0.18f, 0.62f, 0.3f, 0.95f};
-const Color kStop{0.78f, 0.2f, 0.18f, 0.95f};
+const Color kHudPanel{0.06f, 0.08f, 0.12f, 0.86f};
+const Color kHudButton{0.16f, 0.45f, 0.85f, 0.95f};
+const Color kHudGo{0.18f, 0.62f, 0.3f, 0.95f};
+const Color kHudStop{0.78f, 0.2f, 0.18f, 0.95f};
 const Color kControl{1, 1, 1, 0.28f};
-const Color kGold{1.0f, 0.82f, 0.25f, 1};
+const Color kHudGold{1.0f, 0.82f, 0.25f, 1};
 const Color kTitle{1, 1, 1, 1};
 
 Label* Text(Game& game, SceneObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
@@ -49,7 +49,7 @@ SceneObject* Panel(Game& game, SceneObject* canvas, const char* name, const std:
     AddImage(panel, {0, 0, 0, 0.45f});
     SceneObject* box = UiBox(game, panel, "Box", {0.5f, 0.5f}, {0, 0}, {640, height});
     CentreBelowBanner(box);
-    AddImage(box, kPanel, "rounded");
+    AddImage(box, kHudPanel, "rounded");
     Text(game, box, "Title", {0.5f, 1}, {0, -60}, {600, 80}, title, 52, titleColor, TextAlign::Center, true);
     panel->SetActive(false);
     return panel;
@@ -70,7 +70,7 @@ RideSummary::Lines SummaryRows(Game& game, SceneObject* panel, SceneObject* box,
         Label* caption = Text(game, box, captions[i], {0.5f, 1}, {-170, y}, {260, 34}, captions[i], 26,
                               {1, 1, 1, 0.75f}, TextAlign::Left);
         *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {40, y}, {160, 34}, "", 26,
-                          i == 3 ? kGold : kTitle, TextAlign::Right, true);
+                          i == 3 ? kHudGold : kTitle, TextAlign::Right, true);
         if (made) made->insert(made->end(), {&caption->object(), &(*values[i])->object()});
         if (!records[i]) continue;
         *records[i] = Text(game, box, (std::string(captions[i]) + "Best").c_str(), {0.5f, 1}, {215, y}, {180, 34}, "",
@@ -97,7 +97,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     SceneObject* coinBox = UiBox(game, ui.display, "CoinBox", {0, 1}, {150, -44}, {260, 64});
     AddImage(coinBox, {0, 0, 0, 0.4f}, "rounded");
     AddImage(UiBox(game, coinBox, "Coin", {0, 0.5f}, {34, 0}, {44, 44}), {1, 1, 1, 1}, "coin");
-    ui.coins = Text(game, coinBox, "Coins", {0.5f, 0.5f}, {24, 0}, {190, 56}, "0", 34, kGold, TextAlign::Left, true);
+    ui.coins = Text(game, coinBox, "Coins", {0.5f, 0.5f}, {24, 0}, {190, 56}, "0", 34, kHudGold, TextAlign::Left, true);
     SceneObject* distBox = UiBox(game, ui.display, "DistanceBox", {0, 1}, {150, -116}, {260, 64});
     AddImage(distBox, {0, 0, 0, 0.4f}, "rounded");
     ui.distance = Text(game, distBox, "Distance", {0.5f, 0.5f}, {0, 0}, {240, 56}, "0.000 KM", 34);
@@ -142,11 +142,11 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     // Top right, under each other: the time-trial count or the stage time, then the stage goal.
     ui.timeTrial = UiBox(game, ui.hud, "TimeTrial", {1, 1}, {-230, -44}, {220, 64});
     AddImage(ui.timeTrial, {0, 0, 0, 0.4f}, "rounded");
-    ui.timeCount = Text(game, ui.timeTrial, "TimeCount", {0.5f, 0.5f}, {0, 0}, {200, 56}, "30 s", 36, kGold,
+    ui.timeCount = Text(game, ui.timeTrial, "TimeCount", {0.5f, 0.5f}, {0, 0}, {200, 56}, "30 s", 36, kHudGold,
                         TextAlign::Center, true);
     ui.stageTimer = UiBox(game, ui.hud, "StageTimer", {1, 1}, {-230, -44}, {220, 64});
     AddImage(ui.stageTimer, {0, 0, 0, 0.4f}, "rounded");
-    ui.stageTime = Text(game, ui.stageTimer, "StageTime", {0.5f, 0.5f}, {-20, 0}, {130, 56}, "", 36, kGold,
+    ui.stageTime = Text(game, ui.stageTimer, "StageTime", {0.5f, 0.5f}, {-20, 0}, {130, 56}, "", 36, kHudGold,
                         TextAlign::Right, true);
     Text(game, ui.stageTimer, "Unit", {0.5f, 0.5f}, {70, -2}, {40, 40}, "s", 28, kTitle, TextAlign::Left);
     // The stage's panel: its message below the banner, and its goal counter.
@@ -156,7 +156,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     ui.stageText = Text(game, messageBox, "Message", {0.5f, 0.5f}, {0, 0}, {540, 56}, "", 24);
     ui.stageGoal = UiBox(game, ui.stageMessage, "GoalBox", {1, 1}, {-230, -116}, {220, 64});
     AddImage(ui.stageGoal, {0, 0, 0, 0.4f}, "rounded");
-    ui.stageCounter = Text(game, ui.stageGoal, "Counter", {0, 0.5f}, {50, 0}, {80, 56}, "", 36, kGold,
+    ui.stageCounter = Text(game, ui.stageGoal, "Counter", {0, 0.5f}, {50, 0}, {80, 56}, "", 36, kHudGold,
                            TextAlign::Right, true);
     ui.stageGoal->SetActive(false);  // shown with the caption of a stage that counts
     // As laid out, a ride has neither clock nor stage: the modes that have them show them.
@@ -193,7 +193,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     RideSummary::Lines failedLines = SummaryRows(game, ui.failed, failedBox, -150, &belowReasons);
     SceneObject* failedCoin = UiBox(game, failedBox, "Coin", {0.5f, 1}, {-90, -316}, {48, 48});
     AddImage(failedCoin, {1, 1, 1, 1}, "coin");
-    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -316}, {200, 56}, "0", 40, kGold,
+    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -316}, {200, 56}, "0", 40, kHudGold,
                           TextAlign::Left, true);
     failedLines.balance = ui.failedScore;
     belowReasons.insert(belowReasons.end(), {failedCoin, &ui.failedScore->object()});
@@ -204,16 +204,16 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
         r.top = 130;
         r.rowHeight = 36;
     });
-    MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, 70}, {210, 80}, "RETRY", "", kGo,
+    MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, 70}, {210, 80}, "RETRY", "", kHudGo,
                [pm] { if (pm) pm->Retry(); });
-    MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, 70}, {210, 80}, "MENU", "", kButton,
+    MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, 70}, {210, 80}, "MENU", "", kHudButton,
                [pm] { if (pm) pm->Exit(); });
 
     ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1}, 480);
     SceneObject* completeBox = ui.complete->Find("Box");
     RideSummary::Lines completeLines = SummaryRows(game, ui.complete, completeBox, -135);
     AddImage(UiBox(game, completeBox, "Coin", {0.5f, 1}, {-90, -310}, {48, 48}), {1, 1, 1, 1}, "coin");
-    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 1}, {40, -310}, {200, 56}, "0", 40, kGold,
+    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 1}, {40, -310}, {200, 56}, "0", 40, kHudGold,
                             TextAlign::Left, true);
     completeLines.balance = ui.completeScore;
     panels->AddComponent<RideSummary>([&](RideSummary& r) {
@@ -222,11 +222,11 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
         r.crashTitle = crashTitle;
         r.reasons = reasons;
     });
-    MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, 70}, {180, 80}, "NEXT", "", kGo,
+    MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, 70}, {180, 80}, "NEXT", "", kHudGo,
                [pm] { if (pm) pm->Next(); });
-    MakeButton(game, completeBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kButton,
+    MakeButton(game, completeBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kHudButton,
                [pm] { if (pm) pm->Retry(); });
-    MakeButton(game, completeBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kButton,
+    MakeButton(game, completeBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kHudButton,
                [pm] { if (pm) pm->Exit(); });
 
     ui.pause = Panel(game, panels, "Pause", "PAUSED", kTitle);
@@ -234,10 +234,10 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     Text(game, pauseBox, "SteeringTitle", {0.5f, 1}, {0, -125}, {500, 40}, "Steering", 28);
     auto steerChoice = [&](const char* name, float x, const char* caption, int mode) {
         SceneObject* o = UiBox(game, pauseBox, name, {0.5f, 1}, {x, -180}, {200, 60});
-        AddImage(o, kButton, "rounded");
+        AddImage(o, kHudButton, "rounded");
         // The first child marks the chosen mode.
         SceneObject* marker = UiBox(game, o, "Marker", {0.5f, 0}, {0, -6}, {160, 8});
-        AddImage(marker, kGold);
+        AddImage(marker, kHudGold);
         marker->SetActive(false);
         AddLabel(UiFill(game, o, "Caption", 4), caption, 26, kTitle, TextAlign::Center, true);
         o->AddComponent<Button>([&](Button& b) { b.AddListener([pm, mode] { if (pm) pm->SteerMode(mode); }); });
@@ -258,13 +258,13 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     };
     ui.music = slider("MusicSlider", -250, "Music", true);
     ui.sfx = slider("SfxSlider", -300, "Effects", false);
-    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kGo, [pm, audio] {
+    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kHudGo, [pm, audio] {
         if (audio) audio->SaveAndCloseForPlay();
         if (pm) pm->Resume();
     });
-    MakeButton(game, pauseBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kButton,
+    MakeButton(game, pauseBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kHudButton,
                [pm] { if (pm) pm->Retry(); });
-    MakeButton(game, pauseBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kStop,
+    MakeButton(game, pauseBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kHudStop,
                [pm] { if (pm) pm->Exit(); });
 
     // ---- loading ----
@@ -274,7 +274,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     Text(game, ui.loading, "Title", {0.5f, 0.5f}, {0, 60}, {600, 80}, "LOADING", 48, kTitle, TextAlign::Center, true);
     SceneObject* bar = UiBox(game, ui.loading, "Bar", {0.5f, 0.5f}, {0, -30}, {700, 26});
     AddImage(bar, {1, 1, 1, 0.15f}, "rounded");
-    ui.loadingFill = AddImage(UiFill(game, bar, "Fill"), kGo);
+    ui.loadingFill = AddImage(UiFill(game, bar, "Fill"), kHudGo);
     ui.loadingFill->fill = FillMethod::Horizontal;
     ui.loadingFill->fillAmount = 0;
     ui.loading->SetActive(false);

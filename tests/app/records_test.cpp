@@ -24,11 +24,12 @@
 #include "ride/ghost_recorder.h"
 #include "ride/ghost_rider.h"
 #include "scenes/game_scenes.h"
+#include "support/alloc_counter.h"
 #include "support/game_content.h"
 #include "support/temp_dir.h"
 
 namespace ls::app {
-namespace {
+namespace records_test {
 
 namespace fs = std::filesystem;
 
@@ -329,6 +330,32 @@ TEST(Ghost, ADamagedOrForeignFileIsIgnoredWithOneErrorLineAndReplacedByTheNextRe
     }
 }
 
+// Steady frames of a ride with a ghost along take from the heap just what the same frames take
+// without it (which is nothing once the ride's own pools are warm): recording and playing back
+// a path allocate nothing.
+TEST(Ghost, AddsNoAllocationToARideFrame) {
+    test::TempDir with, without;
+    const Ride record{.mode = 1, .env = 2, .endAt = 45, .seed = 21};
+    ASSERT_TRUE(RideOnce(record, with.path()).newBest);
+    Ride next = record;
+    next.endAt = std::nullopt;
+    next.seed = 22;
+    auto countFrames = [&](const fs::path& dir, bool ghosts) {
+        std::ostringstream errors;
+        HeadlessRide ride(OptionsFor(next, dir, ghosts), test::GameContent(), &errors);
+        while (ride.game().clock().time < 5) ride.Step();
+        size_t allocations = 0;
+        for (int frame = 0; frame < 60 * 30; ++frame) {
+            test::AllocationScope scope;
+            ride.Step();
+            allocations += scope.count();
+        }
+        EXPECT_EQ(ride.Report().ghost, ghosts);
+        return allocations;
+    };
+    EXPECT_EQ(countFrames(with.path(), true), countFrames(without.path(), false));
+}
+
 TEST(Ghost, TheSettingsSwitchLeavesTheGhostAtHome) {
     test::TempDir dir;
     const Ride r{.mode = 2, .env = 0, .endAt = 6};
@@ -338,5 +365,5 @@ TEST(Ghost, TheSettingsSwitchLeavesTheGhostAtHome) {
     EXPECT_TRUE(RideOnce(r, dir.path(), true).ghost);
 }
 
-}  // namespace
+}  // namespace records_test
 }  // namespace ls::app

@@ -9,7 +9,7 @@
 #include "menus/stage_cards.h"
 
 namespace ls {
-namespace {
+namespace record_lists_test {
 
 class RecordListsTest : public test::MenuTest {
   protected:
@@ -116,5 +116,5 @@ TEST_F(RecordListsTest, TheRoadListShowsEachRoadsRecordOfTheChosenMode) {
     }
 }
 
-}  // namespace
+}  // namespace record_lists_test
 }  // namespace ls

@@ -12,7 +12,7 @@
 #include "ride/ghost_file.h"
 
 namespace ls {
-namespace {
+namespace ghost_path_test {
 
 // A minute of riding at the physics rate: speeding up, weaving between lanes, leaning.
 std::vector<GhostSample> Ride(int steps, double speed) {
@@ -102,5 +102,5 @@ TEST(GhostFile, ReadsBackWhatItWroteAndNamesWhatIsWrong) {
               0xCBF43926u);
 }
 
-}  // namespace
+}  // namespace ghost_path_test
 }  // namespace ls
