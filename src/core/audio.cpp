@@ -8,6 +8,14 @@
 
 namespace ls {
 
+void TrimSilentTail(AudioClip& clip) {
+    size_t kept = clip.samples.size();
+    while (kept > 0 && clip.samples[kept - 1] == 0.0f) --kept;
+    clip.silentTail += clip.samples.size() - kept;
+    clip.samples.resize(kept);
+    clip.samples.shrink_to_fit();
+}
+
 const AudioClip* AudioLibrary::Add(AudioClip clip) {
     auto owned = std::make_unique<AudioClip>(std::move(clip));
     const AudioClip* raw = owned.get();
@@ -85,19 +93,27 @@ void AudioSource::Advance(double seconds) {
 void AudioSource::MixVoice(const Voice& v, float* out, int frames, int rate, float gain, float pitch) {
     if (!v.active || !v.clip || v.clip->samples.empty()) return;
     const auto& s = v.clip->samples;
+    const size_t stored = s.size();
+    const size_t total = stored + v.clip->silentTail;
     const double step = double(v.clip->sampleRate) * pitch / rate;  // clip samples per output sample
     double pos = v.position * v.clip->sampleRate;
-    const double n = double(s.size());
+    const double n = double(total);
     const float g = gain * v.volume;
+    // The sample after `i`, as a stored clip of `total` samples would have it.
+    auto next = [&](size_t i) {
+        if (i + 1 < stored) return s[i + 1];
+        if (i + 1 < total) return 0.0f;
+        return v.loop ? s[0] : (i < stored ? s[i] : 0.0f);
+    };
     for (int i = 0; i < frames; ++i) {
         if (pos >= n) {
             if (!v.loop) break;
             pos = std::fmod(pos, n);
         }
         const auto i0 = static_cast<size_t>(pos);
-        const size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
         const float frac = static_cast<float>(pos - double(i0));
-        out[i] += g * (s[i0] + (s[i1] - s[i0]) * frac);
+        const float s0 = i0 < stored ? s[i0] : 0.0f;
+        out[i] += g * (s0 + (next(i0) - s0) * frac);
         pos += step;
     }
 }

@@ -16,8 +16,17 @@ struct AudioClip {
     std::string name;
     int sampleRate = 22050;
     std::vector<float> samples;  // mono, -1..1
-    double length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+    // Silence that follows the samples, in samples: part of the clip (it plays, loops and ends
+    // as if stored) but kept as a count, so that a jingle's long quiet tail costs no memory.
+    size_t silentTail = 0;
+    // Seconds, the silent tail included.
+    double length() const {
+        return sampleRate > 0 ? double(samples.size() + silentTail) / sampleRate : 0;
+    }
 };
+
+// Moves the clip's trailing exact zeros into its silent tail; it sounds the same.
+void TrimSilentTail(AudioClip& clip);
 
 // The clips of the game, owned for the runtime's whole life.
 class AudioLibrary {

@@ -32,14 +32,33 @@ AudioClip Chime(std::string name, int notes, int firstNote, double step) {
     return clip;
 }
 
+AudioClip ChestChime(size_t index) {
+    const int size = static_cast<int>(index);
+    AudioClip clip = Chime(std::string(kChestSoundNames[index]), 2 + size, 72 + 2 * size, 0.09 - 0.01 * size);
+    TrimSilentTail(clip);
+    return clip;
+}
+
 }  // namespace
 
+ClipMap SynthesisedChestClips() {
+    ClipMap clips;
+    for (size_t i = 0; i < kChestSoundNames.size(); ++i) clips.emplace(std::string(kChestSoundNames[i]), ChestChime(i));
+    return clips;
+}
+
 void RegisterChestSounds(AudioLibrary& library) {
+    const ClipMap* built = BuiltSoundBank();
     for (size_t i = 0; i < kChestSoundNames.size(); ++i) {
         const std::string name(kChestSoundNames[i]);
         if (library.Find(name)) continue;
-        const int size = static_cast<int>(i);
-        library.Add(Chime(name, 2 + size, 72 + 2 * size, 0.09 - 0.01 * size));
+        // The build's clips live as long as the process: listed, not copied.
+        const auto it = built ? built->find(name) : ClipMap::const_iterator{};
+        if (built && it != built->end()) {
+            library.AddLasting(it->second);
+        } else {
+            library.Add(ChestChime(i));
+        }
     }
 }
 

@@ -9,9 +9,10 @@ namespace ls {
 
 namespace {
 
-// "LSBANK" and a format number; then the clip count and, per clip, its name, sample rate and
-// samples as 32-bit floats, in this machine's byte order (the bank is made where it is used).
-constexpr char kMagic[8] = {'L', 'S', 'B', 'A', 'N', 'K', '0', '1'};
+// "LSBANK" and a format number; then the clip count and, per clip, its name, sample rate, the
+// length of its silent tail, and its stored samples as 32-bit floats, in this machine's byte
+// order (the bank is made where it is used).
+constexpr char kMagic[8] = {'L', 'S', 'B', 'A', 'N', 'K', '0', '2'};
 constexpr uint64_t kMaxSamples = uint64_t(1) << 28;  // far beyond any clip; guards a bad file
 constexpr uint32_t kMaxName = 256;
 
@@ -40,6 +41,7 @@ bool WriteSoundBank(const std::filesystem::path& file, const ClipMap& clips) {
             Put(out, static_cast<uint32_t>(name.size()));
             out.write(name.data(), static_cast<std::streamsize>(name.size()));
             Put(out, static_cast<int32_t>(clip.sampleRate));
+            Put(out, static_cast<uint64_t>(clip.silentTail));
             Put(out, static_cast<uint64_t>(clip.samples.size()));
             out.write(reinterpret_cast<const char*>(clip.samples.data()),
                       static_cast<std::streamsize>(clip.samples.size() * sizeof(float)));
@@ -63,14 +65,16 @@ std::optional<ClipMap> ReadSoundBank(const std::filesystem::path& file) {
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t nameLength = 0;
         int32_t rate = 0;
-        uint64_t samples = 0;
+        uint64_t silentTail = 0, samples = 0;
         if (!Get(in, nameLength) || nameLength == 0 || nameLength > kMaxName) return std::nullopt;
         AudioClip clip;
         clip.name.resize(nameLength);
         if (!in.read(clip.name.data(), nameLength) || !Get(in, rate) || rate <= 0 ||
-            !Get(in, samples) || samples > kMaxSamples)
+            !Get(in, silentTail) || silentTail > kMaxSamples || !Get(in, samples) ||
+            samples > kMaxSamples)
             return std::nullopt;
         clip.sampleRate = rate;
+        clip.silentTail = silentTail;
         clip.samples.resize(samples);
         if (!in.read(reinterpret_cast<char*>(clip.samples.data()),
                      static_cast<std::streamsize>(samples * sizeof(float))))
@@ -80,6 +84,11 @@ std::optional<ClipMap> ReadSoundBank(const std::filesystem::path& file) {
     }
     if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // trailing bytes
     return clips;
+}
+
+const ClipMap* BuiltSoundBank() {
+    static const std::optional<ClipMap> bank = ReadSoundBank(BuiltSoundBankPath());
+    return bank ? &*bank : nullptr;
 }
 
 std::filesystem::path BuiltSoundBankPath() {

@@ -1,7 +1,7 @@
 #pragma once
-// The game's synthesised clips, made once when the game is built and kept in the build's
-// assets, so that a start reads them instead of making them again. A program without the file
-// (moved away from its build) makes them at start as before.
+// The game's synthesised clips (the ride's and the chest's), made once when the game is built
+// and kept in the build's assets, so that a start reads them instead of making them again. A
+// program without the file (moved away from its build) makes them when they are first wanted.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,5 +20,8 @@ bool WriteSoundBank(const std::filesystem::path& file, const ClipMap& clips);
 std::optional<ClipMap> ReadSoundBank(const std::filesystem::path& file);
 // Where the build keeps its bank of clips; empty when this program knows of none.
 std::filesystem::path BuiltSoundBankPath();
+// The build's bank, read on first use and kept for the process's life; none when the file is
+// missing or damaged.
+const ClipMap* BuiltSoundBank();
 
 }  // namespace ls

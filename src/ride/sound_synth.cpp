@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +111,7 @@ AudioClip Clip(std::string_view name, Buffer samples) {
     c.name = std::string(name);
     c.sampleRate = kSynthSampleRate;
     c.samples = std::move(samples);
+    TrimSilentTail(c);
     return c;
 }
 
@@ -163,6 +163,7 @@ Buffer RideMusic() {
 
 // The end jingles play on the music source, which loops: each is its own length followed by
 // a long tail of silence, so it sounds once while its panel is open instead of every few seconds.
+// The clip keeps that silence as a length, not as samples.
 constexpr double kJingleTail = 30.0;
 
 // Failed ride: a slow fall down A minor over a low drone.
@@ -336,16 +337,14 @@ const ClipMap& MakeAllClips() {
 
 // The build's bank when it holds every clip, else the clips made now.
 const ClipMap& AllClips() {
-    static const std::optional<ClipMap> built = [] {
-        std::optional<ClipMap> bank = ReadSoundBank(BuiltSoundBankPath());
-        if (bank) {
-            auto has = [&](std::string_view name) { return bank->find(name) != bank->end(); };
-            const bool complete = std::all_of(kMusicNames.begin(), kMusicNames.end(), has) &&
-                                  std::all_of(kSfxNames.begin(), kSfxNames.end(), has) &&
-                                  has(kEngineClipName) && has(kHornClipName);
-            if (!complete) bank.reset();
-        }
-        return bank;
+    static const ClipMap* const built = [] {
+        const ClipMap* bank = BuiltSoundBank();
+        if (!bank) return bank;
+        auto has = [&](std::string_view name) { return bank->find(name) != bank->end(); };
+        const bool complete = std::all_of(kMusicNames.begin(), kMusicNames.end(), has) &&
+                              std::all_of(kSfxNames.begin(), kSfxNames.end(), has) &&
+                              has(kEngineClipName) && has(kHornClipName);
+        return complete ? bank : nullptr;
     }();
     return built ? *built : MakeAllClips();
 }

@@ -1,7 +1,8 @@
-// Build step: makes the game's clips once and writes them to the build's assets, where the
-// game reads them at start instead of making them again.
+// Build step: makes the game's clips once (the ride's and the chest's chimes) and writes them to
+// the build's assets, where the game reads them at start instead of making them again.
 #include <iostream>
 
+#include "menus/daily_reward_sounds.h"
 #include "ride/sound_bank.h"
 #include "ride/sound_synth.h"
 
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: lanesplit_make_sounds FILE\n";
         return 2;
     }
-    if (!ls::WriteSoundBank(argv[1], ls::SynthesisedGameClips())) {
+    ls::ClipMap clips = ls::SynthesisedGameClips();
+    clips.merge(ls::SynthesisedChestClips());
+    if (!ls::WriteSoundBank(argv[1], clips)) {
         std::cerr << "lanesplit_make_sounds: cannot write " << argv[1] << "\n";
         return 1;
     }

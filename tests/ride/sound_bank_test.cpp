@@ -1,11 +1,14 @@
-// The build's bank of clips: what the synthesiser makes, read back exactly; a missing, cut or
-// foreign file is no bank, so the game makes its clips itself.
+// The build's bank of clips: what the synthesiser makes (the ride's clips and the chest's
+// chimes), read back exactly, and no stored silence; a missing, cut or foreign file is no bank,
+// so the game makes its clips itself.
 #include "ride/sound_bank.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "core/audio.h"
+#include "menus/daily_reward_sounds.h"
 #include "ride/sound_synth.h"
 #include "support/temp_dir.h"
 
@@ -20,6 +23,7 @@ void ExpectSameClips(const ClipMap& a, const ClipMap& b) {
         EXPECT_EQ(it->second.name, clip.name);
         EXPECT_EQ(it->second.sampleRate, clip.sampleRate) << name;
         EXPECT_EQ(it->second.samples, clip.samples) << name;
+        EXPECT_EQ(it->second.silentTail, clip.silentTail) << name;
     }
 }
 
@@ -28,9 +32,44 @@ TEST(SoundBank, TheBuildsBankHoldsWhatTheSynthesiserMakesNow) {
     ASSERT_FALSE(file.empty());
     const std::optional<ClipMap> bank = ReadSoundBank(file);
     ASSERT_TRUE(bank.has_value()) << file;
-    ExpectSameClips(*bank, SynthesisedGameClips());
-    // And the game's clips are those.
+    ClipMap made = SynthesisedGameClips();
+    made.merge(SynthesisedChestClips());
+    ExpectSameClips(*bank, made);
+    // And the game's clips are those: the ride's, and the chimes a menu lists.
     EXPECT_EQ(SynthesiseClip("PlayBG").samples, bank->at("PlayBG").samples);
+    AudioLibrary library;
+    RegisterChestSounds(library);
+    for (std::string_view chime : kChestSoundNames) {
+        const std::string name(chime);
+        SCOPED_TRACE(name);
+        const AudioClip* listed = library.Find(name);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->samples, bank->at(name).samples);
+        EXPECT_EQ(listed, &BuiltSoundBank()->at(name)) << "the bank's own clip, not a copy";
+    }
+}
+
+// What the bank stores is sound: a clip's stored samples end where its sound does, and the end
+// jingles' long quiet tails are lengths.
+TEST(SoundBank, TheBankStoresNoSilence) {
+    const ClipMap* bank = BuiltSoundBank();
+    ASSERT_NE(bank, nullptr);
+    size_t stored = 0;
+    for (const auto& [name, clip] : *bank) {
+        SCOPED_TRACE(name);
+        stored += clip.samples.size();
+        if (!clip.samples.empty()) {
+            EXPECT_NE(clip.samples.back(), 0.0f);
+        }
+    }
+    for (const char* jingle : {"Failed", "Complete"}) {
+        SCOPED_TRACE(jingle);
+        const AudioClip& clip = bank->at(jingle);
+        EXPECT_GE(clip.length(), 30.0);
+        EXPECT_LE(double(clip.samples.size()) / clip.sampleRate, 5.0);
+    }
+    EXPECT_LT(stored * sizeof(float), size_t(4) << 20);
+    EXPECT_LT(std::filesystem::file_size(BuiltSoundBankPath()), size_t(4) << 20);
 }
 
 TEST(SoundBank, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
@@ -38,6 +77,7 @@ TEST(SoundBank, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
     ClipMap clips;
     clips["Tick"] = AudioClip{"Tick", 22050, {0.5f, -0.25f, 1.0f}};
     clips["Hum"] = AudioClip{"Hum", 11025, std::vector<float>(1000, 0.125f)};
+    clips["Jingle"] = AudioClip{"Jingle", 22050, {0.25f, 0.5f}, 661500};
     const std::filesystem::path file = dir.path() / "sounds" / "clips.bank";
     ASSERT_TRUE(WriteSoundBank(file, clips));
     const std::optional<ClipMap> back = ReadSoundBank(file);

@@ -16,8 +16,7 @@ TEST(SoundSynth, EndJinglesEndAndStaySilent) {
     for (const char* name : {"Failed", "Complete"}) {
         SCOPED_TRACE(name);
         const AudioClip clip = SynthesiseClip(name);
-        const double seconds = double(clip.samples.size()) / clip.sampleRate;
-        EXPECT_GE(seconds, 30);
+        EXPECT_GE(clip.length(), 30);
         size_t lastSound = 0;
         for (size_t i = 0; i < clip.samples.size(); ++i)
             if (std::abs(clip.samples[i]) > 1e-4f) lastSound = i;
