@@ -277,6 +277,37 @@ TEST_F(UiTest, PicturesShowUprightAndTinted) {
     EXPECT_GT(PixelAt(s, int(c.x), int(c.y + 80)).g, 200);  // plain white now
 }
 
+// Pictures drawn far smaller than they are read their smaller levels: a red and blue checker
+// of odd size shows as an even purple, and the built-in white stays white.
+TEST_F(UiTest, PicturesDrawnSmallShowTheirColoursMixed) {
+    auto checker = std::make_shared<Picture>();
+    checker->width = 63;
+    checker->height = 37;
+    for (int y = 0; y < checker->height; ++y)
+        for (int x = 0; x < checker->width; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            checker->rgba.insert(checker->rgba.end(), {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255});
+        }
+    SceneObject* small = AddRect(h.game(), canvas, {0.5f, 0.5f}, {-40, 0}, {8, 6});
+    small->AddComponent<Image>([&](Image& i) { i.picture = checker; });
+    SceneObject* blank = AddRect(h.game(), canvas, {0.5f, 0.5f}, {40, 0}, {6, 6});
+    blank->AddComponent<Image>([](Image& i) { i.pictureName = "white"; });
+    const desktop::Screenshot s = h.Capture();
+    std::vector<desktop::UiElement> layout;
+    desktop::LayoutUi(h.game(), h.size(), layout);
+    auto centre = [&](const SceneObject* o) {
+        for (const auto& e : layout)
+            if (e.object == o) return e.rect.center();
+        return Vec2{-1, -1};
+    };
+    const Rgb mixed = PixelAt(s, int(centre(small).x), int(centre(small).y));
+    EXPECT_NEAR(mixed.r, 128, 30);
+    EXPECT_NEAR(mixed.b, 128, 30);
+    EXPECT_LT(mixed.g, 20);
+    const Rgb white = PixelAt(s, int(centre(blank).x), int(centre(blank).y));
+    EXPECT_GT(white.r + white.g + white.b, 3 * 200);
+}
+
 TEST(TextLayoutTest, WrapsAtSpacesInsideTheWidth) {
     desktop::FontAtlas font;
     Log log;

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <thread>
 
+#include "core/game.h"
 #include "core/log.h"
+#include "core/render_components.h"
 #include "platform/sdl/colour_grading.h"
 #include "platform/sdl/desktop_device.h"
 #include "platform/sdl/font_atlas.h"
@@ -28,6 +30,12 @@ namespace ls::desktop {
 
 namespace {
 constexpr double kScriptedStep = 1.0 / 60.0;
+
+bool ShowsScene(Game& game) {
+    for (const Camera* camera : game.Shown<Camera>())
+        if (camera->enabled) return true;
+    return false;
+}
 
 bool ParseNumber(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
@@ -185,7 +193,8 @@ bool DesktopApp::Open(GameOptions gameOptions, std::string& error) {
 
     font_ = std::make_unique<FontAtlas>();
     const std::filesystem::path fonts = FindFontDirectory(options_.assetDir);
-    if (fonts.empty() || !font_->Load(fonts / "DejaVuSans.ttf", fonts / "DejaVuSans-Bold.ttf", log))
+    if (fonts.empty() || !font_->Load(fonts / "DejaVuSans.ttf", fonts / "DejaVuSans-Bold.ttf", log,
+                                      fonts / FontAtlas::kBakedGlyphsFile))
         log.Error("text: DejaVu Sans not found; labels are not drawn");
     if (!MakeRenderer(error)) return false;
     game_->onRender = [this] { Render(); };
@@ -291,13 +300,16 @@ void DesktopApp::Render() {
     const double start = ThreadCpuSeconds();
     const Vec2 size = framebufferSize();
     if (size.x <= 0 || size.y <= 0) return;
-    target_->Prepare(int(size.x), int(size.y), options_.msaa);
-    scene_->Render(*game_, target_->framebuffer(), size, float(realDelta_), ui_->batch(), *font_,
-                   stats_);
+    // Widgets alone (no camera shows the scene, as on the start screen) go straight to the
+    // window: no multisampled target to make and resolve, so the first frame is up sooner.
+    const bool sceneShown = ShowsScene(*game_);
+    if (sceneShown) target_->Prepare(int(size.x), int(size.y), options_.msaa);
+    const GLuint framebuffer = sceneShown ? target_->framebuffer() : 0;
+    scene_->Render(*game_, framebuffer, size, float(realDelta_), ui_->batch(), *font_, stats_);
     // Under the UI, so widgets and text keep the colours they were drawn in.
-    grading_->Apply(*game_, target_->framebuffer(), size, stats_);
+    grading_->Apply(*game_, framebuffer, size, stats_);
     ui_->Render(*game_, size, stats_);
-    target_->Present();
+    if (sceneShown) target_->Present();
     DrawCutouts(size);
     renderSeconds_ = ThreadCpuSeconds() - start;
 }
@@ -375,6 +387,10 @@ void DesktopApp::Step(double dt, Screenshot* capture) {
     frameSeconds_ = ThreadCpuSeconds() - start;
     if (capture) ReadFrame(*capture);
     window_->Swap();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;  // start-up is measured to here (bench/desktop_startup.cpp)
+        game_->log().Debug("desktop: first frame shown");
+    }
     if (mixer_->isOpen()) mixer_->Mix(*game_, game_->clock().unscaledDeltaTime);
 }
 

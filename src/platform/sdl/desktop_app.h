@@ -171,6 +171,7 @@ class DesktopApp {
     bool quit_ = false;
     bool hadFocus_ = false;
     bool background_ = false;
+    bool firstFrameShown_ = false;
     bool scripted_ = false;  // screenshot or benchmark: no pausing on focus changes
 };
 

@@ -19,16 +19,60 @@ namespace ls::desktop {
 
 struct FontAtlas::Face {
     std::vector<unsigned char> data;
+    uint64_t hash = 0;  // of `data`: which font file baked glyphs belong to
     stbtt_fontinfo info{};
     float scale = 1;
     float ascent = 0, descent = 0, lineGap = 0;
 };
 
+namespace {
+
+// "LSGLYPH" and a format number; the atlas's sizes and the two fonts' hashes; the shelf where
+// baking goes on; the glyph table by key; then the atlas's rows down to the shelf's bottom.
+// In this machine's byte order: the file is made where it is used.
+constexpr char kBakedMagic[8] = {'L', 'S', 'G', 'L', 'Y', 'P', 'H', '1'};
+constexpr uint32_t kMaxBakedGlyphs = 1 << 16;
+
+// 64-bit FNV-1a over 8-byte words: a font file in well under a millisecond.
+uint64_t HashBytes(const std::vector<unsigned char>& data) {
+    uint64_t h = 14695981039346656037ull;
+    size_t i = 0;
+    for (; i + 8 <= data.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, data.data() + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < data.size(); ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return (h ^ data.size()) * 1099511628211ull;
+}
+
+struct BakedHeader {
+    char magic[8];
+    int32_t size, padding;
+    float basePixels;
+    uint64_t hashes[2];
+    int32_t shelfX, shelfY, shelfHeight;
+    uint32_t glyphCount, rows;
+};
+
+struct BakedGlyph {
+    uint64_t key;
+    float uv[4], box[4], advance;
+    uint32_t visible;
+};
+
+template <class T>
+bool ReadValue(std::ifstream& in, T& value) {
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof value));
+}
+
+}  // namespace
+
 FontAtlas::FontAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
-                     Log& log) {
+                     Log& log, const std::filesystem::path& baked) {
     log_ = &log;
     const std::filesystem::path paths[2] = {regular, bold};
     for (int i = 0; i < 2; ++i) {
@@ -47,14 +91,90 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
         face->ascent = ascent * face->scale;
         face->descent = -descent * face->scale;
         face->lineGap = gap * face->scale;
+        face->hash = HashBytes(face->data);
         faces_[i] = std::move(face);
     }
     loaded_ = true;
-    // The printable ASCII glyphs at once, so a read-out showing a new digit mid-ride bakes none.
     glyphs_.reserve(512);
+    if (!baked.empty() && ReadBaked(baked)) return true;
+    // The printable ASCII glyphs at once, so a read-out showing a new digit mid-ride bakes none.
     for (uint32_t cp = 32; cp < 127; ++cp) {
         Find(cp, false);
         Find(cp, true);
+    }
+    return true;
+}
+
+bool FontAtlas::WriteBaked(const std::filesystem::path& file) const {
+    if (!loaded_) return false;
+    const int rows = std::min(kSize, shelfY_ + shelfHeight_);
+    BakedHeader header;
+    std::memset(&header, 0, sizeof header);  // its padding too: the same glyphs, the same bytes
+    std::memcpy(header.magic, kBakedMagic, sizeof kBakedMagic);
+    header.size = kSize;
+    header.padding = kPadding;
+    header.basePixels = kBasePixels;
+    header.hashes[0] = faces_[0]->hash;
+    header.hashes[1] = faces_[1]->hash;
+    header.shelfX = shelfX_;
+    header.shelfY = shelfY_;
+    header.shelfHeight = shelfHeight_;
+    header.glyphCount = uint32_t(glyphs_.size());
+    header.rows = uint32_t(rows);
+    // By key, so that the same glyphs always make the same file.
+    std::vector<BakedGlyph> table;
+    for (const auto& [key, g] : glyphs_)
+        table.push_back({key,
+                         {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y},
+                         {g.min.x, g.min.y, g.max.x, g.max.y},
+                         g.advance,
+                         g.visible ? 1u : 0u});
+    std::sort(table.begin(), table.end(),
+              [](const BakedGlyph& a, const BakedGlyph& b) { return a.key < b.key; });
+    std::error_code ec;
+    const std::filesystem::path partial = file.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(table.data()),
+                  std::streamsize(table.size() * sizeof(BakedGlyph)));
+        out.write(reinterpret_cast<const char*>(pixels_.data()), std::streamsize(rows) * kSize);
+        if (!out.flush()) return false;
+    }
+    std::filesystem::rename(partial, file, ec);
+    return !ec;
+}
+
+bool FontAtlas::ReadBaked(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    BakedHeader header{};
+    if (!ReadValue(in, header) || std::memcmp(header.magic, kBakedMagic, sizeof kBakedMagic) != 0 ||
+        header.size != kSize || header.padding != kPadding || header.basePixels != kBasePixels ||
+        header.hashes[0] != faces_[0]->hash || header.hashes[1] != faces_[1]->hash ||
+        header.glyphCount > kMaxBakedGlyphs || header.rows > uint32_t(kSize) || header.shelfX < 0 ||
+        header.shelfX > kSize || header.shelfY < 0 || header.shelfHeight < 0 ||
+        int64_t(header.shelfY) + header.shelfHeight != int64_t(header.rows))
+        return false;
+    std::vector<BakedGlyph> table(header.glyphCount);
+    if (!in.read(reinterpret_cast<char*>(table.data()),
+                 std::streamsize(table.size() * sizeof(BakedGlyph))))
+        return false;
+    const size_t bytes = size_t(header.rows) * kSize;
+    if (!in.read(reinterpret_cast<char*>(pixels_.data()), std::streamsize(bytes)) ||
+        in.peek() != std::char_traits<char>::eof()) {
+        std::fill_n(pixels_.begin(), bytes, uint8_t(0));
+        return false;
+    }
+    glyphs_.clear();
+    for (const BakedGlyph& g : table)
+        glyphs_[g.key] = Glyph{{g.uv[0], g.uv[1]},   {g.uv[2], g.uv[3]}, {g.box[0], g.box[1]},
+                               {g.box[2], g.box[3]}, g.advance,          g.visible != 0};
+    shelfX_ = header.shelfX;
+    shelfY_ = header.shelfY;
+    shelfHeight_ = header.shelfHeight;
+    if (header.rows > 0) {
+        dirtyMin_ = 0;
+        dirtyMax_ = int(header.rows);
     }
     return true;
 }

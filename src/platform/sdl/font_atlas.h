@@ -1,6 +1,7 @@
 #pragma once
-// DejaVu Sans (regular and bold) as signed-distance glyphs in one 8-bit atlas, baked on
-// first use, so text stays sharp at any size with one texture.
+// DejaVu Sans (regular and bold) as signed-distance glyphs in one 8-bit atlas, so text stays
+// sharp at any size with one texture. The printable ASCII glyphs are baked when the game is
+// built (a file beside the fonts); any other glyph is baked on first use.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,9 +37,17 @@ class FontAtlas {
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Reads both faces; false (and a log line) when a file is missing or unreadable.
-    bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold, Log& log);
+    // The build's baked glyphs, in the folder of the fonts they were baked from.
+    static constexpr const char* kBakedGlyphsFile = "glyphs.atlas";
+
+    // Reads both faces; false (and a log line) when a file is missing or unreadable. The
+    // printable ASCII glyphs come from `baked` when it was baked from these same two files (and
+    // the atlas's sizes), else they are baked now.
+    bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold, Log& log,
+              const std::filesystem::path& baked = {});
     bool loaded() const { return loaded_; }
+    // Writes the glyphs baked so far, for Load to take back; false when it cannot.
+    bool WriteBaked(const std::filesystem::path& file) const;
 
     // The glyph of a code point, baking it into the atlas on first use.
     const Glyph& Find(uint32_t codepoint, bool bold);
@@ -55,6 +64,7 @@ class FontAtlas {
   private:
     struct Face;
     bool Bake(uint32_t codepoint, bool bold, Glyph& out);
+    bool ReadBaked(const std::filesystem::path& file);
 
     std::unique_ptr<Face> faces_[2];
     std::unordered_map<uint64_t, Glyph> glyphs_;

@@ -1,16 +1,17 @@
 #include "platform/sdl/ui_renderer.h"
 
-#include <optional>
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
+#include <optional>
 
 #include "core/game.h"
 #include "core/log.h"
 #include "core/scene_object.h"
 #include "core/ui.h"
 #include "platform/sdl/font_atlas.h"
+#include "platform/sdl/mip_chain.h"
 
 namespace ls::desktop {
 
@@ -37,10 +38,7 @@ bool UiRenderer::Init(FontAtlas& font, Log& log) {
     text_ = std::make_unique<TextLayout>();
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, BuiltinPictures::kSize, BuiltinPictures::kSize, 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, pictures_.rgba().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipChain(BuiltinPictures::kSize, BuiltinPictures::kSize, pictures_.rgba().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -57,10 +55,7 @@ GLuint UiRenderer::TextureOf(const std::shared_ptr<const Picture>& picture) {
     GLuint texture = it != pictureTextures_.end() ? it->second.texture : 0;
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, picture->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipChain(picture->width, picture->height, picture->rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
