@@ -7,6 +7,8 @@
 // Usage: desktop_alloc_bench [seconds counted, default 30] [--ghost]
 #include <algorithm>
 #include <cmath>
+// With "all" the rides are two-way, seen from the helmet, on the fastest bike held in a wheelie.
+// Usage: desktop_alloc_bench [seconds counted, default 30] [all]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +26,8 @@
 #include "ride/ghost_file.h"
 #include "ride/ghost_path.h"
 #include "ride/ghost_recorder.h"
+#include "ride/input_system.h"
+#include "ride/wheelie.h"
 #include "scenes/game_scenes.h"
 #include "scenes/road_builder.h"
 #include "scenes/scene_content.h"
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
     bool withGhost = false;
     for (int i = 1; i < argc; ++i) withGhost = withGhost || std::string(argv[i]) == "--ghost";
     ls::test::TempDir dataDir("desktop-alloc-bench");
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
+    const bool everything = argc > 2 && std::string(argv[2]) == "all";
     ls::test::XvfbDisplay display;
     if (!std::getenv("DISPLAY")) {
         std::string error;
@@ -90,6 +96,10 @@ int main(int argc, char** argv) {
                 content->environments[static_cast<size_t>(env)];
             WriteGhost(dataDir.path(), env, road.road.laneCentre(0),
                        ls::scenes::SegmentStart(road) + content->ride.bikeStartOffset);
+        if (everything) {
+            game.store().SetInt(ls::keys::kTrafficMode, 1);
+            game.store().SetInt(ls::keys::kCameraMode, 1);
+            game.store().SetInt(ls::keys::kCurrentBike, 4);
         }
         game.LoadSceneNow(ls::scenes::RideScene(env));
         const bool ghostAlong = game.FindByName("Ghost") != nullptr;
@@ -98,6 +108,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
         const auto* collisions =
             ls::BikeController::instance->object().GetComponent<ls::CollisionController>();
+        const auto* collisions = ls::BikeController::instance->object().GetComponent<ls::CollisionController>();
+        const auto* wheelie = ls::BikeController::instance->object().GetComponent<ls::Wheelie>();
+        if (everything && ls::InputSystem::Instance) ls::InputSystem::Instance->StartWheelie();
         const int passesBefore = collisions->ScoreCounter;
         const int frames = static_cast<int>(seconds * 60);
         size_t mainThread = 0, allThreads = 0;
@@ -111,6 +124,7 @@ int main(int argc, char** argv) {
         std::cout << "{\"env\":" << env << ",\"ghost\":" << (ghostAlong ? "true" : "false")
                   << ",\"frames\":" << frames
                   << ",\"close_passes\":" << collisions->ScoreCounter - passesBefore
+                  << ",\"wheelie_seconds\":" << (wheelie ? wheelie->seconds : 0.0)
                   << ",\"main_thread_allocs\":" << mainThread
                   << ",\"main_thread_allocs_per_frame\":" << double(mainThread) / frames
                   << ",\"all_threads_allocs_per_frame\":" << double(allThreads) / frames << "}"

@@ -4,7 +4,10 @@
 // career stages the throttle alone completes, and how the time trial ends for it (with the
 // traffic, and on an empty road, where only the clock can end it).
 //
-//   build/bench/skill_bench [--seeds N] [--roads 0,1,2,3]
+// With --traffic two-way every ride has oncoming traffic in the left lanes; --only autopilot
+// rides the autopilot's endless rides alone.
+//
+//   build/bench/skill_bench [--seeds N] [--roads 0,1,2,3] [--traffic one-way|two-way] [--only autopilot]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +24,16 @@
 namespace ls::app {
 namespace {
 
+bool gTwoWay = false;
+bool gAutopilotOnly = false;
+
 struct Outcome {
     double riding = 0;  // seconds from "GO !" to the crash or the end
     bool crashed = false;
     std::string result;  // "complete", "failed", "running"
     std::vector<int> reasons;
+    int oncomingPasses = 0;
+    double oppositeLaneSeconds = 0;
 };
 
 // One ride, by the autopilot or by a thumb on the throttle alone.
@@ -39,6 +47,7 @@ Outcome Ride(int road, int mode, int stage, uint64_t seed, bool autopilot, bool 
     o.autopilot = autopilot;
     o.noTraffic = !traffic;
     o.seconds = seconds;
+    o.twoWay = gTwoWay;
     HeadlessRide ride(o, test::GameContent());
     double go = -1, end = -1;
     while (!ride.Finished()) {
@@ -55,6 +64,8 @@ Outcome Ride(int road, int mode, int stage, uint64_t seed, bool autopilot, bool 
     out.crashed = status.crashed;
     out.result = status.result;
     out.reasons = status.reasons;
+    out.oncomingPasses = status.oncomingPasses;
+    out.oppositeLaneSeconds = status.oppositeLaneSeconds;
     return out;
 }
 
@@ -69,17 +80,30 @@ void Road(int road, int seeds) {
     std::vector<double> throttle;
     int autopilotLasted = 0;
     std::vector<double> autopilotRides;
+    int oncomingPasses = 0;
+    double oppositeLane = 0;
     for (int s = 1; s <= seeds; ++s) {
-        throttle.push_back(Ride(road, 1, 0, static_cast<uint64_t>(s), false, true, 600).riding);
+        if (!gAutopilotOnly) throttle.push_back(Ride(road, 1, 0, static_cast<uint64_t>(s), false, true, 600).riding);
         const Outcome a = Ride(road, 1, 0, static_cast<uint64_t>(s), true, true, 310);
         autopilotRides.push_back(a.riding);
+        oncomingPasses += a.oncomingPasses;
+        oppositeLane += a.oppositeLaneSeconds;
         if (!a.crashed) ++autopilotLasted;
+        else std::printf("%s: seed %d crashed after %.1f s\n", name.c_str(), s, a.riding);
     }
-    std::printf("%s: endless, throttle only: median %.1f s riding (shortest %.1f, longest %.1f)\n",
-                name.c_str(), Median(throttle), *std::min_element(throttle.begin(), throttle.end()),
-                *std::max_element(throttle.begin(), throttle.end()));
-    std::printf("%s: endless, autopilot: %d of %d rides last 300 s (median %.1f s)\n", name.c_str(),
-                autopilotLasted, seeds, Median(autopilotRides));
+    if (!gAutopilotOnly)
+        std::printf("%s: endless, throttle only: median %.1f s riding (shortest %.1f, longest %.1f)\n",
+                    name.c_str(), Median(throttle), *std::min_element(throttle.begin(), throttle.end()),
+                    *std::max_element(throttle.begin(), throttle.end()));
+    std::printf("%s: endless%s, autopilot: %d of %d rides last 300 s (median %.1f s)\n", name.c_str(),
+                gTwoWay ? " two-way" : "", autopilotLasted, seeds, Median(autopilotRides));
+    if (gTwoWay)
+        std::printf("%s: two-way, autopilot: %.1f oncoming passes and %.1f s in the oncoming lanes a ride\n",
+                    name.c_str(), oncomingPasses / static_cast<double>(seeds), oppositeLane / seeds);
+    if (gAutopilotOnly) {
+        std::fflush(stdout);
+        return;
+    }
     std::printf("%s: career, throttle only, seeds completing each stage:", name.c_str());
     const int stages = static_cast<int>(test::GameContent()->stages.size());
     for (int stage = 0; stage < stages; ++stage) {
@@ -128,8 +152,14 @@ int main(int argc, char** argv) {
             roads.clear();
             for (const char* p = argv[i + 1]; *p; ++p)
                 if (*p >= '0' && *p <= '9') roads.push_back(*p - '0');
+        } else if (a == "--traffic" && (std::string(argv[i + 1]) == "one-way" || std::string(argv[i + 1]) == "two-way")) {
+            ls::app::gTwoWay = std::string(argv[i + 1]) == "two-way";
+        } else if (a == "--only" && std::string(argv[i + 1]) == "autopilot") {
+            ls::app::gAutopilotOnly = true;
         } else {
-            std::fprintf(stderr, "usage: skill_bench [--seeds N] [--roads 0,1,2,3]\n");
+            std::fprintf(stderr,
+                         "usage: skill_bench [--seeds N] [--roads 0,1,2,3] [--traffic one-way|two-way] "
+                         "[--only autopilot]\n");
             return 2;
         }
     }

@@ -48,6 +48,8 @@ constexpr const char* kUsage =
     "  --autopilot         ride with the autopilot on the on-screen controls\n"
     "  --no-traffic        no traffic cars are spawned\n"
     "  --ghosts on|off     the record ride's ghost rides along, or not (stored as the settings' switch)\n"
+    "  --traffic one-way|two-way  two-way: oncoming traffic in the road's left lanes\n"
+    "  --camera chase|first-person  the view: behind the bike, or from the rider's helmet\n"
     "  --report FILE|-     where the JSON report goes (default -: standard output)\n"
     "  Choices not given stay as saved. Without --data-dir the ride uses a fresh saved game\n"
     "  in memory, so trial rides leave the player's save alone.\n"

@@ -122,6 +122,8 @@ RideReport HeadlessRide::Report() const {
         r.newBest = records->outcome().newBest;
     }
     r.ghost = ghost_;
+    r.oncomingPasses = status.oncomingPasses;
+    r.oppositeLaneSeconds = status.oppositeLaneSeconds;
     if (save_) r.saved = save_->Healthy();
     return r;
 }

@@ -33,6 +33,8 @@ std::string RideReport::ToJson() const {
     j["best"] = Rounded(best);
     j["new_best"] = newBest;
     j["ghost"] = ghost;
+    j["oncoming_passes"] = oncomingPasses;
+    j["opposite_lane_seconds"] = Rounded(oppositeLaneSeconds);
     j["saved"] = saved ? nlohmann::ordered_json(*saved) : nlohmann::ordered_json(nullptr);
     return j.dump();
 }

@@ -24,6 +24,8 @@ struct RideReport {
     double best = 0;
     bool newBest = false;
     bool ghost = false;
+    int oncomingPasses = 0;          // close passes of oncoming cars
+    double oppositeLaneSeconds = 0;  // ridden in an oncoming lane fast enough for its bonus
     // Whether every change of the ride reached the saved game; none for a ride without one.
     std::optional<bool> saved;
 

@@ -24,7 +24,7 @@ bool IsNumbered(std::string_view key, std::string_view prefix) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-constexpr std::array<std::pair<std::string_view, KeyType>, 26> kFixedKeys{{
+constexpr std::array<std::pair<std::string_view, KeyType>, 28> kFixedKeys{{
     {kCoins, KeyType::Int},          {kCurrentMode, KeyType::Int},
     {kCurrentLevel, KeyType::Int},   {kCurrentBike, KeyType::Int},
     {kSelectedStage, KeyType::Int},  {kUnlockedStage, KeyType::Int},
@@ -38,6 +38,7 @@ constexpr std::array<std::pair<std::string_view, KeyType>, 26> kFixedKeys{{
     {kFirstHelp, KeyType::Int},      {kGdrp, KeyType::Int},
     {kRemoveAds, KeyType::Int},      {kLastChestOpen, KeyType::String},
     {kChestsOpened, KeyType::Int},   {kGhosts, KeyType::Int},
+    {kTrafficMode, KeyType::Int},  {kCameraMode, KeyType::Int},
 }};
 
 }  // namespace

@@ -35,6 +35,8 @@ inline constexpr std::string_view kLastChestOpen = "LastChestOpen";
 inline constexpr std::string_view kChestsOpened = "ChestsOpened";
 // 3 or never written: the record ride's ghost rides along; any other value: no ghosts.
 inline constexpr std::string_view kGhosts = "Ghosts";
+inline constexpr std::string_view kTrafficMode = "TrafficMode";  // 0 one-way, 1 two-way
+inline constexpr std::string_view kCameraMode = "CameraMode";    // 0 chase, 1 first person
 
 // Numbered keys: the prefix and the decimal number, no separator, no leading zeros.
 inline constexpr std::string_view kBikePrefix = "Bike";

@@ -6,16 +6,19 @@
 
 namespace ls {
 
-bool SettingSwitch::isOn() const { return keys::IsFlagSet(key, store().GetInt(key, unsetValue)); }
+bool SettingSwitch::isOn() const {
+    const int stored = store().GetInt(key, unsetValue);
+    return onValue != 0 ? stored == onValue : keys::IsFlagSet(key, stored);
+}
 
 void SettingSwitch::Toggle() {
-    store().SetInt(key, isOn() ? 0 : keys::kFlagOn);
+    store().SetInt(key, isOn() ? 0 : onValue != 0 ? onValue : keys::FlagOnValue(key));
     Refresh();
 }
 
 void SettingSwitch::Refresh() {
     const bool on = isOn();
-    if (state) state->text = on ? "ON" : "OFF";
+    if (state) state->text = on ? onText : offText;
     if (effect) effect->enabled = on;
 }
 

@@ -14,8 +14,10 @@ class SettingSwitch : public Behaviour {
 public:
     LS_COMPONENT(SettingSwitch)
 
-    std::string key;  // "Vibrate", "Effect", "Ghosts"
+    std::string key;  // "Vibrate", "Effect", "Ghosts", "TrafficMode", "CameraMode"
     int unsetValue = 0;  // what a key never written reads as: "Ghosts" is on until switched off
+    int onValue = 0;     // the stored int that means on; 0: the key's flag value
+    std::string onText = "ON", offText = "OFF";
     Ref<Label> state;
     Ref<ScreenEffect> effect;  // switched along, if set
 

@@ -12,6 +12,7 @@
 #include "ride/tyre_grip.h"
 #include "world/lane_changes.h"
 #include "world/level_data.h"
+#include "world/opposite_lane_bonus.h"
 #include "world/lane_drift.h"
 #include "world/score_trigger.h"
 #include "world/traffic_car.h"
@@ -34,6 +35,9 @@ constexpr float kCommitment = 8;        // bonus of staying with the last plan
 // stronger one when the stage's goal is passes.
 constexpr float kPassReward = 5;
 constexpr float kGoalPassReward = 30;
+// Riding an oncoming lane pays by the second: worth about a close pass over the horizon, so the
+// bike goes there when it is clear and leaves it for anything coming.
+constexpr float kOncomingLaneReward = 4;
 constexpr float kComfortGap = 0.7f;
 constexpr float kPassReach = 1.25f;     // gap at which a pass still enters the car's pass volume
 constexpr float kScoreSpeed = 44;       // a little over the speed that pays
@@ -83,6 +87,12 @@ bool Autopilot::FindScene() {
                           (mission->SelectedType == LevelType::PassINTime ||
                            mission->SelectedType == LevelType::PassINDistance);
     passReward_ = passGoal ? kGoalPassReward : kPassReward;
+    if (const OppositeLaneBonus* bonus = OppositeLaneBonus::instance) {
+        twoWay_ = true;
+        oncomingLeft_ = bonus->oncomingLeft;
+        oncomingRight_ = bonus->oncomingRight;
+        oncomingSpeed_ = bonus->bonusSpeed;
+    }
     // The pool and the road segments are made on start, after the bike.
     if (cars_.empty())
         if (auto* pool = game_.FindObjectOfType<VehicleObjectPooler>())
@@ -174,6 +184,7 @@ const Autopilot::Lateral& Autopilot::FullSpeedState(int side, size_t step) {
 
 void Autopilot::PreparePlan(const Lateral& now, float bikeSpeed) {
     modelShare_ = ShareOver(kReferenceFrameTime * steerSpeed_, kModelStep / kReferenceFrameTime);
+    planSpeed_ = bikeSpeed;
     // Each threat's check reads the path at the same times for every candidate.
     samples_.clear();
     plans_.clear();
@@ -213,6 +224,9 @@ float Autopilot::Cost(float x, const Lateral& now, float bound, bool& danger) {
     float cost = kMoveCost * std::abs(x - now.x);
     // Keep to a plan: flipping between two half-ridden ones is how a gap closes on the bike.
     if (haveTarget_ && std::abs(x - targetX_) < 0.3f) cost -= kCommitment;
+    if (twoWay_ && planSpeed_ >= oncomingSpeed_ && x - kBikeHalfWidth >= oncomingLeft_ &&
+        x + kBikeHalfWidth < oncomingRight_)
+        cost -= kOncomingLaneReward;
     // The sure-to-lose test: the cost so far, the threats' shares as far as the path shows
     // them, less every reward still possible. The shares are added to the cost at the end, in
     // the threats' order.

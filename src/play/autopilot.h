@@ -118,6 +118,11 @@ private:
     float steerSpeed_ = 2;
     float drag_ = 0;       // sideways slowing, per second
     float modelKeep_ = 1;  // share of the sideways speed kept over one model step
+    // Two-way roads: the oncoming lanes across (metres, x), and the speed from which riding
+    // them pays; none on a one-way road.
+    bool twoWay_ = false;
+    float oncomingLeft_ = 0, oncomingRight_ = 0, oncomingSpeed_ = 0;
+    float planSpeed_ = 0;  // the bike's along the road when the plan was made
 };
 
 }  // namespace ls::play

@@ -101,6 +101,15 @@ bool ParseRideOption(const std::vector<std::string>& args, size_t& i, RideOption
         else if (v) o.promoFeed = *v;
         return true;
     }
+    auto either = [&](std::optional<bool>& target, const char* off, const char* on) {
+        const std::string* v = value((std::string(off) + " or " + on).c_str());
+        if (v && *v == on) target = true;
+        else if (v && *v == off) target = false;
+        else if (v) error = a + " needs " + off + " or " + on;
+        return true;
+    };
+    if (a == "--traffic") return either(o.twoWay, "one-way", "two-way");
+    if (a == "--camera") return either(o.firstPerson, "chase", "first-person");
     if (a == "--verbose") {
         o.verbose = true;
         return true;
@@ -134,6 +143,11 @@ TestAdSettings TestAdSettingsFor(const RideOptions& options, const scenes::Scene
     return settings;
 }
 
+void StoreViewChoices(Store& store, const RideOptions& options) {
+    if (options.twoWay) store.SetInt(keys::kTrafficMode, *options.twoWay ? 1 : 0);
+    if (options.firstPerson) store.SetInt(keys::kCameraMode, *options.firstPerson ? 1 : 0);
+}
+
 RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scenes::SceneContent& content) {
     WriteFirstRunDefaults(store, content.menu.startingScore);
     const int envs = static_cast<int>(content.environments.size());
@@ -149,6 +163,7 @@ RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scene
     if (options.env) store.SetInt(keys::kCurrentLevel, *options.env);
     // The settings switch's values.
     if (options.ghosts) store.SetInt(keys::kGhosts, *options.ghosts ? keys::kFlagOn : 0);
+    StoreViewChoices(store, options);
     // The autopilot's thumbs are on the arrow buttons.
     if (options.autopilot) store.SetInt(keys::kSteerMode, 0);
 

@@ -32,6 +32,8 @@ struct RideOptions {
     TestAdSettings ads;        // the test ad network's behaviour (--ads)
     bool verbose = false;      // debug log lines too on standard error, not only errors
     std::string promoFeed;     // --promo-feed URL: the promotion feed in place of promo.json's
+    std::optional<bool> twoWay;       // --traffic one-way|two-way, stored as the menus store it
+    std::optional<bool> firstPerson;  // --camera chase|first-person, likewise
 };
 
 // Where a ride starts, as the store has it after the choices.
@@ -58,6 +60,8 @@ TestAdSettings TestAdSettingsFor(const RideOptions& options, const scenes::Scene
 // Stores the ride's choices as the menus would (after the first-run defaults of a fresh
 // store) and returns the ride's starting point; throws std::invalid_argument for an
 // environment that does not exist.
+// Stores --traffic and --camera as the menus would; the rest of the store is left alone.
+void StoreViewChoices(Store& store, const RideOptions& options);
 RideStart ApplyRideChoices(Store& store, const RideOptions& options, const scenes::SceneContent& content);
 
 }  // namespace ls::play

@@ -4,6 +4,7 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "world/collision_controller.h"
+#include "world/opposite_lane_bonus.h"
 
 namespace ls::play {
 
@@ -24,6 +25,10 @@ RideStatus ReadRideStatus() {
             r.passes = rules->ScoreCounter;
             r.checkpoints = rules->CheckPointCounterer;
         }
+    }
+    if (const OppositeLaneBonus* bonus = OppositeLaneBonus::instance) {
+        r.oncomingPasses = bonus->oncomingPasses;
+        r.oppositeLaneSeconds = bonus->seconds;
     }
     return r;
 }

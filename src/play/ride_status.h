@@ -14,6 +14,8 @@ struct RideStatus {
     double speed = 0;                // the bike's, metres per second
     int passes = 0, checkpoints = 0;
     bool crashed = false;
+    int oncomingPasses = 0;           // close passes of oncoming cars (two-way roads)
+    double oppositeLaneSeconds = 0;  // ridden in an oncoming lane at bonus speed
 };
 
 RideStatus ReadRideStatus();

@@ -35,7 +35,7 @@ Vec3 PositiveVector(const ContentNode& node) {
 
 BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     OnlyFields(raw, n, {"name", "price", "unlockVideos", "moveSpeed", "sideGrip", "rigidBody", "centerOfMass", "collider",
-                        "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors", "model"});
+                        "leanBody", "upright", "handlebar", "cameraRoll", "engineSound", "colors", "model", "wheelie"});
     constexpr int kMaxInt = std::numeric_limits<int>::max();
     BikeDef b;
     b.name = n["name"].String();
@@ -85,6 +85,15 @@ BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     OnlyFields(raw["colors"], colors, {"body", "trim", "rider", "helmet"});
     b.colors = {colors["body"].Colour(), colors["trim"].Colour(), colors["rider"].Colour(),
                 colors["helmet"].Colour()};
+    if (n.Has("wheelie")) {
+        const ContentNode wheelie = n["wheelie"];
+        OnlyFields(raw["wheelie"], wheelie, {"lift", "liftSpeed", "speed", "bonusPerSecond"});
+        b.canWheelie = true;
+        b.wheelieLift = wheelie["lift"].Positive(60);
+        b.wheelieLiftSpeed = wheelie["liftSpeed"].Positive(1000);
+        b.wheelieSpeed = wheelie["speed"].NonNegative(500);
+        b.wheelieBonusPerSecond = wheelie["bonusPerSecond"].IntInRange(0, 100000);
+    }
     return b;
 }
 

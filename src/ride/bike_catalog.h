@@ -37,6 +37,11 @@ struct BikeDef {
     float engineMinSpeed = 0, engineMaxSpeed = 1, engineMinPitch = 1, engineMaxPitch = 1;
     BikeColors colors;
     std::string model = "bike_sport";  // its look: assets/models/NAME.glb
+    // Wheelies, for the bikes whose data have them: the front's lift (degrees), how fast it
+    // comes up and down (degrees a second), the least speed (m/s) and the coins a second.
+    bool canWheelie = false;
+    float wheelieLift = 0, wheelieLiftSpeed = 60, wheelieSpeed = 43;
+    int wheelieBonusPerSecond = 0;
 };
 
 inline constexpr int kBikeCount = 5;  // the garage browses bikes 0 to 4

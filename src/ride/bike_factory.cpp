@@ -1,5 +1,6 @@
 #include "ride/bike_factory.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/animation.h"
@@ -12,6 +13,7 @@
 #include "core/ui.h"
 #include "ride/bike_controller.h"
 #include "ride/camera_lean.h"
+#include "ride/needle.h"
 #include "ride/sound_synth.h"
 #include "ride/steering_wheel_lean.h"
 #include "ride/tyre_grip.h"
@@ -79,6 +81,61 @@ BikeParts BuildModel(Game& game, SceneObject* body, const BikeDef& bike, SceneOb
     return m;
 }
 
+const Color kTyre{0.08f, 0.08f, 0.08f, 1};
+const Color kVisor{0.05f, 0.07f, 0.1f, 1};
+
+// A primitive mesh of `size` (unit meshes scaled) at a local placement: the cockpit's parts,
+// which only the helmet view shows.
+SceneObject* Mesh(Game& game, SceneObject* parent, const char* name, PrimitiveMesh mesh, Vec3 position, Vec3 size,
+                  Color color, Vec3 euler = {0, 0, 0}) {
+    SceneObject* o = Part(game, parent, name, position, euler);
+    o->transform().SetLocalScale(size);
+    o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+        r.mesh = mesh;
+        r.color = color;
+    });
+    return o;
+}
+
+void Backlit(SceneObject* part, float share) {
+    auto* r = part->GetComponent<MeshRenderer>();
+    r->emission = {r->color.r * share, r->color.g * share, r->color.b * share, 1};
+}
+
+// What the rider sees of the bike: the clocks behind the handlebar, facing the eye, with a
+// needle that sweeps with the speed as the display's does, and the grips in the gloves. Hidden
+// until the ride is seen from the helmet.
+void BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
+    SceneObject* cockpit = Part(game, body, kBikeCockpitName, {0, 0, 0});
+    SceneObject* grips = Part(game, cockpit, kBikeGripsName, {0, 1.12f, 0.46f});
+    Mesh(game, grips, "Bar", PrimitiveMesh::Box, {0, 0, 0}, {0.74f, 0.035f, 0.035f}, c.trim);
+    for (const float side : {-1.0f, 1.0f}) {
+        Mesh(game, grips, "Grip", PrimitiveMesh::Box, {side * 0.37f, 0, 0}, {0.13f, 0.05f, 0.05f}, kTyre);
+        Mesh(game, grips, "Glove", PrimitiveMesh::Box, {side * 0.35f, 0.02f, -0.01f}, {0.1f, 0.07f, 0.09f}, c.rider);
+    }
+    SceneObject* dash = Part(game, cockpit, "Dashboard", {0, 1.13f, 0.6f}, {30, 0, 0});
+    Mesh(game, dash, "Plate", PrimitiveMesh::Box, {0, 0, 0}, {0.38f, 0.17f, 0.03f}, kVisor);
+    Mesh(game, dash, "Trim", PrimitiveMesh::Box, {0, 0.09f, 0.005f}, {0.4f, 0.02f, 0.04f}, c.body);
+    // The unit cylinder stands along y; turned about x its face looks at the rider.
+    // Backlit, so the clocks read at night too.
+    Backlit(Mesh(game, dash, "Dial", PrimitiveMesh::Cylinder, {0.07f, 0, -0.017f}, {0.14f, 0.008f, 0.14f},
+                 {0.86f, 0.88f, 0.9f, 1}, {90, 0, 0}), 0.45f);
+    Mesh(game, dash, "Hub", PrimitiveMesh::Cylinder, {0.07f, 0, -0.024f}, {0.02f, 0.008f, 0.02f}, kTyre, {90, 0, 0});
+    SceneObject* pivot = Part(game, dash, "NeedlePivot", {0.07f, 0, -0.026f}, {0, 0, 120});
+    Backlit(Mesh(game, pivot, "Needle", PrimitiveMesh::Box, {0, 0.03f, 0}, {0.008f, 0.06f, 0.004f},
+                 {1, 0.35f, 0.2f, 1}), 0.8f);
+    pivot->AddComponent<Needle>([](Needle& n) {
+        n.xAxisDegree = 0;
+        n.rotationAxis = {0, 0, -2.4f};
+    });
+    // A lamp and a small screen beside the dial.
+    Backlit(Mesh(game, dash, "Screen", PrimitiveMesh::Box, {-0.09f, 0.01f, -0.017f}, {0.13f, 0.07f, 0.005f},
+                 {0.15f, 0.35f, 0.45f, 1}), 0.6f);
+    Backlit(Mesh(game, dash, "Lamp", PrimitiveMesh::Box, {-0.09f, -0.05f, -0.017f}, {0.02f, 0.015f, 0.005f},
+                 {0.2f, 0.85f, 0.3f, 1}), 1);
+    cockpit->SetActive(false);
+}
+
 }  // namespace
 
 SceneObject* BuildBikeModelTemplate(Game& game, const BikeDef& bike) {
@@ -100,6 +157,8 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     SceneObject* handlebar = Part(game, body, kBikeHandlebarName, bike.handlebar);
     const BikeParts model = BuildModel(game, body, bike, handlebar);
     handlebar->AddComponent<SteeringWheelLean>([&](SteeringWheelLean& s) { s.target = model.bars; });
+    Part(game, body, kBikeEyeName, {0, 1.5f, -0.05f});
+    BuildCockpit(game, body, bike.colors);
 
     SceneObject* pivot = Part(game, root, kBikeCameraPivotName, {0, 0, 0});
     SceneObject* roll = Part(game, pivot, kBikeCameraRollName, bike.cameraRoll);
@@ -147,7 +206,17 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
         w.speed = kWheelSpinPerFrame;
         w.direction = {1, 0, 0};  // about each axle, so the tops roll toward +z
     });
-    root->AddComponent<Wheelie>([&](Wheelie& w) { w.carBody = body; });
+    root->AddComponent<Wheelie>([&](Wheelie& w) {
+        w.carBody = body;
+        w.upright = upright;
+        w.canWheelie = bike.canWheelie;
+        w.lift = bike.wheelieLift;
+        w.liftSpeed = bike.wheelieLiftSpeed;
+        w.targetSpeed = bike.wheelieSpeed;
+        w.bonusPerSecond = bike.wheelieBonusPerSecond;
+        // The rear wheel's distance from the body's origin, along the bike.
+        w.halfWheelBase = std::abs(model.rearWheel->transform().localPosition().z);
+    });
     root->AddComponent<BikeController>([&](BikeController& c) {
         c.CounterPanel = panel;
         c.StartTimer = startTimer;

@@ -15,6 +15,11 @@ inline constexpr const char* kBikeHandlebarName = "Handlebar";
 inline constexpr const char* kBikeCameraPivotName = "CameraPivot";
 inline constexpr const char* kBikeCameraRollName = "CameraRoll";
 inline constexpr const char* kBikeHandClip = "Throttle";
+inline constexpr const char* kBikeEyeName = "Eye";              // the rider's eye, on the body
+// Shown in the helmet view only: the dashboard and the grips with the rider's gloves, which turn
+// with the handlebar.
+inline constexpr const char* kBikeCockpitName = "Cockpit";
+inline constexpr const char* kBikeGripsName = "Grips";
 
 // A template (outside the live scene) tagged "Player"; copy it with Game::Instantiate.
 SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike);

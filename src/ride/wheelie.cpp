@@ -1,7 +1,18 @@
 #include "ride/wheelie.h"
 
-#include "core/scene_object.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/game.h"
+#include "core/math.h"
+#include "core/physics/physics_world.h"
+#include "core/saturating.h"
+#include "core/ui.h"
 #include "ride/bike_controller.h"
+#include "ride/ride_bonus.h"
+#include "world/collision_controller.h"
+#include "world/world_util.h"
 
 namespace ls {
 
@@ -9,10 +20,64 @@ void Wheelie::Start() {
     accelInput = 1;
     isAccel = false;
     controller = object().GetComponentInParent<BikeController>();
+    if (carBody) bodyHeight_ = carBody->transform().localPosition().y;
+    if (amount) amount->text.reserve(32);  // written in place while it runs
+    Show(display, false);
+    Show(button, canWheelie);
 }
 
 void Wheelie::WheelieInput() {
     if (canWheelie) state = !state;
+}
+
+bool Wheelie::Riding() const { return controller && controller->enabled() && !controller->stopUpdate; }
+
+void Wheelie::Update() {
+    if (!canWheelie) return;
+    const bool riding = Riding();
+    if (!riding) state = false;
+    const bool lifting = state && controller && controller->currentSpeed >= targetSpeed;
+    const float step = liftSpeed * time().dt();
+    angle = lifting ? std::min(lift, angle + step) : std::max(0.0f, angle - step);
+    Pose();
+    const bool earning = riding && state && Up();
+    if (earning) {
+        const int whole = WholeSecondsAdded(seconds, time().dt());
+        if (whole > 0) {
+            const int bonus = whole * bonusPerSecond;
+            coins = SaturatingAdd(coins, bonus);
+            streakCoins_ = SaturatingAdd(streakCoins_, bonus);
+            PayRideBonus(store(), bonus);
+        }
+    } else {
+        streakCoins_ = 0;
+    }
+    ShowStreak(earning);
+}
+
+// The upright reference pitches back, and the leaning body follows it there; the body rises
+// by what the rear wheel would sink.
+void Wheelie::Pose() {
+    if (upright) upright->transform().SetLocalRotation(Euler(-angle, 0, 0));
+    if (carBody) {
+        Vec3 at = carBody->transform().localPosition();
+        at.y = bodyHeight_ + halfWheelBase * std::sin(glm::radians(angle));
+        carBody->transform().SetLocalPosition(at);
+    }
+}
+
+void Wheelie::ShowStreak(bool earning) {
+    if (display && display->activeSelf() != earning) Show(display, earning);
+    if (!earning || !amount || streakCoins_ == shownCoins_) return;
+    shownCoins_ = streakCoins_;
+    char text[32];
+    std::snprintf(text, sizeof text, "+%d", streakCoins_);
+    amount->text.assign(text);
+}
+
+void Wheelie::OnContact(const Contact& contact) {
+    if (!state || !Up() || !HasTag(*contact.other, "Traffic Car")) return;
+    if (auto* rules = object().GetComponent<CollisionController>()) rules->Crash();
 }
 
 }  // namespace ls

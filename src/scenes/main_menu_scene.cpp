@@ -318,6 +318,21 @@ void BuildModePanel(Game& game, MainMenuScene& s, Wiring w) {
     }
     CellButton(game, s.modes, "BackButton", {0.08f, 0.04f}, {0.36f, 0.16f}, "BACK", 30, kQuiet,
                Go(w, s.modes, s.mainPanel));
+    // Oncoming traffic in the left lanes, for whichever mode and road come next.
+    Button* traffic = CellButton(game, s.modes, "TrafficSwitch", {0.38f, 0.04f}, {0.62f, 0.16f}, "", 26, kButton, {});
+    Label* trafficState =
+        AddLabel(UiFill(game, &traffic->object(), "State", 6), "ONE-WAY", 26, kWhite, TextAlign::Center, true);
+    Ref<SettingSwitch> trafficSwitch(traffic->object().AddComponent<SettingSwitch>([&](SettingSwitch& t) {
+        t.key = std::string(keys::kTrafficMode);
+        t.onValue = 1;
+        t.onText = "TWO-WAY";
+        t.offText = "ONE-WAY";
+        t.state = trafficState;
+    }));
+    traffic->AddListener([w, trafficSwitch] {
+        if (w.menu) w.menu->ClickSound();
+        if (trafficSwitch) trafficSwitch->Toggle();
+    });
     CellButton(game, s.modes, "NextButton", {0.64f, 0.04f}, {0.92f, 0.16f}, "NEXT", 30, kGo, [w, ref] {
         if (w.menu) w.menu->ClickSound();
         if (ref) ref->NextBTN();

@@ -13,8 +13,10 @@
 #include "ride/camera_lean.h"
 #include "ride/camera_placement.h"
 #include "ride/camera_shake.h"
+#include "ride/first_person_view.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
+#include "ride/wheelie.h"
 #include "ride/sound_synth.h"
 #include "scenes/ads_builder.h"
 #include "scenes/build_util.h"
@@ -23,6 +25,7 @@
 #include "scenes/ride_ui.h"
 #include "scenes/road_builder.h"
 #include "scenes/traffic_builder.h"
+#include "scenes/two_way_builder.h"
 #include "world/cleaning_volumes.h"
 #include "world/collision_controller.h"
 #include "world/early_traffic.h"
@@ -37,6 +40,7 @@
 #include "world/ride_summary.h"
 #include "world/score_animation.h"
 #include "world/spawn_point.h"
+#include "world/stored_choices.h"
 #include "world/stage_captions.h"
 #include "world/timed_object_destroyer.h"
 #include "world/traffic_density.h"
@@ -221,7 +225,7 @@ void AddBikeLights(Game& game, SceneObject& bike, bool night) {
 // The five bikes, each with the ride's own parts: the crash and pass rules, the popup spot and
 // the camera roll turned onto the scene's camera.
 std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, const RoadDef& road,
-                                         SceneObject* camera, bool night) {
+                                         SceneObject* camera, bool night, const RideUi& ui) {
     const RideDef& ride = content.ride;
     SceneObject* popup = BuildScorePopup(game, ride, road);
     std::vector<Ref<SceneObject>> bikes;
@@ -238,6 +242,11 @@ std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content
             c.deadAnimation = rider;
         });
         if (auto* lean = bike->GetComponentInChildren<CameraLean>(true)) lean->target = camera;
+        if (auto* wheelie = bike->GetComponent<Wheelie>()) {
+            wheelie->button = ui.wheelieButton;
+            wheelie->display = ui.wheelieBox;
+            wheelie->amount = ui.wheelieAmount;
+        }
         // The arrow buttons' feel: a lane in about half a second.
         if (auto* controller = bike->GetComponent<BikeController>()) controller->steerSpeed = ride.steerSpeed;
         bikes.emplace_back(bike);
@@ -334,6 +343,11 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         p.riseClearance = ride.riseClearance;
         p.camera = view;
     });
+    // After the placement, so that the helmet view has the last word on the camera.
+    camera->AddComponent<FirstPersonView>([&](FirstPersonView& v) {
+        v.firstPerson = StoredFirstPerson(game.store());
+        v.choiceLabel = ui.cameraChoice;
+    });
     // Passed cars return to the pool once they fall this far behind the bike.
     SceneObject* recycler =
         Node(game, rig, kRecyclerName, {0, 2 - ride.cameraHeight, ride.cameraBehind - ride.recyclerBehind});
@@ -357,6 +371,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
             c.SetSize({road.barrierThickness, road.barrierHeight, wallTo - wallFrom});
         });
     }
+    if (StoredTwoWay(game.store())) BuildCentreLine(game, env, road, rig, ride.cameraHeight, wallFrom, wallTo);
     // The road bed under the asphalt, barrier to barrier, for wheel colliders to roll on.
     constexpr float kRoadBedThickness = 1;
     Node(game, rig, "RoadBed",
@@ -394,8 +409,12 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     std::vector<Ref<SceneObject>> cars;
     // Each entry of the environment's mix is a template of its own, so a type listed twice
     // keeps two sets of copies and comes round twice as often.
-    for (const size_t type : env.traffic.mix)
+    const bool twoWay = StoredTwoWay(game.store());
+    for (const size_t type : env.traffic.mix) {
         cars.emplace_back(BuildCarTemplate(game, content.traffic.types.at(type), content.traffic, road, env.carLights));
+        if (twoWay) AddOncomingDriving(game, cars.back().get(), road);
+    }
+    if (twoWay) BuildOppositeLaneBonus(game, content.traffic, road, ui.display);
     spawner->AddComponent<VehicleObjectPooler>([&](VehicleObjectPooler& p) {
         p.templates = std::move(cars);
         p.poolSizePerTemplate = env.traffic.poolSizePerTemplate;
@@ -417,7 +436,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     });
 
     // The bike, created by the spawn point when the scene wakes.
-    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, road, camera, env.carLights);
+    std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, road, camera, env.carLights, ui);
     BuildRideEffects(game, ride, camera);
     // At the height the controller holds the bike, so the ride begins without a jump.
     const float height = bikes.front()->GetComponent<BikeController>()->distanceFromRoad;

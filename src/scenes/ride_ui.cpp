@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "ride/audio_manager.h"
+#include "ride/first_person_view.h"
 #include "ride/input_system.h"
 #include "ride/needle.h"
 #include "scenes/build_util.h"
@@ -134,11 +135,23 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     HoldControl(
         game, ui.controls, "Brake", {1, 0}, {-300, 100}, {150, 150}, "BRAKE", "", [in] { if (in) in->Brake(true); },
         {}, [in] { if (in) in->Brake(false); });
+    // Above the brake; the bike shows it when its data allow wheelies.
+    ui.wheelieButton = &MakeButton(game, ui.controls, "WheelieButton", {1, 0}, {-300, 270}, {150, 110}, "WHEELIE", "",
+                                   kControl, [in] { if (in) in->StartWheelie(); })
+                            ->object();
     ui.steeringWheel = UiBox(game, ui.controls, "SteeringWheel", {0, 0}, {200, 200}, {260, 260});
     AddImage(ui.steeringWheel, kControl, "ring");
     MakeButton(game, ui.controls, "PauseButton", {1, 1}, {-60, -50}, {84, 84}, "", "pause", kControl,
                [pm] { if (pm) pm->Pause(); });
 
+    // The running wheelie bonus, below the coins and distance (and the oncoming lane's box).
+    ui.wheelieBox = UiBox(game, ui.display, "WheelieBox", {0, 1}, {150, -260}, {260, 64});
+    AddImage(ui.wheelieBox, {0, 0, 0, 0.4f}, "rounded");
+    Text(game, ui.wheelieBox, "Caption", {0.5f, 0.5f}, {-48, 0}, {150, 56}, "WHEELIE", 22, {0.55f, 0.85f, 1, 1},
+         TextAlign::Left, true);
+    ui.wheelieAmount = Text(game, ui.wheelieBox, "Amount", {0.5f, 0.5f}, {72, 0}, {100, 56}, "+0", 32, kGold,
+                            TextAlign::Right, true);
+    ui.wheelieBox->SetActive(false);
     // Top right, under each other: the time-trial count or the stage time, then the stage goal.
     ui.timeTrial = UiBox(game, ui.hud, "TimeTrial", {1, 1}, {-230, -44}, {220, 64});
     AddImage(ui.timeTrial, {0, 0, 0, 0.4f}, "rounded");
@@ -162,7 +175,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     // As laid out, a ride has neither clock nor stage: the modes that have them show them.
     for (SceneObject* panel : {ui.timeTrial, ui.stageTimer, ui.stageMessage}) panel->SetActive(false);
     // A tall screen has no room beside the banner at the top: the top row goes below it.
-    for (SceneObject* box : {coinBox, distBox, ui.timeTrial, ui.stageTimer, messageBox, ui.stageGoal})
+    for (SceneObject* box : {coinBox, distBox, ui.wheelieBox, ui.timeTrial, ui.stageTimer, messageBox, ui.stageGoal})
         ShiftInPortrait(box, {0, -kBannerClearance});
 
     // ---- crash overlay ----
@@ -229,7 +242,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     MakeButton(game, completeBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kHudButton,
                [pm] { if (pm) pm->Exit(); });
 
-    ui.pause = Panel(game, panels, "Pause", "PAUSED", kTitle);
+    ui.pause = Panel(game, panels, "Pause", "PAUSED", kTitle, 530);
     SceneObject* pauseBox = ui.pause->Find("Box");
     Text(game, pauseBox, "SteeringTitle", {0.5f, 1}, {0, -125}, {500, 40}, "Steering", 28);
     auto steerChoice = [&](const char* name, float x, const char* caption, int mode) {
@@ -259,6 +272,17 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     ui.music = slider("MusicSlider", -250, "Music", true);
     ui.sfx = slider("SfxSlider", -300, "Effects", false);
     MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kHudGo, [pm, audio] {
+    // The view, switched at once and kept for the next rides.
+    Text(game, pauseBox, "CameraCaption", {0.5f, 1}, {-200, -360}, {160, 40}, "Camera", 26, kTitle, TextAlign::Left);
+    SceneObject* view = UiBox(game, pauseBox, "CameraButton", {0.5f, 1}, {60, -360}, {340, 52});
+    AddImage(view, kButton, "rounded");
+    ui.cameraChoice = AddLabel(UiFill(game, view, "State", 4), "CHASE", 26, kTitle, TextAlign::Center, true);
+    view->AddComponent<Button>([&](Button& b) {
+        b.AddListener([] {
+            if (FirstPersonView::instance) FirstPersonView::instance->Toggle();
+        });
+    });
+    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kGo, [pm, audio] {
         if (audio) audio->SaveAndCloseForPlay();
         if (pm) pm->Resume();
     });

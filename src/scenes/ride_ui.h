@@ -24,6 +24,9 @@ struct RideUi {
     Label *coins = nullptr, *speed = nullptr, *distance = nullptr;
     Label *failedScore = nullptr, *completeScore = nullptr, *timeCount = nullptr;
     Label *stageTime = nullptr, *stageText = nullptr, *stageCounter = nullptr;
+    Label* cameraChoice = nullptr;  // the pause panel's view switch
+    SceneObject *wheelieButton = nullptr, *wheelieBox = nullptr;
+    Label* wheelieAmount = nullptr;
     SceneObject *steerButtons = nullptr, *throttleRight = nullptr, *throttleSide = nullptr, *steeringWheel = nullptr;
     SceneObject *arrowBtn = nullptr, *tiltBtn = nullptr;
     Slider *music = nullptr, *sfx = nullptr;

@@ -333,7 +333,7 @@ std::array<float, 2> RangePair(const Field& f, float most) {
 
 TrafficDef ReadTraffic(const Field& f) {
     f.Only({"poolSizePerTemplate", "spawner", "earlyTraffic", "lookAhead", "laneChange", "drift", "sideSensor",
-            "closePass", "destroyDistance", "types"});
+            "closePass", "destroyDistance", "twoWay", "types"});
     TrafficDef t;
     t.poolSizePerTemplate = f["poolSizePerTemplate"]->IntInRange(0, 64);
     const Field spawner = f["spawner"];
@@ -374,6 +374,12 @@ TrafficDef ReadTraffic(const Field& f) {
     t.awardedScore = pass["awardedScore"]->IntInRange(0, 1000000);
     t.scoreSpeed = pass["scoreSpeed"]->NonNegative(1000);
     t.destroyDistance = f["destroyDistance"]->Positive(20000);
+    if (f.Has("twoWay")) {
+        const Field twoWay = f["twoWay"];
+        twoWay.Only({"bonusSpeed", "bonusPerSecond"});
+        t.twoWayBonusSpeed = twoWay["bonusSpeed"]->NonNegative(500);
+        t.twoWayBonusPerSecond = twoWay["bonusPerSecond"]->IntInRange(0, 100000);
+    }
     // Cars appear far ahead; a shorter removal distance would take them off as they appear.
     if (t.destroyDistance <= t.distanceFromPlayer)
         f["destroyDistance"].Fail("expected a distance beyond spawner.distanceFromPlayer");

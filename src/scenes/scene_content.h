@@ -172,6 +172,10 @@ struct TrafficDef {
     int awardedScore = 105;
     float scoreSpeed = 43;
     float destroyDistance = 1400;
+    // Two-way rides: riding an oncoming lane at `bonusSpeed` (m/s) or more pays
+    // `bonusPerSecond` coins a second.
+    float twoWayBonusSpeed = 43;
+    int twoWayBonusPerSecond = 25;
     std::vector<CarTypeDef> types;
 };
 

@@ -31,6 +31,8 @@ public:
 
     // Counts a pass, shows its popup and tests the pass goal.
     void SpawnScorePopup(int score);
+    // A crash for a rule of its own (a wheelie held into a car), whatever the contact's speed.
+    void Crash() { Dead(); }
 
     void Start() override;
     void OnContact(const Contact& contact) override;

@@ -5,6 +5,7 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "world/collision_controller.h"
+#include "world/oncoming_car.h"
 #include "world/world_util.h"
 
 namespace ls {
@@ -24,6 +25,7 @@ void ScoreTrigger::OnTriggerEnter(Collider& other) {
     scoreTemp = awardedScore;
     if (manager) manager->AddScore(scoreTemp);
     entered = true;
+    if (auto* car = object().GetComponentInParent<OncomingCar>()) car->Passed();
     if (auto* collisions = bike.GetComponentInParent<CollisionController>()) collisions->SpawnScorePopup(scoreTemp);
 }
 

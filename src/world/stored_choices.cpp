@@ -30,4 +30,8 @@ int StoredBike(const Store& store, int bikeCount) {
     return stored >= 0 && stored < std::min(bikeCount, kBikeCount) ? stored : 0;
 }
 
+bool StoredTwoWay(const Store& store) { return store.GetInt(keys::kTrafficMode) == 1; }
+
+bool StoredFirstPerson(const Store& store) { return store.GetInt(keys::kCameraMode) == 1; }
+
 }  // namespace ls

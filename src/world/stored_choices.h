@@ -24,5 +24,9 @@ int StoredSelectedStage(const Store& store);
 // "CurrentBike" for a list of `bikeCount` bikes (at most kBikeCount): a stored bike outside
 // it is bike 0, the one every career owns. The garage shows and the ride rides this bike.
 int StoredBike(const Store& store, int bikeCount);
+// "TrafficMode" 1: the road has oncoming traffic in its left lanes; any other value is one-way.
+bool StoredTwoWay(const Store& store);
+// "CameraMode" 1: the ride is seen from the rider's helmet; any other value is the chase camera.
+bool StoredFirstPerson(const Store& store);
 
 }  // namespace ls

@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "ride/bike_controller.h"
+#include "world/oncoming_car.h"
 #include "world/vehicle_object_pooler.h"
 
 namespace ls {
@@ -65,6 +66,7 @@ SceneObject* VehicleSpawner::SpawnNext(std::optional<float> z) {
             if (z) at.z = *z;
             car->transform().SetPosition(at);
             car->SetActive(true);
+            if (auto* oncoming = car->GetComponent<OncomingCar>()) oncoming->Placed();
             placed = car;
         }
     // Also when the pool had no free copy: that car type sits this turn out.

@@ -121,7 +121,8 @@ TEST(HeadlessRide, ReportsTheRideToAFile) {
     EXPECT_EQ(keys, (std::vector<std::string>{"result", "reasons", "mode", "stage", "env", "bike", "seed",
                                               "sim_seconds", "frames", "distance", "top_speed", "speed",
                                               "passes", "checkpoints", "coins_start", "coins_end", "crashed",
-                                              "best", "new_best", "ghost", "saved"}));
+                                              "best", "new_best", "ghost", "oncoming_passes",
+                                              "opposite_lane_seconds", "saved"}));
     EXPECT_EQ(r["result"], "running");
     EXPECT_TRUE(r["saved"].is_null());  // a trial ride has no saved game
     EXPECT_EQ(r["mode"], 1);

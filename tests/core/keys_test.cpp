@@ -104,6 +104,7 @@ TEST(KeysTest, EveryGameKeyHasItsType) {
         {"VUM_ADSlot_0", KeyType::Int},   {"coins", std::nullopt},   // keys are case-sensitive
         {"Bike", std::nullopt},           {"Bike01", std::nullopt},  // no leading zeros
         {"Bike-0", std::nullopt},         {"Bike2x", std::nullopt},
+        {"TrafficMode", KeyType::Int},    {"CameraMode", KeyType::Int},
         {"SomethingElse", std::nullopt},
     };
     for (const auto& c : cases) {

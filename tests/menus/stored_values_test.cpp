@@ -42,6 +42,8 @@ const KeyCase kKeys[] = {
     {"UnlockedStage", Between(0, 10)},
     {"SteerMode", Between(0, 1)},
     {"ThrottleMode", Between(0, 1)},
+    {"TrafficMode", Between(0, 1)},
+    {"CameraMode", Between(0, 1)},
     {"ChestsOpened", Between(0, 6)},
     {"BikeUnlockVideos1", Between(0, INT_MAX)},
     {"Bike1", kAnyValue},

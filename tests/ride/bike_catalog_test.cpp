@@ -30,6 +30,10 @@ TEST(BikeCatalog, ShippedFileHasFiveDistinctBikes) {
     for (const BikeDef& b : catalog.bikes) names.insert(b.name);
     EXPECT_EQ(names.size(), 5u);
     EXPECT_EQ(catalog.bikes[0].price, 0);  // owned from the first run
+    // The faster three wheelie, and pay more for it the faster they are; the first two do not.
+    const bool wheelies[] = {false, false, true, true, true};
+    for (size_t i = 0; i < catalog.bikes.size(); ++i) EXPECT_EQ(catalog.bikes[i].canWheelie, wheelies[i]) << i;
+    EXPECT_LT(catalog.bikes[2].wheelieBonusPerSecond, catalog.bikes[4].wheelieBonusPerSecond);
     for (size_t i = 1; i < catalog.bikes.size(); ++i) {
         EXPECT_GT(catalog.bikes[i].price, catalog.bikes[i - 1].price);
         EXPECT_GT(catalog.bikes[i].moveSpeed, 0);
@@ -135,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "bikes.json: bikes[2].model: expected the name of a model of assets/models (a-z, 0-9, _)"},
         BrokenCase{"EmptyModel", [](Json& d) { d["bikes"][0]["model"] = ""; },
                    "bikes.json: bikes[0].model: expected the name of a model of assets/models (a-z, 0-9, _)"},
+        BrokenCase{"FlatWheelie", [](Json& d) { d["bikes"][3]["wheelie"]["lift"] = 0; },
+                   "bikes.json: bikes[3].wheelie.lift: expected a positive number"},
+        BrokenCase{"WheelieWithoutItsPay", [](Json& d) { d["bikes"][4]["wheelie"].erase("bonusPerSecond"); },
+                   "bikes.json: bikes[4].wheelie.bonusPerSecond: missing"},
         BrokenCase{"MisspeltField", [](Json& d) { d["bikes"][2]["moveSped"] = 10; },
                    "bikes.json: bikes[2].moveSped: unknown field"},
         BrokenCase{"FourBikes", [](Json& d) { d["bikes"].erase(4); }, "bikes.json: bikes: expected 5 bikes, found 4"},

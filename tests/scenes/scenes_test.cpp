@@ -275,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"traffic.json", "/types/0/maxForce", "1", "traffic.json: types[0].maxForce: expected a number of minForce"},
         BadContent{"traffic.json", "/poolSizePerTemplate", "\"six\"", "traffic.json: poolSizePerTemplate: expected a whole number"},
         BadContent{"traffic.json", "/destroyDistance", "500", "traffic.json: destroyDistance: expected a distance beyond"},
+        BadContent{"traffic.json", "/twoWay/bonusPerSecond", "2.5",
+                   "traffic.json: twoWay.bonusPerSecond: expected a whole number"},
         BadContent{"traffic.json", "/types/1/colour", "\"#ffffff\"", "traffic.json: types[1].colour: unknown field"},
         BadContent{"traffic.json", "/types/4/wheelDrive/centreOfMass", "[0, 9, 0]",
                    "traffic.json: types[4].wheelDrive.centreOfMass: expected a point inside the car"},

@@ -96,6 +96,7 @@ int LaunchDesktop(std::vector<std::string>& args, const std::filesystem::path& d
                 const play::RideStart start = play::ApplyRideChoices(game.store(), ride, *content);
                 game.LoadSceneNow(scenes::RideScene(start.env));
             } else {
+                play::StoreViewChoices(game.store(), ride);
                 game.LoadSceneNow(scenes::kStartScreenScene);
             }
             if (ride.autopilot && !script) autopilot = std::make_unique<play::Autopilot>(game);

@@ -1,0 +1,27 @@
+#include "ride/ride_bonus.h"
+
+#include <cmath>
+
+#include "core/keys.h"
+#include "core/saturating.h"
+#include "core/store.h"
+#include "core/ui.h"
+#include "ride/game_manager.h"
+
+namespace ls {
+
+void PayRideBonus(Store& store, int coins) {
+    GameManager* manager = GameManager::instance;
+    if (!manager || coins <= 0) return;
+    manager->totalScore = SaturatingAdd(manager->totalScore, coins);
+    store.SetInt(keys::kCoins, manager->totalScore);
+    if (manager->totalScoreText) manager->totalScoreText->text = std::to_string(manager->totalScore);
+}
+
+int WholeSecondsAdded(double& seconds, double dt) {
+    const double before = seconds;
+    seconds += dt;
+    return static_cast<int>(std::floor(seconds) - std::floor(before));
+}
+
+}  // namespace ls
