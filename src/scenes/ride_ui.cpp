@@ -149,7 +149,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     AddImage(ui.wheelieBox, {0, 0, 0, 0.4f}, "rounded");
     Text(game, ui.wheelieBox, "Caption", {0.5f, 0.5f}, {-48, 0}, {150, 56}, "WHEELIE", 22, {0.55f, 0.85f, 1, 1},
          TextAlign::Left, true);
-    ui.wheelieAmount = Text(game, ui.wheelieBox, "Amount", {0.5f, 0.5f}, {72, 0}, {100, 56}, "+0", 32, kGold,
+    ui.wheelieAmount = Text(game, ui.wheelieBox, "Amount", {0.5f, 0.5f}, {72, 0}, {100, 56}, "+0", 32, kHudGold,
                             TextAlign::Right, true);
     ui.wheelieBox->SetActive(false);
     // Top right, under each other: the time-trial count or the stage time, then the stage goal.
@@ -275,14 +275,14 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     // The view, switched at once and kept for the next rides.
     Text(game, pauseBox, "CameraCaption", {0.5f, 1}, {-200, -360}, {160, 40}, "Camera", 26, kTitle, TextAlign::Left);
     SceneObject* view = UiBox(game, pauseBox, "CameraButton", {0.5f, 1}, {60, -360}, {340, 52});
-    AddImage(view, kButton, "rounded");
+    AddImage(view, kHudButton, "rounded");
     ui.cameraChoice = AddLabel(UiFill(game, view, "State", 4), "CHASE", 26, kTitle, TextAlign::Center, true);
     view->AddComponent<Button>([&](Button& b) {
         b.AddListener([] {
             if (FirstPersonView::instance) FirstPersonView::instance->Toggle();
         });
     });
-    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kGo, [pm, audio] {
+    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kHudGo, [pm, audio] {
         if (audio) audio->SaveAndCloseForPlay();
         if (pm) pm->Resume();
     });
