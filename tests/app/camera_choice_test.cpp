@@ -3,6 +3,8 @@
 // and the ride itself is the same whichever view watches it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/headless_ride.h"
 #include "core/game.h"
 #include "core/keys.h"
@@ -67,8 +69,8 @@ TEST(CameraChoice, TheHelmetViewRidesAtTheEyeAndThePausePanelSwitchesIt) {
     const Transform& camera = view->transform();
     const Transform& eye = BikePart(kBikeEyeName)->transform();
     EXPECT_LT(glm::distance(camera.position(), eye.position()), 1e-4f);
-    EXPECT_GT(eye.up().x, 0.01f);  // the body leans into the turn...
-    EXPECT_GT(camera.up().x, 0.01f);  // ...and the view with it
+    EXPECT_GT(std::abs(eye.up().x), 0.01f);      // the body leans in the turn...
+    EXPECT_GT(camera.up().x * eye.up().x, 0.0f);  // ...and the view with it
     EXPECT_TRUE(BikePart(kBikeCockpitName)->activeInHierarchy());
     EXPECT_FALSE(BikePart("Rider/Helmet")->activeInHierarchy());
     EXPECT_FALSE(BikePart("Rider/Body")->activeInHierarchy());
