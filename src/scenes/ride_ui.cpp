@@ -271,7 +271,6 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     };
     ui.music = slider("MusicSlider", -250, "Music", true);
     ui.sfx = slider("SfxSlider", -300, "Effects", false);
-    MakeButton(game, pauseBox, "Resume", {0.5f, 0}, {-200, 70}, {180, 80}, "RESUME", "", kHudGo, [pm, audio] {
     // The view, switched at once and kept for the next rides.
     Text(game, pauseBox, "CameraCaption", {0.5f, 1}, {-200, -360}, {160, 40}, "Camera", 26, kTitle, TextAlign::Left);
     SceneObject* view = UiBox(game, pauseBox, "CameraButton", {0.5f, 1}, {60, -360}, {340, 52});
