@@ -46,6 +46,9 @@ std::shared_ptr<const scenes::SceneContent> TrafficThatLeavesTheLinesFree() {
     content->traffic.changeEvery.reset();
     content->traffic.driftSpeed = 0;
     content->traffic.densityDistance = 0;
+    // The view's rise over tall traffic lets go when a roof passes the camera: a tie of the
+    // same kind, which moves the view by a few centimetres for a second after it.
+    content->ride.riseMax = 0;
     return content;
 }
 
