@@ -4,10 +4,10 @@
 // and UI renderers, text layout and the input mapper; the allocations of the GL driver's own
 // threads are shown apart. Under no display it starts its own Xvfb (llvmpipe then renders).
 // With --ghost every ride has a record ride's ghost along (a path written for the road first).
-// Usage: desktop_alloc_bench [seconds counted, default 30] [--ghost]
+// With "all" the rides are two-way, seen from the helmet, on the fastest bike held in a wheelie.
+// Usage: desktop_alloc_bench [seconds counted, default 30] [all] [--ghost]
 #include <algorithm>
 #include <cmath>
-// With "all" the rides are two-way, seen from the helmet, on the fastest bike held in a wheelie.
 // Usage: desktop_alloc_bench [seconds counted, default 30] [all]
 #include <cstdlib>
 #include <filesystem>
@@ -57,12 +57,13 @@ void WriteGhost(const std::filesystem::path& dataDir, int env, float startX, flo
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 && argv[1][0] != '-' ? std::atof(argv[1]) : 30.0;
-    bool withGhost = false;
-    for (int i = 1; i < argc; ++i) withGhost = withGhost || std::string(argv[i]) == "--ghost";
+    const double seconds = argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "all" ? std::atof(argv[1]) : 30.0;
+    bool withGhost = false, everything = false;
+    for (int i = 1; i < argc; ++i) {
+        withGhost = withGhost || std::string(argv[i]) == "--ghost";
+        everything = everything || std::string(argv[i]) == "all";
+    }
     ls::test::TempDir dataDir("desktop-alloc-bench");
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
-    const bool everything = argc > 2 && std::string(argv[2]) == "all";
     ls::test::XvfbDisplay display;
     if (!std::getenv("DISPLAY")) {
         std::string error;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
                 content->environments[static_cast<size_t>(env)];
             WriteGhost(dataDir.path(), env, road.road.laneCentre(0),
                        ls::scenes::SegmentStart(road) + content->ride.bikeStartOffset);
+        }
         if (everything) {
             game.store().SetInt(ls::keys::kTrafficMode, 1);
             game.store().SetInt(ls::keys::kCameraMode, 1);
@@ -106,8 +108,6 @@ int main(int argc, char** argv) {
         ls::play::Autopilot autopilot(game);
         app.bindings.beforeFrame = [&](ls::Game&) { autopilot.BeforeFrame(); };
         for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
-        const auto* collisions =
-            ls::BikeController::instance->object().GetComponent<ls::CollisionController>();
         const auto* collisions = ls::BikeController::instance->object().GetComponent<ls::CollisionController>();
         const auto* wheelie = ls::BikeController::instance->object().GetComponent<ls::Wheelie>();
         if (everything && ls::InputSystem::Instance) ls::InputSystem::Instance->StartWheelie();
