@@ -8,7 +8,6 @@
 // Usage: desktop_alloc_bench [seconds counted, default 30] [all] [--ghost]
 #include <algorithm>
 #include <cmath>
-// Usage: desktop_alloc_bench [seconds counted, default 30] [all]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
