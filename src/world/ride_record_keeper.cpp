@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/saturating.h"
 #include "ride/bike_controller.h"
 #include "world/collision_controller.h"
 
@@ -33,7 +34,9 @@ void RideRecordKeeper::RideEnded(bool complete) {
     figures_.distance = bike ? bike->distanceTravelled : 0;
     figures_.passes = rules ? rules->ScoreCounter : 0;
     figures_.seconds = ridingSeconds();
-    figures_.coins = store().GetInt(keys::kCoins) - coinsAtStart_;
+    // A damaged save can hold any balance, the lowest int included: the difference stops at the
+    // type's ends instead of wrapping.
+    figures_.coins = SaturatingAdd(store().GetInt(keys::kCoins), -static_cast<int64_t>(coinsAtStart_));
     figures_.complete = complete;
     // A ride that never got going (left in the countdown) sets nothing.
     if (goAt_ < 0) return;
