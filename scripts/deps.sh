@@ -17,10 +17,13 @@ packages=(
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 
+native=$(dpkg --print-architecture)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  # One line per installed architecture: after scripts/cross-test.sh the arm64 copies stand
+  # beside ours, and only this machine's own (or an architecture-free one) counts here.
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$p" 2>/dev/null |
+    grep -qE "^($native|all) install ok installed$" || missing+=("$p")
 done
 
 [[ ${#missing[@]} -eq 0 ]] && exit 0
