@@ -1,12 +1,14 @@
 #include "ride/ride_bonus.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/keys.h"
 #include "core/saturating.h"
 #include "core/store.h"
 #include "core/ui.h"
 #include "ride/game_manager.h"
+#include "world/world_util.h"
 
 namespace ls {
 
@@ -16,6 +18,16 @@ void PayRideBonus(Store& store, int coins) {
     manager->totalScore = SaturatingAdd(manager->totalScore, coins);
     store.SetInt(keys::kCoins, manager->totalScore);
     if (manager->totalScoreText) manager->totalScoreText->text = std::to_string(manager->totalScore);
+}
+
+void ShowBonusStreak(const Ref<SceneObject>& display, const Ref<Label>& amount, int streakCoins, int& shownCoins,
+                     bool earning) {
+    if (display && display->activeSelf() != earning) Show(display, earning);
+    if (!earning || !amount || streakCoins == shownCoins) return;
+    shownCoins = streakCoins;
+    char text[32];
+    std::snprintf(text, sizeof text, "+%d", streakCoins);
+    amount->text.assign(text);
 }
 
 int WholeSecondsAdded(double& seconds, double dt) {

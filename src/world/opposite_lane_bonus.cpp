@@ -49,12 +49,7 @@ void OppositeLaneBonus::Pay(int bonus) {
 }
 
 void OppositeLaneBonus::ShowStreak(bool earning) {
-    if (display && display->activeSelf() != earning) Show(display, earning);
-    if (!earning || !amount || streakCoins_ == shownCoins_) return;
-    shownCoins_ = streakCoins_;
-    char text[32];
-    std::snprintf(text, sizeof text, "+%d", streakCoins_);
-    amount->text.assign(text);
+    ShowBonusStreak(display, amount, streakCoins_, shownCoins_, earning);
 }
 
 }  // namespace ls
