@@ -178,17 +178,7 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
         glEnableVertexAttribArray(kUvAttribute);
         glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = GLsizei(data.indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
-        for (int i = 0; i < kInstanceVectors; ++i) {
-            glEnableVertexAttribArray(InstanceAttribute(i));
-            glVertexAttribDivisor(InstanceAttribute(i), 1);
-        }
-        SetInstanceAttributes(0);
-        glBindVertexArray(0);
+        FinishMeshArrays(m, data.indices);
     }
     glGenVertexArrays(1, &skyVao_);
 
@@ -243,10 +233,16 @@ void SceneRenderer::UploadModelMesh(const ModelMesh& mesh) {
     attribute(kBaseAttribute, 4, offsetof(ModelVertex, color));
     attribute(kGlowAttribute, 3, offsetof(ModelVertex, emissive));
     attribute(kSurfaceAttribute, 3, offsetof(ModelVertex, metallic));
+    FinishMeshArrays(m, mesh.indices);
+}
+
+// The rest of a mesh's vertex array, the same for every kind of mesh: its triangles, and the
+// per-instance matrices read from the shared instance stream.
+void SceneRenderer::FinishMeshArrays(GpuMesh& m, const std::vector<uint16_t>& indices) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
-    m.indexCount = GLsizei(mesh.indices.size());
+    m.indexCount = GLsizei(indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
     for (int i = 0; i < kInstanceVectors; ++i) {
         glEnableVertexAttribArray(InstanceAttribute(i));

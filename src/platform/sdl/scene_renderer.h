@@ -98,6 +98,7 @@ class SceneRenderer {
     void UploadDecodedModels();
     void DrawWarmUps(DrawStats& stats);
     void UploadModelMesh(const ModelMesh& mesh);
+    void FinishMeshArrays(GpuMesh& m, const std::vector<uint16_t>& indices);
     void DrawPass(Pass pass, DrawStats& stats);
     // Puts the surface textures on the GPU the first time a frame shows a textured part.
     void UploadSurfaces();
