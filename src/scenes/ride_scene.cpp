@@ -399,6 +399,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     game.CreateObject("Road")->AddComponent<EnviromentPooling>([&](EnviromentPooling& p) {
         p.road_.assign(segments.begin(), segments.end());
     });
+    BuildLeadIn(game, env, road);
 
     // Traffic: the pool sits on the spawner, and the lane markers travel with it, one in the
     // middle of each lane and one more a lane beyond the last, which the spawner never uses.

@@ -34,6 +34,8 @@ const Color kUnlit{0, 0, 0, 1};
 constexpr float kLampHeight = 8;  // metres: the lamp model's own height, the road scales it
 constexpr float kLampArm = 2.2f;  // metres from the pole to the lamp head, at that height
 constexpr float kCraneHeight = 36;
+// Metres of road before the first segment: more than a tall screen sees below the camera at the start.
+constexpr float kLeadInLength = 40;
 
 // Places children of a segment in road coordinates (x across, y up, z along the road from the
 // segment's middle), whatever the scale of the object they hang under. Every part keeps the
@@ -56,16 +58,7 @@ public:
 
     SceneObject* Build() {
         root_ = game_.CreateTemplate("Segment " + seg_.name);
-        const Frame world{nullptr, {0, 0, 0}, {1, 1, 1}};
-        root_->transform().SetLocalScale(world.LocalSize({kGroundWidth, 1, length_}));
-        root_->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
-            r.mesh = PrimitiveMesh::Plane;
-            r.color = seg_.ground.value_or(env_.palette.ground);
-            r.texture = seg_.groundTexture.value_or(env_.groundTexture);
-            r.textureScaleOffset = {length_ / kGroundTile, kGroundWidth / kGroundTile, 0, 0};
-        });
-        rootFrame_ = {root_, {0, 0, 0}, root_->transform().localScale()};
-        if (baker_) lowParts_.push_back({root_->GetComponent<MeshRenderer>(), {0, 0}, {kGroundWidth, length_}});
+        Ground();
         Surface();
         Barriers();
         SceneObject* gate = seg_.gate ? Gate(*seg_.gate) : nullptr;
@@ -73,6 +66,16 @@ public:
         for (const PropRow& row : seg_.props) Row(row);
         Sign();
         if (env_.patches.every > 0) PatchSpots();
+        return root_;
+    }
+
+    // Ground, road and barriers of `length` metres as a live object, looks only.
+    SceneObject* BuildLeadIn(float length) {
+        length_ = length;
+        root_ = game_.CreateObject("LeadIn");
+        Ground();
+        Surface();
+        Barriers();
         return root_;
     }
 
@@ -85,6 +88,20 @@ public:
     }
 
 private:
+    // The root's own mesh: the ground plane, whose length along the road spaces the segments.
+    void Ground() {
+        const Frame world{nullptr, {0, 0, 0}, {1, 1, 1}};
+        root_->transform().SetLocalScale(world.LocalSize({kGroundWidth, 1, length_}));
+        root_->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+            r.mesh = PrimitiveMesh::Plane;
+            r.color = seg_.ground.value_or(env_.palette.ground);
+            r.texture = seg_.groundTexture.value_or(env_.groundTexture);
+            r.textureScaleOffset = {length_ / kGroundTile, kGroundWidth / kGroundTile, 0, 0};
+        });
+        rootFrame_ = {root_, {0, 0, 0}, root_->transform().localScale()};
+        if (baker_) lowParts_.push_back({root_->GetComponent<MeshRenderer>(), {0, 0}, {kGroundWidth, length_}});
+    }
+
     // A part of `size` metres centred at `centre`, both in road coordinates.
     SceneObject* Part(const Frame& parent, const std::string& name, PrimitiveMesh mesh, Vec3 centre, Vec3 size,
                       Color color, bool glow = false) {
@@ -403,6 +420,18 @@ std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentDef
             set.maps = std::move(baked.maps);
         });
     return segments;
+}
+
+SceneObject* BuildLeadIn(Game& game, const EnvironmentDef& env, const RoadDef& road) {
+    if (env.segments.empty()) return nullptr;
+    // A whole number of dash steps, so the lane dashes run on into the first segment's.
+    const float step = road.dashLength + road.dashGap;
+    const float length = step > 0 ? step * std::ceil(kLeadInLength / step) : kLeadInLength;
+    SegmentBuilder builder(game, env, road, env.segments.front(), 0, nullptr, -1);
+    SceneObject* leadIn = builder.BuildLeadIn(length);
+    leadIn->transform().SetLocalRotation(kSegmentTurn);
+    leadIn->transform().SetLocalPosition({0, 0, SegmentStart(env) - length / 2});
+    return leadIn;
 }
 
 }  // namespace ls::scenes

@@ -19,6 +19,11 @@ namespace ls::scenes {
 std::vector<SceneObject*> BuildSegmentTemplates(Game& game, const EnvironmentDef& env, const RoadDef& road,
                                                 int envIndex);
 
+// The first segment's ground, road and barriers running on behind its start (looks only: no
+// volume, trigger or scenery), so the view from the start line sees road under the camera on
+// every screen shape. A live object; none for an environment without segments.
+SceneObject* BuildLeadIn(Game& game, const EnvironmentDef& env, const RoadDef& road);
+
 // Metres from a segment root to the start of its road (the root sits at the middle).
 inline float SegmentStart(const EnvironmentDef& env) { return -env.segmentLength / 2; }
 

@@ -73,6 +73,51 @@ TEST(PortraitCamera, BikeTakesTheLandscapeShareOfTheWidthAndSitsLow) {
     EXPECT_LT(tall.bikeTop, 0.0f) << "the bike sits in the lower half of a tall view";
 }
 
+// At the start line, before "GO !", every screen shape sees road down to its bottom edge: the
+// points where the bottom row of pixels meets the ground lie on a drawn ground part.
+struct StartCase {
+    int env, width, height;
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << "road " << c.env << " " << c.width << "x" << c.height; }
+
+class StartView : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartView, SeesGroundAlongTheBottomEdge) {
+    const StartCase c = GetParam();
+    Game game;
+    scenes::RegisterGameScenes(game);
+    auto& device = static_cast<HeadlessDevice&>(game.device());
+    device.width = c.width;
+    device.height = c.height;
+    game.store().SetInt(keys::kCurrentMode, 1);
+    game.LoadSceneNow(scenes::RideScene(c.env));
+    for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
+    Camera* camera = game.Shown<Camera>().front();
+    ASSERT_NE(camera, nullptr);
+    const desktop::CameraView view = desktop::MakeCameraView(
+        *camera, camera->transform().position(), camera->transform().rotation(), float(c.width) / float(c.height));
+    const Mat4 toWorld = glm::inverse(view.viewProjection);
+    for (const float x : {-0.95f, 0.0f, 0.95f}) {
+        const Vec4 nearPoint = toWorld * Vec4(x, -0.98f, -1, 1), farPoint = toWorld * Vec4(x, -0.98f, 1, 1);
+        const Vec3 a = Vec3(nearPoint) / nearPoint.w, b = Vec3(farPoint) / farPoint.w;
+        ASSERT_LT(b.y, a.y) << "the bottom edge looks down";
+        const Vec3 ground = a + (b - a) * (a.y / (a.y - b.y));
+        bool covered = false;
+        for (const MeshRenderer* part : game.Shown<MeshRenderer>()) {
+            const Bounds bounds = part->worldBounds();
+            if (bounds.min().y > 0.2f || bounds.max().y < -0.2f) continue;
+            covered |= ground.x >= bounds.min().x && ground.x <= bounds.max().x && ground.z >= bounds.min().z &&
+                       ground.z <= bounds.max().z;
+        }
+        EXPECT_TRUE(covered) << "nothing drawn on the ground at x " << ground.x << " z " << ground.z << " (screen x "
+                             << x << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartView,
+                         ::testing::Values(StartCase{0, 720, 1280}, StartCase{0, 1280, 720}, StartCase{1, 720, 1280},
+                                           StartCase{2, 720, 1280}, StartCase{3, 720, 1280}, StartCase{3, 600, 1300}));
+
 // The camera rises over a tall vehicle standing between it and the bike, and not over one beside.
 TEST(PortraitCamera, RisesOverATallVehicleInTheSightLine) {
     CameraPlacement placement;
