@@ -105,7 +105,8 @@ void Backlit(SceneObject* part, float share) {
 // What the rider sees of the bike: the clocks behind the handlebar, facing the eye, with a
 // needle that sweeps with the speed as the display's does, and the grips in the gloves. Hidden
 // until the ride is seen from the helmet.
-void BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
+// The helmet view's handlebar and dashboard; returns the dashboard's speed read-out.
+Text3D* BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
     SceneObject* cockpit = Part(game, body, kBikeCockpitName, {0, 0, 0});
     SceneObject* grips = Part(game, cockpit, kBikeGripsName, {0, 1.12f, 0.46f});
     Mesh(game, grips, "Bar", PrimitiveMesh::Box, {0, 0, 0}, {0.74f, 0.035f, 0.035f}, c.trim);
@@ -133,7 +134,11 @@ void BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
                  {0.15f, 0.35f, 0.45f, 1}), 0.6f);
     Backlit(Mesh(game, dash, "Lamp", PrimitiveMesh::Box, {-0.09f, -0.05f, -0.017f}, {0.02f, 0.015f, 0.005f},
                  {0.2f, 0.85f, 0.3f, 1}), 1);
+    // The bike's own speed read-out, on the screen: seen from the helmet, where the rider looks.
+    SceneObject* speedTag = Part(game, dash, "SpeedText", {-0.09f, -0.008f, -0.03f});
+    Text3D* speedText = speedTag->AddComponent<Text3D>([](Text3D& t) { t.characterSize = 0.03f; });
     cockpit->SetActive(false);
+    return speedText;
 }
 
 }  // namespace
@@ -158,14 +163,11 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     const BikeParts model = BuildModel(game, body, bike, handlebar);
     handlebar->AddComponent<SteeringWheelLean>([&](SteeringWheelLean& s) { s.target = model.bars; });
     Part(game, body, kBikeEyeName, {0, 1.5f, -0.05f});
-    BuildCockpit(game, body, bike.colors);
+    Text3D* speedText = BuildCockpit(game, body, bike.colors);
 
     SceneObject* pivot = Part(game, root, kBikeCameraPivotName, {0, 0, 0});
     SceneObject* roll = Part(game, pivot, kBikeCameraRollName, bike.cameraRoll);
     pivot->AddComponent<CameraLean>([&](CameraLean& c) { c.target = roll; });
-
-    SceneObject* speedTag = Part(game, root, "SpeedText", {0, 1.9f, 0});
-    Text3D* speedText = speedTag->AddComponent<Text3D>([](Text3D& t) { t.characterSize = 0.35f; });
 
     // The start countdown, on the bike's own screen layer.
     SceneObject* ui = Part(game, root, "CounterUi", {0, 0, 0});

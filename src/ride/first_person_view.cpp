@@ -44,7 +44,6 @@ Routine FirstPersonView::FindBike() {
     cockpit_ = body->Find(kBikeCockpitName);
     if (cockpit_) grips_ = cockpit_->Find(kBikeGripsName);
     bars_ = body->Find(std::string(kBikeHandlebarName) + "/Bars");
-    speedText_ = bike->Find("SpeedText");
     for (size_t i = 0; i < std::size(kHiddenInHelmet); ++i) hidden_[i] = body->Find(kHiddenInHelmet[i]);
     SetFirstPerson(firstPerson);
 }
@@ -74,7 +73,6 @@ void FirstPersonView::SetFirstPerson(bool on) {
 void FirstPersonView::ShowRiderParts() {
     for (const Ref<SceneObject>& part : hidden_)
         if (part) part->SetActive(!firstPerson);
-    if (speedText_) speedText_->SetActive(!firstPerson);
     if (cockpit_) cockpit_->SetActive(firstPerson);
 }
 

@@ -45,7 +45,7 @@ class FirstPersonView : public Behaviour {
     void ShowRiderParts();
 
     Ref<Camera> camera_;
-    Ref<SceneObject> eye_, cockpit_, grips_, bars_, speedText_;
+    Ref<SceneObject> eye_, cockpit_, grips_, bars_;
     Ref<SceneObject> hidden_[2];
     Vec3 chasePosition_{0, 0, 0};
     Quat chaseRotation_{1, 0, 0, 0};

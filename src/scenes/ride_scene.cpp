@@ -303,7 +303,7 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         g.NewTimerMenu = ui.stageTimer;
         g.MessageMenu = ui.stageMessage;
         g.totalScoreText = ui.coins;
-        g.currentSpeedText = ui.speed;
+        // The display's speed figure is its speedometer's own, in km/h (see speed_dial.h).
         g.distanceText = ui.distance;
         g.FailedMenuScore = ui.failedScore;
         g.CompleteMenuScore = ui.completeScore;

@@ -4,9 +4,9 @@
 #include "ride/audio_manager.h"
 #include "ride/first_person_view.h"
 #include "ride/input_system.h"
-#include "ride/needle.h"
 #include "scenes/build_util.h"
 #include "scenes/hold_button.h"
+#include "scenes/hud_speedometer.h"
 #include "scenes/orientation_layout.h"
 #include "scenes/row_stack.h"
 #include "world/pause_menu.h"
@@ -102,21 +102,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     SceneObject* distBox = UiBox(game, ui.display, "DistanceBox", {0, 1}, {150, -116}, {260, 64});
     AddImage(distBox, {0, 0, 0, 0.4f}, "rounded");
     ui.distance = Text(game, distBox, "Distance", {0.5f, 0.5f}, {0, 0}, {240, 56}, "0.000 KM", 34);
-    SceneObject* speedBox = UiBox(game, ui.display, "SpeedBox", {0.5f, 0}, {0, 56}, {240, 80});
-    AddImage(speedBox, {0, 0, 0, 0.4f}, "rounded");
-    ui.speed = Text(game, speedBox, "Speed", {0.5f, 0.5f}, {0, 0}, {220, 70}, "0 KM ", 46, kTitle,
-                    TextAlign::Center, true);
-    // The speedometer beside it: a needle that rests at eight o'clock and sweeps clockwise.
-    SceneObject* dial = UiBox(game, ui.display, "Speedometer", {0.5f, 0}, {190, 60}, {104, 104});
-    AddImage(dial, {0, 0, 0, 0.4f}, "ring");
-    SceneObject* needle = UiBox(game, dial, "Needle", {0.5f, 0.5f}, {0, 20}, {6, 40});
-    needle->GetComponent<UiRect>()->pivot = {0.5f, 0};
-    needle->transform().SetLocalRotation(Euler(0, 0, 120));
-    AddImage(needle, {1, 0.35f, 0.2f, 1});
-    needle->AddComponent<Needle>([](Needle& n) {
-        n.xAxisDegree = 0;  // flat on the screen
-        n.rotationAxis = {0, 0, -2.4f};
-    });
+    ui.speed = BuildHudSpeedometer(game, ui.display);
 
     ui.controls = UiFill(game, ui.hud, "Controls");
     ui.steerButtons = UiFill(game, ui.controls, "SteerButtons");

@@ -677,22 +677,20 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
 
 void SceneRenderer::DrawText3D(Game& game, QuadBatch& batch, FontAtlas& font, DrawStats& stats) {
     const ShownList<Text3D> texts = game.Shown<Text3D>();
-    if (texts.empty() || !font.loaded()) return;
+    if (!font.loaded() || (texts.empty() && text3DWarm_)) return;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     batch.Begin(view_.viewProjection, stats);
     const float lineBase = font.ascent(false) + font.descent(false) + font.lineGap(false);
     std::vector<TextSpan>& spans = spans_;
     spans.resize(1);
-    for (const Text3D* t : texts) {
-        if (t->text.empty()) continue;
+    const auto draw = [&](const std::string& text, Color color, float characterSize, Vec3 anchor) {
         {
             const OwnCpuTimer layout(stats);
-            spans[0] = {t->text, t->color, false, FontAtlas::kBasePixels};
+            spans[0] = {text, color, false, FontAtlas::kBasePixels};
             LayoutText(font, spans, 1, 0, TextAlign::Center, *text_);
         }
-        const float metres = t->characterSize / lineBase;
-        const Vec3 anchor = t->transform().position();
+        const float metres = characterSize / lineBase;
         const Vec3 right = view_.right * metres, up = view_.up * metres;
         const float lift = text_->size.y * 0.5f;
         // Each corner moves towards the camera along its own view ray: the text looks the
@@ -712,7 +710,17 @@ void SceneRenderer::DrawText3D(Game& game, QuadBatch& batch, FontAtlas& font, Dr
                         Vec2{g.uvMax.x, g.uvMax.y}, Vec2{g.uvMin.x, g.uvMax.y}},
                        g.color, 1);
         }
+    };
+    for (const Text3D* t : texts)
+        if (!t->text.empty()) draw(t->text, t->color, t->characterSize, t->transform().position());
+    // The first text met mid-ride (a sign, the helmet view's read-out) would grow the layout's
+    // buffers and have a software driver make code for this pass in that frame: until one has
+    // been drawn, a line of clear glyphs in front of the camera stands in for it.
+    if (!text3DWarm_) {
+        static const std::string kStandIn = "0123456789 CHECKPOINT 0123456789 KM";
+        draw(kStandIn, {1, 1, 1, 0}, 0.1f, view_.position + view_.forward * 2.0f);
     }
+    text3DWarm_ = true;
     batch.End();
 }
 

@@ -138,6 +138,7 @@ class SceneRenderer {
     std::unique_ptr<TextLayout> text_;
     std::vector<const Light*> suns_, points_;
     std::vector<TextSpan> spans_;
+    bool text3DWarm_ = false;  // the 3D text pass has drawn once: its buffers and the driver's code are made
     uint32_t joltSeed_ = 12345;
 };
 
