@@ -127,10 +127,8 @@ int RunStartScreen(long long frames, const std::optional<std::filesystem::path>&
     return 0;
 }
 
-}  // namespace
-
-int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err,
-                   const DesktopLauncher& desktop) {
+int RunCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err,
+               const DesktopLauncher& desktop) {
     std::vector<std::string> args = argsIn;
     std::filesystem::path dataDir;
     bool dataDirGiven = false;
@@ -205,6 +203,20 @@ int RunCommandLine(const std::vector<std::string>& argsIn, std::ostream& out, st
         return RunHeadlessRide(ride, out, err);
     }
     return RunStartScreen(frames < 0 ? 60 : frames, ride.dataDir, out, err);
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const DesktopLauncher& desktop) {
+    // A scene reads its models as it loads: a damaged one stops the game there, in the window
+    // or not, with the file and what is wrong with it.
+    try {
+        return RunCommand(args, out, err, desktop);
+    } catch (const ContentError& e) {
+        err << "lanesplit: bad content: " << e.what() << "\n";
+        return 1;
+    }
 }
 
 }  // namespace ls::app

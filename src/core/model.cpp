@@ -98,7 +98,16 @@ Surface SurfaceOf(const tinygltf::Model& gltf, int material) {
 
 // One primitive's triangles joined onto the mesh. glTF's x points left of the model, the
 // game's right: x is mirrored, and each triangle turned so that it still faces out.
-bool AddPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& p, ModelMesh& mesh, std::string& error) {
+// A mesh as its primitives are joined: the box of every vertex, and how many there are, kept
+// whether or not the vertices themselves are.
+struct MeshDecode {
+    ModelMesh& mesh;
+    bool keepGeometry;
+    size_t vertexCount = 0;
+    Vec3 lo{0}, hi{0};
+};
+
+bool AddPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& p, MeshDecode& out, std::string& error) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES) {
         error = "only triangle lists are drawn";
         return false;
@@ -123,12 +132,45 @@ bool AddPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& p, Mod
         if (error.empty()) error = "texture coordinates and positions differ in number";
         return false;
     }
-    const size_t base = mesh.vertices.size();
+    const size_t base = out.vertexCount;
     if (base + pos.count > 65536) {
         error = "a mesh of more than 65536 vertices";
         return false;
     }
+    for (size_t i = 0; i < pos.count; ++i) {
+        float p3[3];
+        ReadFloats(pos, i, p3, 3);
+        const Vec3 at{-p3[0], p3[1], p3[2]};
+        out.lo = base + i ? glm::min(out.lo, at) : at;
+        out.hi = base + i ? glm::max(out.hi, at) : at;
+    }
+    out.vertexCount += pos.count;
+    View idx;
+    int indexType = -1;
+    if (p.indices >= 0) {
+        if (!AccessorView(gltf, p.indices, TINYGLTF_TYPE_SCALAR, -1, idx, error)) return false;
+        indexType = gltf.accessors[static_cast<size_t>(p.indices)].componentType;
+        if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+            indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+            error = "indices of an unsigned integer type are needed";
+            return false;
+        }
+    }
+    const size_t indexCount = indexType >= 0 ? idx.count : pos.count;
+    if (indexCount % 3 != 0) {
+        error = "a triangle list whose length is not a multiple of three";
+        return false;
+    }
+    for (size_t i = 0; i < idx.count; ++i)
+        if (ReadIndex(idx, indexType, i) >= pos.count) {
+            error = "an index past the primitive's vertices";
+            return false;
+        }
+    if (!out.keepGeometry) return true;
+
+    ModelMesh& mesh = out.mesh;
     const Surface s = SurfaceOf(gltf, p.material);
+    mesh.vertices.reserve(mesh.vertices.size() + pos.count);
     for (size_t i = 0; i < pos.count; ++i) {
         ModelVertex v{};
         ReadFloats(pos, i, v.position, 3);
@@ -143,31 +185,11 @@ bool AddPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& p, Mod
         v.tint = s.tint;
         mesh.vertices.push_back(v);
     }
-    std::vector<uint32_t> indices;
-    if (p.indices >= 0) {
-        View idx;
-        if (!AccessorView(gltf, p.indices, TINYGLTF_TYPE_SCALAR, -1, idx, error)) return false;
-        const int type = gltf.accessors[static_cast<size_t>(p.indices)].componentType;
-        if (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-            type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
-            error = "indices of an unsigned integer type are needed";
-            return false;
-        }
-        for (size_t i = 0; i < idx.count; ++i) indices.push_back(ReadIndex(idx, type, i));
-    } else {
-        for (size_t i = 0; i < pos.count; ++i) indices.push_back(static_cast<uint32_t>(i));
-    }
-    if (indices.size() % 3 != 0) {
-        error = "a triangle list whose length is not a multiple of three";
-        return false;
-    }
-    for (size_t t = 0; t < indices.size(); t += 3)
+    mesh.indices.reserve(mesh.indices.size() + indexCount);
+    for (size_t t = 0; t < indexCount; t += 3)
         for (const size_t k : {size_t{0}, size_t{2}, size_t{1}}) {
-            if (indices[t + k] >= pos.count) {
-                error = "an index past the primitive's vertices";
-                return false;
-            }
-            mesh.indices.push_back(static_cast<uint16_t>(base + indices[t + k]));
+            const uint32_t i = indexType >= 0 ? ReadIndex(idx, indexType, t + k) : uint32_t(t + k);
+            mesh.indices.push_back(static_cast<uint16_t>(base + i));
         }
     return true;
 }
@@ -180,7 +202,8 @@ Mat4 LocalMatrix(const ModelNode& n) {
 
 }  // namespace
 
-std::unique_ptr<Model> Model::Read(const std::string& name, std::span<const uint8_t> bytes, std::string& error) {
+std::unique_ptr<Model> Model::Read(const std::string& name, std::span<const uint8_t> bytes, std::string& error,
+                                   Geometry geometry) {
     tinygltf::TinyGLTF loader;
     tinygltf::Model gltf;
     std::string warning;
@@ -198,21 +221,17 @@ std::unique_ptr<Model> Model::Read(const std::string& name, std::span<const uint
     }
     auto model = std::make_unique<Model>();
     model->name_ = name;
+    model->hasGeometry_ = geometry == Geometry::Kept;
     for (const tinygltf::Mesh& m : gltf.meshes) {
         auto mesh = std::make_unique<ModelMesh>();
         mesh->name = m.name;
+        MeshDecode decode{*mesh, geometry == Geometry::Kept};
         for (const tinygltf::Primitive& p : m.primitives)
-            if (!AddPrimitive(gltf, p, *mesh, error)) {
+            if (!AddPrimitive(gltf, p, decode, error)) {
                 error = "mesh '" + m.name + "': " + error;
                 return nullptr;
             }
-        Vec3 lo{0}, hi{0};
-        for (size_t i = 0; i < mesh->vertices.size(); ++i) {
-            const Vec3 p{mesh->vertices[i].position[0], mesh->vertices[i].position[1], mesh->vertices[i].position[2]};
-            lo = i ? glm::min(lo, p) : p;
-            hi = i ? glm::max(hi, p) : p;
-        }
-        mesh->bounds = BoxOf(lo, hi);
+        mesh->bounds = BoxOf(decode.lo, decode.hi);
         mesh->id = NextMeshId();
         model->meshes_.push_back(std::move(mesh));
     }
@@ -250,6 +269,18 @@ std::unique_ptr<Model> Model::Read(const std::string& name, std::span<const uint
         }
     }
     return model;
+}
+
+bool Model::TakeGeometry(Model& decoded) {
+    if (!decoded.hasGeometry_ || decoded.meshes_.size() != meshes_.size()) return false;
+    for (size_t i = 0; i < meshes_.size(); ++i)
+        if (decoded.meshes_[i]->name != meshes_[i]->name) return false;
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        meshes_[i]->vertices = std::move(decoded.meshes_[i]->vertices);
+        meshes_[i]->indices = std::move(decoded.meshes_[i]->indices);
+    }
+    hasGeometry_ = true;
+    return true;
 }
 
 const ModelNode* Model::Find(const std::string& nodeName) const {

@@ -42,9 +42,14 @@ struct ModelNode {
 
 class Model {
 public:
+    // Whether the meshes keep their vertices and triangles (for a renderer to upload), or only
+    // their boxes (what a game that draws nothing uses). The file is checked alike either way.
+    enum class Geometry { Kept, BoundsOnly };
+
     // Decodes a glTF binary (.glb). Nothing is thrown: on failure it gives none and `error`
     // says why. `name` names the model in errors.
-    static std::unique_ptr<Model> Read(const std::string& name, std::span<const uint8_t> bytes, std::string& error);
+    static std::unique_ptr<Model> Read(const std::string& name, std::span<const uint8_t> bytes, std::string& error,
+                                       Geometry geometry = Geometry::Kept);
 
     const std::string& name() const { return name_; }
     const std::vector<ModelNode>& nodes() const { return nodes_; }
@@ -54,11 +59,17 @@ public:
     const ModelMesh* MeshOf(const std::string& nodeName) const;
     // Box of every mesh under its node's placement (metres, the model's frame).
     Bounds bounds() const;
+    // Whether the meshes hold their vertices and triangles.
+    bool hasGeometry() const { return hasGeometry_; }
+    // Takes the vertices and triangles of `decoded`, the same file read again with its
+    // geometry; false (and nothing taken) when its meshes do not match these.
+    bool TakeGeometry(Model& decoded);
 
 private:
     std::string name_;
     std::vector<ModelNode> nodes_;
     std::vector<std::unique_ptr<ModelMesh>> meshes_;
+    bool hasGeometry_ = true;
 };
 
 }  // namespace ls

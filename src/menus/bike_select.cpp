@@ -68,6 +68,8 @@ void BikeSelect::ShowBike(int n) {
     if (currentBikePrice) currentBikePrice->text = std::to_string(Price(n)) + " COINS";
     RefreshVideos(n);
     if (SceneObject* old = shownBike()) game().Remove(old);
+    if (n >= 0 && n < static_cast<int>(bikes.size()) && !bikes[static_cast<size_t>(n)] && makeBike)
+        bikes[static_cast<size_t>(n)] = makeBike(game(), n);
     if (n < static_cast<int>(bikes.size()) && bikes[static_cast<size_t>(n)]) {
         const Transform* at = spawnPoint ? &spawnPoint->transform() : nullptr;
         game().Instantiate(*bikes[static_cast<size_t>(n)], at ? at->position() : Vec3{0, 0, 0},

@@ -1,6 +1,7 @@
 #pragma once
 // The garage: browse bikes 0 to 4 on the stand, buy one with coins or unlock it with
 // rewarded videos; an owned bike becomes the one to ride the moment it is shown.
+#include <functional>
 #include <vector>
 
 #include "core/behaviour.h"
@@ -8,6 +9,7 @@
 
 namespace ls {
 
+class Game;
 class MainMenu;
 class SceneObject;
 
@@ -17,6 +19,9 @@ public:
 
     Ref<MainMenu> mainMenu;                // found on start
     std::vector<Ref<SceneObject>> bikes;   // templates tagged "Player", index = bike number
+    // Builds bike n's template the first time it is shown, for a slot of `bikes` left empty:
+    // a menu reads the model of no bike the player does not look at.
+    std::function<SceneObject*(Game&, int)> makeBike;
     Ref<SceneObject> spawnPoint;           // where the shown copy stands
     Ref<SceneObject> buyButton, watchAdButton;
     int currentID = 0;

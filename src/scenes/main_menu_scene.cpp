@@ -262,10 +262,14 @@ void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, Scen
     // Not on the panel: the bike stands on the stand from the menu's start, garage open or not.
     BikeSelect* select = game.CreateObject("BikeSelect")->AddComponent<BikeSelect>([&](BikeSelect& b) {
         for (const BikeDef& bike : content.bikes.bikes) {
-            b.bikes.emplace_back(BuildBikeModelTemplate(game, bike));
             b.bikePrices.push_back(bike.price);
             b.bikeVideos.push_back(bike.unlockVideos);
         }
+        // Each bike is built when the stand first shows it.
+        b.bikes.resize(content.bikes.bikes.size());
+        b.makeBike = [defs = content.bikes.bikes](Game& g, int n) {
+            return BuildBikeModelTemplate(g, defs.at(static_cast<size_t>(n)));
+        };
         b.spawnPoint = spawn;
         b.currentBikePrice = price;
         b.currentBikeVideosText = videos;

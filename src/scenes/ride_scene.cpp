@@ -1,5 +1,6 @@
 #include "scenes/ride_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/animation.h"
@@ -222,14 +223,18 @@ void AddBikeLights(Game& game, SceneObject& bike, bool night) {
         });
 }
 
-// The five bikes, each with the ride's own parts: the crash and pass rules, the popup spot and
-// the camera roll turned onto the scene's camera.
+// The bike the garage chose, with the ride's own parts: the crash and pass rules, the popup spot
+// and the camera roll turned onto the scene's camera. It stands at its number in the list; the
+// other bikes are not built (nor their models read), as the ride never shows them.
 std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content, const RoadDef& road,
                                          SceneObject* camera, bool night, const RideUi& ui) {
     const RideDef& ride = content.ride;
     SceneObject* popup = BuildScorePopup(game, ride, road);
-    std::vector<Ref<SceneObject>> bikes;
-    for (const BikeDef& def : content.bikes.bikes) {
+    const std::vector<BikeDef>& defs = content.bikes.bikes;
+    std::vector<Ref<SceneObject>> bikes(defs.size());
+    const auto chosen = static_cast<size_t>(StoredBike(game.store(), static_cast<int>(defs.size())));
+    if (chosen < defs.size()) {
+        const BikeDef& def = defs[chosen];
         SceneObject* bike = BuildBikeTemplate(game, def);
         AddBikeLights(game, *bike, night);
         SceneObject* spot = Node(game, bike, "ScorePosition", {0, ride.popupHeight, ride.popupAhead});
@@ -249,7 +254,7 @@ std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content
         }
         // The arrow buttons' feel: a lane in about half a second.
         if (auto* controller = bike->GetComponent<BikeController>()) controller->steerSpeed = ride.steerSpeed;
-        bikes.emplace_back(bike);
+        bikes[chosen] = bike;
     }
     return bikes;
 }
@@ -440,7 +445,8 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     std::vector<Ref<SceneObject>> bikes = BuildBikes(game, content, road, camera, env.carLights, ui);
     BuildRideEffects(game, ride, camera);
     // At the height the controller holds the bike, so the ride begins without a jump.
-    const float height = bikes.front()->GetComponent<BikeController>()->distanceFromRoad;
+    const auto chosen = std::find_if(bikes.begin(), bikes.end(), [](const Ref<SceneObject>& b) { return bool(b); });
+    const float height = chosen == bikes.end() ? 0 : (*chosen)->GetComponent<BikeController>()->distanceFromRoad;
     Node(game, nullptr, "SpawnPoint", {road.startLine() + ride.bikeX, height, startZ})
         ->AddComponent<SpawnPoint>([&](SpawnPoint& p) { p.cars = std::move(bikes); });
 

@@ -16,6 +16,32 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+void PutWord(std::vector<uint8_t>& b, size_t at, uint32_t w) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(w >> (8 * i));
+}
+
+// The glTF binary with its JSON changed by `edit`, the rest as it was.
+template <typename Edit>
+std::vector<uint8_t> WithJson(const std::vector<uint8_t>& glb, Edit edit) {
+    const uint32_t jsonLength = Word(glb, 12);
+    nlohmann::json doc = nlohmann::json::parse(glb.begin() + 20, glb.begin() + 20 + jsonLength);
+    edit(doc);
+    std::string text = doc.dump();
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    const auto rest = glb.begin() + 20 + jsonLength;
+    std::vector<uint8_t> out(20 + text.size() + static_cast<size_t>(glb.end() - rest));
+    std::copy_n(glb.begin(), 20, out.begin());
+    std::copy(text.begin(), text.end(), out.begin() + 20);
+    std::copy(rest, glb.end(), out.begin() + 20 + static_cast<long>(text.size()));
+    PutWord(out, 8, uint32_t(out.size()));
+    PutWord(out, 12, uint32_t(text.size()));
+    return out;
+}
+
 Vec3 At(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 
 // Triangles face the way their vertices' normals point: a mirrored model read without turning
@@ -133,6 +159,44 @@ TEST(ModelTest, TheLibraryDecodesEachModelOnce) {
     EXPECT_EQ(first.MeshOf("Body")->id, again.MeshOf("Body")->id);
 }
 
+// A game that draws nothing keeps each model's nodes and boxes but not its vertices; once a
+// renderer asks for them, the models already decoded get theirs in place, where the scene's
+// renderers point.
+TEST(ModelTest, ModelsWithoutGeometryKeepTheirBoxesAndGetTheirVerticesInPlace) {
+    ModelLibrary drawn(ModelsDir());
+    ModelLibrary headless(ModelsDir(), Model::Geometry::BoundsOnly);
+    const ModelMesh* bodyBefore = headless.Get("bike_tourer").MeshOf("Body");
+    for (const char* name : {"bike_tourer", "car_bus", "lamp"}) {
+        SCOPED_TRACE(name);
+        const Model& full = drawn.Get(name);
+        const Model& light = headless.Get(name);
+        EXPECT_TRUE(full.hasGeometry());
+        EXPECT_FALSE(light.hasGeometry());
+        ASSERT_EQ(full.nodes().size(), light.nodes().size());
+        for (size_t i = 0; i < full.nodes().size(); ++i) {
+            const ModelNode& a = full.nodes()[i];
+            const ModelNode& b = light.nodes()[i];
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.position, b.position);
+            ASSERT_EQ(a.mesh == nullptr, b.mesh == nullptr);
+            if (!a.mesh) continue;
+            EXPECT_EQ(a.mesh->bounds.center, b.mesh->bounds.center);
+            EXPECT_EQ(a.mesh->bounds.extents, b.mesh->bounds.extents);
+            EXPECT_FALSE(a.mesh->vertices.empty());
+            EXPECT_TRUE(b.mesh->vertices.empty() && b.mesh->indices.empty());
+        }
+        EXPECT_EQ(full.bounds().extents, light.bounds().extents);
+    }
+    headless.KeepGeometry();
+    EXPECT_EQ(headless.decodedCount(), 3u);
+    const Model& filled = headless.Get("bike_tourer");
+    EXPECT_TRUE(filled.hasGeometry());
+    EXPECT_EQ(filled.MeshOf("Body"), bodyBefore);
+    EXPECT_EQ(filled.MeshOf("Body")->vertices.size(), drawn.Get("bike_tourer").MeshOf("Body")->vertices.size());
+    EXPECT_EQ(filled.MeshOf("Body")->indices, drawn.Get("bike_tourer").MeshOf("Body")->indices);
+    EXPECT_TRUE(headless.Get("pine").hasGeometry()) << "decoded after the renderer asked";
+}
+
 // Broken files: a clear error naming the file, never a crash.
 TEST(ModelTest, BrokenFilesGiveAClearError) {
     const std::vector<uint8_t> good = FileBytes(ModelsDir() / "rock.glb");
@@ -149,11 +213,22 @@ TEST(ModelTest, BrokenFilesGiveAClearError) {
                                 uint32_t(good[15]) << 24;
     badBinary[20 + jsonLength] = 0xff;
     badBinary[21 + jsonLength] = 0xff;
+    // The vertices cut short under triangles that still reach them.
+    const std::vector<uint8_t> fewVertices = WithJson(good, [](nlohmann::json& doc) {
+        for (const auto& [name, accessor] : doc["meshes"][0]["primitives"][0]["attributes"].items())
+            doc["accessors"][accessor.get<size_t>()]["count"] = 3;
+    });
+    std::string fewError;
+    EXPECT_EQ(Model::Read("rock", fewVertices, fewError), nullptr);
+    EXPECT_NE(fewError.find("an index past the primitive's vertices"), std::string::npos) << fewError;
     for (const Case& c : {Case{"empty", {}}, Case{"cut in half", cut}, Case{"noise", noise},
-                          Case{"binary chunk too long", badBinary}}) {
-        std::string error;
+                          Case{"binary chunk too long", badBinary}, Case{"too few vertices", fewVertices}}) {
+        std::string error, withoutGeometry;
         EXPECT_EQ(Model::Read("rock", c.bytes, error), nullptr) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+        // A game that draws nothing finds the same fault.
+        EXPECT_EQ(Model::Read("rock", c.bytes, withoutGeometry, Model::Geometry::BoundsOnly), nullptr) << c.what;
+        EXPECT_EQ(withoutGeometry, error) << c.what;
     }
     const auto folder = std::filesystem::temp_directory_path() / ("ls_models_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

@@ -149,6 +149,8 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(Log& log, int shadowMapSize) {
     log_ = &log;
+    // This process draws the models: they keep their vertices for the upload.
+    ModelLibrary::Shared().KeepGeometry();
     text_ = std::make_unique<TextLayout>();
     if (!meshProgram_.Build("mesh.vert", "mesh.frag", log) ||
         !shadowProgram_.Build("shadow.vert", "shadow.frag", log) ||

@@ -1,0 +1,84 @@
+// The real game in its window with a damaged model: it stops at the load that reads the model,
+// with the file named and status 1, and closes its window instead of aborting.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "desktop/desktop_harness.h"
+#include "support/damaged_models.h"
+#include "support/temp_dir.h"
+
+namespace ls::test {
+namespace {
+
+struct WindowCase {
+    const char* name;
+    const char* damaged;
+    const char* script;  // empty: the endless ride straight from the command line
+};
+
+class BadModelWindowTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(BadModelWindowTest, StopsTheGameWithTheFileNamed) {
+    std::string displayError;
+    if (!EnsureDisplay(displayError)) GTEST_SKIP() << displayError;
+    const WindowCase& c = GetParam();
+    TempDir dir;
+    const auto models = dir.path() / "models";
+    CopyModelsWithOneCut(models, c.damaged);
+    const auto script = dir.path() / "session.txt";
+    const auto log = dir.path() / "log.txt";
+    std::ofstream(script) << c.script;
+    const std::string data = (dir.path() / "data").string();
+    const bool scripted = *c.script != '\0';
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        setenv("LANESPLIT_MODELS_DIR", models.c_str(), 1);
+        execl(LANESPLIT_GAME, LANESPLIT_GAME, scripted ? "--script" : "--mode",
+              scripted ? script.c_str() : "1", "--data-dir", data.c_str(), "--ads", "offline",
+              "--no-audio", "--msaa", "0", "--shadow-map", "0", "--width", "320", "--height", "180",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool exited = false;
+    for (int i = 0; i < 300 && !exited; ++i) {
+        exited = waitpid(child, &status, WNOHANG) == child;
+        if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(exited) << "the game went on:\n" << text.str();
+    ASSERT_TRUE(WIFEXITED(status)) << "the game did not end by itself:\n" << text.str();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << text.str();
+    EXPECT_NE(
+        text.str().find(std::string("lanesplit: bad content: models/") + c.damaged + ".glb: "),
+        std::string::npos)
+        << text.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, BadModelWindowTest,
+    ::testing::Values(WindowCase{"GarageBike", "bike_naked",
+                                 "tap ACCEPT\nwait 4.1\ntap GARAGE\ntap Nextbtn\nwait 10\n"},
+                      WindowCase{"RideTraffic", "car_sedan", ""}),
+    [](const ::testing::TestParamInfo<WindowCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace ls::test
