@@ -47,11 +47,14 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, HttpSettings setting
     : mainThread_(mainThread), settings_(std::move(settings)) {}
 
 CurlHttpClient::~CurlHttpClient() {
+    void* multi = nullptr;
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        multi = multi_;
     }
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    // A worker still starting finds the stop before it waits.
+    if (multi) curl_multi_wakeup(static_cast<CURLM*>(multi));
     if (worker_.joinable()) worker_.join();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -89,26 +92,24 @@ DownloadPtr CurlHttpClient::Start(std::string url, DownloadKind kind, const Imag
     transfer->curlUrl = transfer->scheme == "file" ? FileUrl(filePath) : url;
     transfer->limit = BodyLimit(settings_, kind);
     transfer->image = image;
+    void* multi = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (!worker_.joinable()) StartWorker();
-        if (!multi_) {
+        if (unavailable_) {
             download->Finish(ErrorResult("downloads are not available"));
             return download;
         }
         pending_.push_back(std::move(transfer));
         unfinished_->fetch_add(1);
+        multi = multi_;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    // Before the worker has its multi handle, it takes up the pending downloads as it starts.
+    if (multi) curl_multi_wakeup(static_cast<CURLM*>(multi));
     return download;
 }
 
-void CurlHttpClient::StartWorker() {
-    InitCurlOnce();
-    multi_ = curl_multi_init();
-    if (!multi_) return;
-    worker_ = std::thread([this] { Work(); });
-}
+void CurlHttpClient::StartWorker() { worker_ = std::thread([this] { Work(); }); }
 
 namespace {
 
@@ -188,7 +189,21 @@ void CurlHttpClient::FinishTransfer(Transfer& t, int curlCode) {
 }
 
 void CurlHttpClient::Work() {
-    auto* multi = static_cast<CURLM*>(multi_);
+    // libcurl's set-up, its TLS library's among it (a millisecond or two), is the worker's, so
+    // that the frame that asks for the first download does not wait for it.
+    InitCurlOnce();
+    CURLM* multi = curl_multi_init();
+    std::vector<std::unique_ptr<Transfer>> refused;
+    {
+        std::lock_guard lock(mutex_);
+        multi_ = multi;
+        if (!multi) {
+            unavailable_ = true;
+            refused.swap(pending_);
+        }
+    }
+    for (auto& t : refused) PostResult(t->download, ErrorResult("downloads are not available"));
+    if (!multi) return;
     std::vector<std::unique_ptr<Transfer>> active;
     for (;;) {
         {

@@ -38,9 +38,9 @@ private:
 
     MainThreadQueue& mainThread_;
     const HttpSettings settings_;
-    void* multi_ = nullptr;  // CURLM*, made with the worker
-
     std::mutex mutex_;
+    void* multi_ = nullptr;                           // CURLM*, made by the worker; guarded by mutex_
+    bool unavailable_ = false;                        // guarded by mutex_: libcurl could not start
     std::vector<std::unique_ptr<Transfer>> pending_;  // guarded by mutex_
     bool stop_ = false;                               // guarded by mutex_
     std::thread worker_;
