@@ -1,8 +1,9 @@
-// The ride camera per screen shape: on a tall screen the bike takes about the share of the
-// screen's width it takes on a wide one, sits low in the view, and the road's width stays in view.
+// The ride camera per screen shape: on a tall screen the bike reads about as large as on a wide
+// one and sits low in the view, with the lanes and the road ahead in view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/device.h"
@@ -18,10 +19,14 @@
 namespace ls::test {
 namespace {
 
+constexpr float kNext = 5;    // metres past the bike: the car about to be passed
+constexpr float kAhead = 15;  // metres past the bike: where the traffic to read comes
+
 struct Framing {
     float bikeWidth = 0;  // share of the screen's width
     float bikeTop = 0;    // clip-space height of the bike's top (-1 bottom, 1 top)
-    bool roadInView = false;
+    bool lanesInView = false;  // both edges of the lanes, `kNext` past the bike
+    bool roadInView = false;   // barrier to barrier, `kAhead` past the bike
 };
 
 Vec3 Project(const desktop::CameraView& view, Vec3 p) {
@@ -29,14 +34,15 @@ Vec3 Project(const desktop::CameraView& view, Vec3 p) {
     return Vec3(c) / c.w;
 }
 
-Framing FrameOf(int width, int height) {
+Framing FrameOf(int width, int height, int env = 0) {
     Game game;
     const auto content = scenes::RegisterGameScenes(game);
     auto& device = static_cast<HeadlessDevice&>(game.device());
     device.width = width;
     device.height = height;
     game.store().SetInt(keys::kCurrentMode, 1);
-    game.LoadSceneNow(scenes::RideScene(0));
+    game.store().SetInt(keys::kCurrentLevel, env);
+    game.LoadSceneNow(scenes::RideScene(env));
     for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);  // before "GO !": the bike stands
     const BikeController* bike = BikeController::instance;
     Camera* camera = game.Shown<Camera>().front();
@@ -56,21 +62,35 @@ Framing FrameOf(int width, int height) {
             left = std::min(left, ndc.x), right = std::max(right, ndc.x), top = std::max(top, ndc.y);
         }
     }
-    const scenes::RoadDef& road = content->environments[0].road;
+    const scenes::RoadDef& road = content->environments[static_cast<size_t>(env)].road;
     const float z = bike->transform().position().z;
-    const Vec3 l = Project(view, {road.left(), 0, z}), r = Project(view, {road.right(), 0, z});
-    return {(right - left) / 2, top, l.x >= -1 && r.x <= 1};
+    const auto inView = [&](float from, float to, float at) {
+        const Vec3 l = Project(view, {from, 0, at}), r = Project(view, {to, 0, at});
+        return l.x >= -1 && r.x <= 1 && l.y >= -1 && r.y >= -1;
+    };
+    return {(right - left) / 2, top, inView(road.laneLeft(), road.laneRight(), z + kNext),
+            inView(road.left(), road.right(), z + kAhead)};
 }
 
-TEST(PortraitCamera, BikeTakesTheLandscapeShareOfTheWidthAndSitsLow) {
-    const Framing wide = FrameOf(1280, 720), tall = FrameOf(720, 1280);
-    ASSERT_GT(wide.bikeWidth, 0);
-    ASSERT_GT(tall.bikeWidth, 0);
-    EXPECT_NEAR(tall.bikeWidth / wide.bikeWidth, 1.0f, 0.15f) << tall.bikeWidth << " against " << wide.bikeWidth;
-    EXPECT_TRUE(wide.roadInView);
-    EXPECT_TRUE(tall.roadInView) << "the road's width, barrier to barrier, at the bike";
-    // A tall screen's extra height goes to the road ahead, not to empty road under the bike.
-    EXPECT_LT(tall.bikeTop, 0.0f) << "the bike sits in the lower half of a tall view";
+// A tall screen is narrow: a bike at the share of the width it takes on a wide screen would be
+// a speck in it. The bike takes more of a tall screen's width (on a phone turned upright it is
+// about as big as when the phone lies on its side), as much as keeps the lanes beside it in view.
+TEST(PortraitCamera, BikeReadsAsLargeAsInLandscapeWithTheLanesInView) {
+    for (int env = 0; env < 4; ++env) {
+        SCOPED_TRACE("road " + std::to_string(env));
+        const Framing wide = FrameOf(1280, 720, env), tall = FrameOf(720, 1280, env);
+        ASSERT_GT(wide.bikeWidth, 0);
+        ASSERT_GT(tall.bikeWidth, 0);
+        const float share = tall.bikeWidth / wide.bikeWidth;
+        EXPECT_GT(share, 1.25f) << tall.bikeWidth << " against " << wide.bikeWidth;
+        EXPECT_LT(share, 1.8f) << tall.bikeWidth << " against " << wide.bikeWidth;
+        EXPECT_TRUE(wide.lanesInView);
+        EXPECT_TRUE(wide.roadInView);
+        EXPECT_TRUE(tall.lanesInView) << "the lanes, edge to edge, beside the car about to be passed";
+        EXPECT_TRUE(tall.roadInView) << "the road, barrier to barrier, where the traffic comes";
+        // A tall screen's extra height goes to the road ahead, not to empty road under the bike.
+        EXPECT_LT(tall.bikeTop, 0.0f) << "the bike sits in the lower half of a tall view";
+    }
 }
 
 // At the start line, before "GO !", every screen shape sees road down to its bottom edge: the
