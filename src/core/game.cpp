@@ -34,7 +34,8 @@ Game::Game(GameOptions options)
       java_(options.java ? std::move(options.java) : std::make_unique<NullJavaBridge>()),
       physics_(std::make_unique<PhysicsWorld>(*this)) {
     objects_.reserve(1024);
-    behaviours_.reserve(1024);
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &physicsSteppers_, &afterUpdaters_})
+        list->reserve(1024);
     startQueue_.reserve(256);
     spareObjects_.reserve(kMaxSpareObjects);
     spareTokens_.reserve(kMaxSpareTokens);
@@ -202,9 +203,17 @@ void Game::RegisterBehaviours(SceneObject* o) {
     for (auto& c : o->components_) {
         if (c->IsRemoved()) continue;
         CountLive(*c, +1);
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) AddLiveBehaviour(b);
     }
     for (SceneObject* child : o->children_) RegisterBehaviours(child);
+}
+
+void Game::AddLiveBehaviour(Behaviour* b) {
+    behaviours_.push_back(b);
+    const uint8_t hooks = b->hooks();
+    if (hooks & Behaviour::kUpdateHook) updaters_.push_back(b);
+    if (hooks & Behaviour::kPhysicsStepHook) physicsSteppers_.push_back(b);
+    if (hooks & Behaviour::kAfterUpdateHook) afterUpdaters_.push_back(b);
 }
 
 void Game::CountLive(const Component& c, int delta) {
@@ -236,8 +245,11 @@ void Game::OnComponentAttached(SceneObject& object, Component& component) {
     if (!object.live_) return;
     CountLive(component, +1);
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-        behaviours_.push_back(b);
+        AddLiveBehaviour(b);
         RoomForRoutines();
+        // A new listener where volumes are: their pairs are worked out again.
+        if ((b->hooks() & Behaviour::kTriggerHooks) && object.transform().carriesPhysics())
+            physics_->HearingChanged();
     }
     if (object.activeInHierarchy_) ActivateComponent(component, true);
 }
@@ -343,7 +355,11 @@ void Game::KeepAcrossLoads(SceneObject* object) {
 void Game::FlushRemovals() {
     if (!removalsPending_) return;
     removalsPending_ = false;
-    std::erase_if(behaviours_, [](const Behaviour* b) { return b->IsRemoved(); });
+    const auto removed = [](const Behaviour* b) { return b->IsRemoved(); };
+    std::erase_if(behaviours_, removed);
+    std::erase_if(updaters_, removed);
+    std::erase_if(physicsSteppers_, removed);
+    std::erase_if(afterUpdaters_, removed);
     std::erase_if(startQueue_, [](const Behaviour* b) { return b->IsRemoved(); });
     // Components removed on their own leave their (staying) objects.
     for (Component* c : removedComponents_) {
@@ -460,7 +476,8 @@ void Game::LayByCopies(const SceneObject& original, size_t count) {
         spareTokens_.push_back(std::make_shared<LifeToken>(LifeToken{nullptr}));
     for (size_t kind = 1; kind < need.shown.size(); ++kind)
         if (need.shown[kind]) shown_[kind].reserve(liveOfKind_[kind] + need.shown[kind] * count);
-    behaviours_.reserve(behaviours_.size() + need.behaviours * count);
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &physicsSteppers_, &afterUpdaters_})
+        list->reserve(list->size() + need.behaviours * count);
     startQueue_.reserve(startQueue_.size() + need.behaviours * count);
     RoomForRoutines(need.behaviours * count);
 }
@@ -592,11 +609,11 @@ void Game::DoLoad(int index) {
 // ---- the frame ----------------------------------------------------------------
 
 template <class F>
-void Game::WalkBehaviours(F&& hook) {
+void Game::WalkBehaviours(const std::vector<Behaviour*>& list, F&& hook) {
     // New behaviours join after the walk; removed ones are skipped until the flush.
-    const size_t n = behaviours_.size();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = list[i];
         if (b->started_ && b->isActiveAndEnabled()) hook(*b);
     }
 }
@@ -640,7 +657,7 @@ void Game::RunPhysics() {
         physicsAccumulator_ -= clock_.fixedDeltaTime;
         ++steps;
         clock_.inPhysicsStep = true;
-        WalkBehaviours([](Behaviour& b) { b.PhysicsStep(); });
+        WalkBehaviours(physicsSteppers_, [](Behaviour& b) { b.PhysicsStep(); });
         physics_->Step(static_cast<float>(clock_.fixedDeltaTime));
         origin_.AfterPhysicsStep();
         clock_.inPhysicsStep = false;
@@ -661,7 +678,7 @@ void Game::Frame(double unscaledDelta) {
     // 3. Physics steps.
     RunPhysics();
     // 4. Update.
-    WalkBehaviours([](Behaviour& b) { b.Update(); });
+    WalkBehaviours(updaters_, [](Behaviour& b) { b.Update(); });
     RunStarts();
     // 5. Routines, calls (with work posted from other threads), tweens.
     routines_.RunDue();
@@ -673,7 +690,7 @@ void Game::Frame(double unscaledDelta) {
         for (AudioSource* source : audioSources_)
             if (source->object().activeInHierarchy()) source->Advance(clock_.unscaledDeltaTime);
     // 6. After-update.
-    WalkBehaviours([](Behaviour& b) { b.AfterUpdate(); });
+    WalkBehaviours(afterUpdaters_, [](Behaviour& b) { b.AfterUpdate(); });
     RunStarts();
     // 7. Rendering.
     if (onRender) onRender();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game.h"
+#include "core/physics/physics_world.h"
 
 namespace ls {
 
@@ -26,6 +27,13 @@ void SceneObject::Reuse(std::string_view name) {
     keptAcrossLoads_ = false;
     sceneHandle_ = 0;
     creationIndex_ = 0;
+}
+
+void SceneObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    // Which of its volumes are paired may depend on what it counts as.
+    if (live_ && transform_.carriesPhysics()) game_->physics().HearingChanged();
 }
 
 void SceneObject::SetActive(bool active) {

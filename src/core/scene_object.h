@@ -1,8 +1,10 @@
 #pragma once
 // A node of the scene: name, tag, activation, transform, children and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/component.h"
@@ -11,6 +13,9 @@
 namespace ls {
 
 class Behaviour;
+template <class T>
+constexpr uint8_t HooksOf();               // core/behaviour.h
+inline void NoteHooks(Behaviour& behaviour, uint8_t hooks);  // core/behaviour.h
 
 class SceneObject : public Object {
 public:
@@ -23,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -56,6 +61,7 @@ public:
     T* AddComponent(Init&& init) {
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) NoteHooks(*raw, HooksOf<T>());
         init(*raw);
         Attach(std::move(owned));
         return raw;

@@ -10,6 +10,7 @@ class DeadTrigger : public Behaviour {
 public:
     LS_COMPONENT(DeadTrigger)
     void OnTriggerEnter(Collider& other) override;
+    std::span<const std::string_view> TriggerTagsHeard() const override;
 };
 
 // Hides traffic cars, so the pool can hand them out again.
@@ -17,6 +18,7 @@ class OPTScript : public Behaviour {
 public:
     LS_COMPONENT(OPTScript)
     void OnTriggerEnter(Collider& other) override;
+    std::span<const std::string_view> TriggerTagsHeard() const override;
 };
 
 // Removes objects tagged "Patches".
@@ -24,6 +26,7 @@ class Paches : public Behaviour {
 public:
     LS_COMPONENT(Paches)
     void OnTriggerEnter(Collider& other) override;
+    std::span<const std::string_view> TriggerTagsHeard() const override;
 };
 
 }  // namespace ls

@@ -17,6 +17,11 @@ void NextTrigger::Wake() {
 
 void NextTrigger::Start() { enviromentPooling = game().FindObjectOfType<EnviromentPooling>(); }
 
+std::span<const std::string_view> NextTrigger::TriggerTagsHeard() const {
+    static constexpr std::string_view kHeard[] = {"Player"};
+    return kHeard;
+}
+
 void NextTrigger::OnTriggerEnter(Collider& other) {
     if (!HasTag(other, "Player")) return;
     if (enviromentPooling) enviromentPooling->PoolEnviroment(root.get());

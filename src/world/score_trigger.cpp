@@ -17,6 +17,11 @@ void ScoreTrigger::Start() {
 // Re-armed each time its object is shown: a pooled car pays once per trip down the road.
 void ScoreTrigger::OnEnable() { entered = false; }
 
+std::span<const std::string_view> ScoreTrigger::TriggerTagsHeard() const {
+    static constexpr std::string_view kHeard[] = {"Player"};
+    return kHeard;
+}
+
 void ScoreTrigger::OnTriggerEnter(Collider& other) {
     if (entered || !HasTag(other, "Player")) return;
     SceneObject& bike = BodyObject(other);

@@ -21,6 +21,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnTriggerEnter(Collider& other) override;
+    std::span<const std::string_view> TriggerTagsHeard() const override;
 };
 
 }  // namespace ls

@@ -141,6 +141,12 @@ void TrafficCar::OnContact(const Contact& contact) {
 
 void AIMoveTrigger::Start() { tCar = object().GetComponentInParent<TrafficCar>(); }
 
+// Cars beside it, and the road's edge on the right.
+std::span<const std::string_view> AIMoveTrigger::TriggerTagsHeard() const {
+    static constexpr std::string_view kHeard[] = {"Traffic Car", "Road"};
+    return kHeard;
+}
+
 void AIMoveTrigger::OnTriggerEnter(Collider& other) { Mark(other, false); }
 void AIMoveTrigger::OnTriggerLeave(Collider& other) { Mark(other, true); }
 

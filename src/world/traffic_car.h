@@ -61,6 +61,7 @@ public:
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
+    std::span<const std::string_view> TriggerTagsHeard() const override;
     void OnTriggerLeave(Collider& other) override;
 
 private:

@@ -85,6 +85,9 @@ struct ColliderRecord {
     // or to those between it and the body's.
     uint64_t seenVersion = 0;
     uint64_t visitMark = 0;  // the sync that last listed it to look at
+    // Own object (a static collider): the tags its behaviours' trigger hooks act on, and the
+    // tags it counts as, one bit a tag (see Hearing).
+    uint64_t hears = ~0ull, carries = ~0ull;
 
     bool isWheel() const { return kind == Kind::Wheel; }
     bool isSolid() const { return !isWheel() && !trigger; }
@@ -140,6 +143,9 @@ struct BodyRecord {
     Vec3 inertiaPerKg{1, 1, 1};
     uint64_t seenVersion = 0;
     uint64_t visitMark = 0;      // the sync that last listed it to look at
+    // As a collider record's, for the body's solids and for its trigger object.
+    uint64_t solidsHear = ~0ull, solidsCarry = ~0ull;
+    uint64_t triggersHear = ~0ull, triggersCarry = ~0ull;
     Vec3 stepVelocity{0, 0, 0};  // this step, before the solver
     size_t expected = 0;         // colliders attached below the body
 };
@@ -152,6 +158,12 @@ struct End {
     bool triggers = false;  // the body's trigger object
     bool trigger() const { return triggers || (own && own->trigger); }
     bool solidBody() const { return body && !own && !triggers; }
+    uint64_t hears() const {
+        return own ? own->hears : triggers ? body->triggersHear : body->solidsHear;
+    }
+    uint64_t carries() const {
+        return own ? own->carries : triggers ? body->triggersCarry : body->solidsCarry;
+    }
 };
 
 inline End Decode(const btCollisionObject* o) {

@@ -31,6 +31,7 @@ void PhysicsWorld::Impl::Sync() {
     // those at or below a transform written to since the last sync, in the same order.
     const bool everything = pending;
     pending = false;
+    if (hearingDirty) HearAgain();
     if (everything) {
         for (Transform* t : moved) t->SetListedMoved(false);
         moved.clear();
@@ -283,6 +284,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRecord& c, uint64_t version) {
     }
     EnsureShape(c, c.collider->transform().lossyScale());
     c.trigger = c.collider->isTrigger();
+    WorkOutHearing(c);  // before it joins: the broadphase may pair it at once
     c.object.setCollisionShape(c.shape.get());
     c.object.setWorldTransform(ColliderWorldTransform(*c.collider));
     c.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -397,6 +399,7 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         centroid += c->objectOffset * vol;
         volume += vol;
     }
+    WorkOutHearing(b);  // before it joins: the broadphase may pair it at once
     b.com = body.customCenterOfMass_ ? body.centerOfMass_ * b.scale
                                      : (volume > 0 ? centroid / volume : Vec3(0));
 

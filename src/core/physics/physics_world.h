@@ -79,6 +79,7 @@ public:
 
 private:
     friend class Game;
+    friend class SceneObject;
     friend class RigidBody;
     friend class Collider;
     struct Impl;
@@ -111,6 +112,10 @@ private:
     // listed transform's object goes for good.
     void TransformMoved(Transform& t);
     void TransformGone(Transform& t);
+
+    // A tag changed, or a behaviour with trigger hooks joined, where physics is: which volumes
+    // are worth pairing is worked out again at the next sync.
+    void HearingChanged();
 
     void ShowCollider(Collider& collider);
     void HideCollider(Collider& collider);

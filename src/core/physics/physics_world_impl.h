@@ -21,7 +21,8 @@ class WheelCollider;
 namespace physics {
 
 // Which pairs Bullet may even look at: never within one body, never two static colliders,
-// solids only when one side is dynamic; triggers whenever a body takes part.
+// solids only when one side is dynamic; triggers whenever a body takes part and a behaviour
+// on one side acts on what the other side is (two cars' sensors, say, meet unheard).
 class PairFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -33,7 +34,8 @@ public:
         if (a.body == b.body) return false;
         if ((a.solidBody() && a.body->solids.empty()) || (b.solidBody() && b.body->solids.empty()))
             return false;
-        if (a.trigger() || b.trigger()) return true;
+        if (a.trigger() || b.trigger())
+            return (a.hears() & b.carries()) != 0 || (b.hears() & a.carries()) != 0;
         return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
     }
 
@@ -165,6 +167,18 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(BodyRecord& b);
     void BuildTriggers(BodyRecord& b, const btTransform& centre);
     void ReserveRoom();
+
+    // ---- which volumes are worth pairing ----
+
+    // One bit a tag, in the order first seen; the last bit stands for every tag past the rest.
+    uint64_t TagBit(const std::string& tag);
+    // The tags the trigger hooks of an object's behaviours act on; every bit when one acts on all.
+    uint64_t Hears(const SceneObject& o);
+    void WorkOutHearing(ColliderRecord& c);  // own object
+    void WorkOutHearing(BodyRecord& b);
+    void HearAgain();
+    std::vector<std::string> tagBits;
+    bool hearingDirty = false;
 
     // ---- a step ----
 
