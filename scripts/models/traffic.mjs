@@ -1,7 +1,7 @@
 // The traffic, each kind built to the box its collider takes in traffic.json (width, height,
 // length; origin on the road under the middle, +z the front). Nodes: the body (paint tinted by
 // the car's colour; glass, lamps and trim of their own), each wheel, and one indicator node per
-// side whose lenses the car's signal shows and hides.
+// side whose lenses the car's signal shows and hides, and the tail lamps, which brighten as it brakes.
 import { box, cylinder, merge, mirrorX } from './geometry.mjs';
 import { M } from './materials.mjs';
 
@@ -30,13 +30,15 @@ function indicatorParts(l, y, frontY = y) {
 }
 
 // `trim`: parts in the car's second colour (a truck's cab, a bus's band), a node of their own.
-function car(w, h, l, body, { wheelRadius = 0.36, wheelWidth = 0.24, axles, indicatorY = 0.75, frontIndicatorY, trim } = {}) {
+// `endsY`: the height of the lamps and bumpers (see carEnds).
+function car(w, h, l, body, { endsY, wheelRadius = 0.36, wheelWidth = 0.24, axles, indicatorY = 0.75, frontIndicatorY, trim } = {}) {
   const axlesAt = axles ?? [l / 2 - 0.9, -l / 2 + 0.9];
   return {
     meshes: { wheel: wheelParts(wheelRadius, wheelWidth), indicator: indicatorParts(l, indicatorY, frontIndicatorY) },
     nodes: [
       { name: 'Body', parts: body },
       ...(trim ? [{ name: 'Trim', parts: trim }] : []),
+      { name: 'BrakeLights', parts: tailLamps(w, l, endsY) },
       ...wheelNodes(w, l, wheelRadius, axlesAt),
       { name: 'IndicatorLeft', translation: [-(w / 2 - 0.02), 0, 0], mesh: 'indicator' },
       { name: 'IndicatorRight', translation: [w / 2 - 0.02, 0, 0], mesh: 'indicator' },
@@ -44,11 +46,15 @@ function car(w, h, l, body, { wheelRadius = 0.36, wheelWidth = 0.24, axles, indi
   };
 }
 
-// Lamps, bumpers and plates shared by the cars: at `y` on the nose and tail.
+// The tail lamps, at `y` on the tail: a node of their own, which glows brighter while the car brakes.
+function tailLamps(w, l, y) {
+  return [{ shape: merge(both((s) => box([0.3, 0.16, 0.06], [s * (w / 2 - 0.28), y + 0.16, -l / 2]))), material: M.tailLamp }];
+}
+
+// Head lamps, bumpers and plates shared by the cars: at `y` on the nose and tail.
 function carEnds(w, l, y) {
   return [
     { shape: merge(both((s) => box([0.34, 0.14, 0.06], [s * (w / 2 - 0.3), y + 0.12, l / 2]))), material: M.headLamp },
-    { shape: merge(both((s) => box([0.3, 0.16, 0.06], [s * (w / 2 - 0.28), y + 0.16, -l / 2]))), material: M.tailLamp },
     { shape: merge(box([w + 0.04, 0.18, 0.16], [0, y - 0.1, l / 2 - 0.06]), box([w + 0.04, 0.2, 0.16], [0, y - 0.1, -l / 2 + 0.06])), material: M.plastic },
     { shape: box([w * 0.42, 0.12, 0.04], [0, y + 0.05, l / 2 + 0.01]), material: M.darkMetal },
     { shape: merge(box([0.5, 0.12, 0.02], [0, y - 0.1, l / 2 + 0.03]), box([0.5, 0.12, 0.02], [0, y - 0.05, -l / 2 - 0.03])), material: M.plate },
@@ -64,6 +70,7 @@ function passengerCar(w, h, l, { rearGlass = -0.3, frontGlass = 0.2, hatch = fal
   const roofBack = hatch ? cabinBack + 0.12 : cabinBack + cabinLength * 0.22;
   const roofFront = cabinFront - cabinLength * 0.3;
   const cabinTop = { x: 0.86, z: (roofFront - roofBack) / cabinLength, shift: (roofFront + roofBack) / 2 - (cabinFront + cabinBack) / 2 };
+  const endsY = floor + lower * 0.45;
   const body = [
     { shape: box([w, lower, l], [0, floor + lower / 2, 0], { x: 0.98, z: 0.97 }), material: M.paint },
     { shape: box([w * 0.94, cabinHeight, cabinLength], [0, belt + cabinHeight / 2, (cabinFront + cabinBack) / 2], cabinTop), material: M.glass },
@@ -72,13 +79,13 @@ function passengerCar(w, h, l, { rearGlass = -0.3, frontGlass = 0.2, hatch = fal
     { shape: merge(both((s) => box([0.05, cabinHeight * 0.95, 0.12], [s * w * 0.445, belt + cabinHeight / 2, (roofFront + roofBack) / 2 - 0.1], { x: 0.9 }))), material: M.paint },
     { shape: merge(both((s) => box([0.04, 0.06, l * 0.9], [s * (w / 2 + 0.005), floor + lower * 0.35, 0]))), material: M.plastic },
     { shape: merge(both((s) => box([0.08, 0.1, 0.16], [s * (w * 0.5 + 0.03), belt + 0.08, cabinFront - 0.2]))), material: M.paint },
-    ...carEnds(w, l, floor + lower * 0.45),
+    ...carEnds(w, l, endsY),
   ];
   if (taxi) {
     body.push({ shape: box([0.7, 0.2, 0.3], [0, h + 0.1, (roofFront + roofBack) / 2], { x: 0.9, z: 0.8 }), material: M.taxiSign });
     body.push({ shape: merge(both((s) => box([0.03, 0.12, l * 0.7], [s * (w / 2 + 0.01), belt - 0.12, 0]))), material: M.plastic });
   }
-  return car(w, h, l, body, { indicatorY: floor + lower * 0.6 });
+  return car(w, h, l, body, { endsY, indicatorY: floor + lower * 0.6 });
 }
 
 function van(w, h, l) {
@@ -97,7 +104,7 @@ function van(w, h, l) {
     ...carEnds(w, l, floor + 0.3),
   ];
   const stripe = [{ shape: merge(both((s) => box([0.03, 0.18, shellLength * 0.9], [s * (w / 2 + 0.008), h * 0.45, -noseLength / 2]))), material: M.matte }];
-  return car(w, h, l, body, { wheelRadius: 0.38, indicatorY: floor + 0.5, trim: stripe });
+  return car(w, h, l, body, { endsY: floor + 0.3, wheelRadius: 0.38, indicatorY: floor + 0.5, trim: stripe });
 }
 
 function bus(w, h, l) {
@@ -114,7 +121,7 @@ function bus(w, h, l) {
     ...carEnds(w, l, floor + 0.35),
   ];
   const band = [{ shape: merge(both((s) => box([0.03, 0.16, l * 0.96], [s * (w / 2 + 0.008), h * 0.44, 0]))), material: M.matte }];
-  return car(w, h, l, body, { wheelRadius: 0.5, wheelWidth: 0.3, axles: [l / 2 - 2.4, -l / 2 + 2.6], indicatorY: floor + 0.6, trim: band });
+  return car(w, h, l, body, { endsY: floor + 0.35, wheelRadius: 0.5, wheelWidth: 0.3, axles: [l / 2 - 2.4, -l / 2 + 2.6], indicatorY: floor + 0.6, trim: band });
 }
 
 function truck(w, h, l) {
@@ -135,7 +142,7 @@ function truck(w, h, l) {
     { shape: box([w, cabHeight - floor, cab], [0, (cabHeight + floor) / 2, l / 2 - cab / 2], { z: 0.9, shift: -0.1 }), material: M.paint },
     { shape: box([w * 0.94, 0.3, cab * 0.8], [0, cabHeight + 0.15, l / 2 - cab / 2 - 0.1], { z: 0.7, shift: -0.2 }), material: M.paint },
   ];
-  return car(w, h, l, body, { wheelRadius: 0.5, wheelWidth: 0.32, axles: [l / 2 - 1.1, -l / 2 + 2.2, -l / 2 + 1.0], indicatorY: floor + 0.6, trim: cabParts });
+  return car(w, h, l, body, { endsY: floor + 0.3, wheelRadius: 0.5, wheelWidth: 0.32, axles: [l / 2 - 1.1, -l / 2 + 2.2, -l / 2 + 1.0], indicatorY: floor + 0.6, trim: cabParts });
 }
 
 const builders = {

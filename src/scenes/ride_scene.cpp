@@ -27,6 +27,7 @@
 #include "scenes/road_builder.h"
 #include "scenes/traffic_builder.h"
 #include "scenes/two_way_builder.h"
+#include "world/brake_lights.h"
 #include "world/cleaning_volumes.h"
 #include "world/collision_controller.h"
 #include "world/early_traffic.h"
@@ -207,12 +208,19 @@ void AddBikeLights(Game& game, SceneObject& bike, bool night) {
     auto lamp = [&](const char* name, Vec3 at, Vec3 size, Color color, float glow) {
         SceneObject* o = Node(game, body, name, at);
         o->transform().SetLocalScale(size);
-        o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+        return o->AddComponent<MeshRenderer>([&](MeshRenderer& r) {
             r.color = color;
             r.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
         });
     };
-    lamp("TailLight", {0, 0.9f, -0.83f}, {0.16f, 0.07f, 0.03f}, tail, night ? 1.0f : 0.45f);
+    // Brighter while the brake is held.
+    MeshRenderer* tailLight = lamp("TailLight", {0, 0.9f, -0.83f}, {0.16f, 0.07f, 0.03f}, tail, night ? 1.0f : 0.45f);
+    tailLight->object().AddComponent<BrakeLights>([&](BrakeLights& b) {
+        b.lamp = tailLight;
+        b.glow = tailLight->emission;
+        b.bike = bike.GetComponent<BikeController>();
+        b.bright = night ? 2.5f : 2.2f;
+    });
     lamp("HeadLamp", {0, 0.98f, 0.69f}, {0.16f, 0.1f, 0.03f}, head, night ? 1.0f : 0.3f);
     if (night)
         Node(game, &bike, "Headlight", {0, 1.6f, 7})->AddComponent<Light>([](Light& l) {

@@ -11,6 +11,7 @@
 #include "world/lane_drift.h"
 #include "world/light_flasher.h"
 #include "world/score_trigger.h"
+#include "world/brake_lights.h"
 #include "world/traffic_car.h"
 #include "world/traffic_car_wheel.h"
 
@@ -43,7 +44,7 @@ const char* ModelName(CarShape shape) {
 // band) in its second colour, and the wheels.
 void Body(Game& game, SceneObject* car, const Model& model, const CarTypeDef& type) {
     for (const ModelNode& n : model.nodes()) {
-        if (!n.mesh || n.name.starts_with("Indicator")) continue;
+        if (!n.mesh || n.name.starts_with("Indicator") || n.name == "BrakeLights") continue;
         const bool trim = n.name == "Trim";
         AddModelNode(game, car, n, trim ? type.trim : type.body, n.name == "Wheel" ? Color{0, 0, 0, 1} : kModelLit);
     }
@@ -120,6 +121,7 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
     SceneObject* left = Indicator(game, car, model, "IndicateLeft", "IndicatorLeft");
     SceneObject* right = Indicator(game, car, model, "IndicateRight", "IndicatorRight");
     SceneObject* spot = Node(game, car, "RaycastSpot", {0, s.y / 2, s.z / 2 + 0.3f});
+    SceneObject* tail = AddModelNode(game, car, RequireNode(model, "BrakeLights"), {1, 1, 1, 1}, kModelLit);
     if (carLights) {
         PointLight(game, car, "HeadBeam", {0, 0.9f, s.z / 2 + 5}, kHeadLight, 1.4f, 14);
         BlinkingLight(game, left, -1, s);
@@ -172,6 +174,14 @@ SceneObject* BuildCarTemplate(Game& game, const CarTypeDef& type, const TrafficD
         t.sideMoveAmount = traffic.sideMoveAmount;
         t.IndicateLeft = left;
         t.IndicateRight = right;
+    });
+    // Dim on the move, full while the car eases off behind the vehicle ahead.
+    tail->AddComponent<BrakeLights>([&](BrakeLights& b) {
+        b.lamp = tail->GetComponent<MeshRenderer>();
+        b.glow = kModelLit;
+        b.car = car->GetComponent<TrafficCar>();
+        b.dim = 0.35f;
+        b.bright = 1;
     });
     if (type.wheelDrive) WheelDrive(game, car, s, *type.wheelDrive);
     // After the car's own step, so a signal shows over the indicators it hides.
