@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/headless_ride.h"
 #include "support/damaged_models.h"
+#include "support/game_content.h"
 #include "support/temp_dir.h"
 
 namespace ls::app {
@@ -68,6 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(p.param.damaged) + (p.param.script.empty() ? "_ride" : "_script") +
                std::to_string(p.index);
     });
+
+// Every model a ride shows is read as its scene loads: on every road, one-way and two-way, none
+// is read once the ride runs, so a damaged one can never stop a ride half-way.
+TEST(ModelReads, NoModelIsReadOnceARideRuns) {
+    test::SharedModelsFrom fresh(ModelsDir());  // nothing decoded yet
+    const auto content = test::GameContent();
+    for (int env = 0; env < static_cast<int>(content->environments.size()); ++env)
+        for (const bool twoWay : {false, true}) {
+            SCOPED_TRACE("road " + std::to_string(env) + (twoWay ? " two-way" : " one-way"));
+            RideOptions options;
+            options.env = env;
+            options.mode = 1;
+            options.seconds = 40;
+            options.autopilot = true;
+            options.twoWay = twoWay;
+            HeadlessRide ride(options, content);
+            const size_t loaded = ModelLibrary::Shared().decodedCount();
+            EXPECT_GT(loaded, 2u);
+            ride.Run();
+            EXPECT_EQ(ModelLibrary::Shared().decodedCount(), loaded);
+            ModelLibrary::Shared().SetFolder(ModelsDir());  // the next road reads its own afresh
+        }
+}
 
 }  // namespace
 }  // namespace ls::app
