@@ -2,6 +2,7 @@
 // its steered forward.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -59,6 +60,46 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"InTheAir", 2, 0, 2, false, {}},
                       WheelCase{"NoTorque", 0.5f, 0, 0, true, {}}),
     [](const auto& p) { return p.param.name; });
+
+// A cart's four wheels look down together: each is grounded by what is under it alone, not by
+// the ground under another wheel beside it, nor by the cart's own solid.
+struct WheelsCase {
+    std::string name;
+    std::array<bool, 4> groundUnder;  // a block of ground under the wheel at each corner
+};
+
+class FourWheelsTest : public ::testing::TestWithParam<WheelsCase> {};
+
+TEST_P(FourWheelsTest, EachWheelStandsOnlyOnTheGroundUnderIt) {
+    const WheelsCase& c = GetParam();
+    Game game;
+    const std::array<Vec3, 4> corners{Vec3{-1, 0, 1}, Vec3{1, 0, 1}, Vec3{-1, 0, -1}, Vec3{1, 0, -1}};
+    for (size_t i = 0; i < corners.size(); ++i)
+        if (c.groundUnder[i])
+            test::MakeBox(game, "block", {.position = corners[i] + Vec3{0, -0.5f, 0}, .size = {0.6f, 1, 0.6f}});
+    // Its own solid, a slab under the wheels' centres, is never ground to them.
+    SceneObject* cart = test::MakeBox(game, "cart", {.position = {0, 1.5f, 0}, .collider = false, .body = true});
+    test::MakeBox(game, "slab", {.position = {0, 0.2f, 0}, .size = {3, 0.1f, 3}, .parent = cart});
+    std::array<WheelCollider*, 4> wheels{};
+    for (size_t i = 0; i < corners.size(); ++i) {
+        SceneObject* o = game.CreateObject("wheel", cart);
+        o->transform().SetLocalPosition(corners[i] + Vec3{0, -1, 0});
+        wheels[i] = o->AddComponent<WheelCollider>([](WheelCollider& w) {
+            w.SetRadius(0.4f);
+            w.SetSuspensionDistance(0.2f);
+        });
+    }
+    test::RunFrames(game, 5);
+    for (size_t i = 0; i < wheels.size(); ++i) EXPECT_EQ(wheels[i]->isGrounded(), c.groundUnder[i]) << "wheel " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FourWheelsTest,
+                         ::testing::Values(WheelsCase{"AllOnGround", {true, true, true, true}},
+                                           WheelsCase{"NoGround", {false, false, false, false}},
+                                           WheelsCase{"FrontLeftOnly", {true, false, false, false}},
+                                           WheelsCase{"OneDiagonal", {false, true, true, false}},
+                                           WheelsCase{"RearPair", {false, false, true, true}}),
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace ls

@@ -10,18 +10,54 @@
 
 namespace ls {
 
-void PhysicsWorld::Impl::DriveWheel(BodyRecord& b, WheelCollider& wheel) {
-    const Transform& t = wheel.transform();
-    const Vec3 down = -(t.rotation() * kUp);
-    const float radius = wheel.radius() * physics::MaxAbs(t.lossyScale());
-    const physics::RayProbe probe =
-        Cast(wheel.WorldCenter(), down, wheel.suspensionDistance() + radius, &b);
-    wheel.grounded_ = probe.hit != nullptr;
-    if (!wheel.grounded_ || wheel.motorTorque() == 0) return;
+namespace {
+// Every proxy whose box meets a query box: the ground candidates of a body's wheels.
+struct ProxyList final : btBroadphaseAabbCallback {
+    explicit ProxyList(std::vector<const btBroadphaseProxy*>& out) : proxies(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        proxies.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*>& proxies;
+};
+}  // namespace
+
+void PhysicsWorld::Impl::DriveWheels(BodyRecord& b) {
+    // A wheel looks straight down for the ground within its travel. The body's wheels share
+    // one look at the broadphase, over the box around all their rays; each ray is then tested
+    // exactly against what is in it, as a ray of its own would be (the nearest hit, ties to the
+    // earlier collider, whatever the order).
+    wheelRays.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (ColliderRecord* c : b.colliders) {
+        if (!c->isWheel()) continue;
+        auto& wheel = static_cast<WheelCollider&>(*c->collider);
+        const Transform& t = wheel.transform();
+        const Vec3 down = -(t.rotation() * kUp);
+        const float radius = wheel.radius() * physics::MaxAbs(t.lossyScale());
+        const WheelRay ray{&wheel, wheel.WorldCenter(), down, wheel.suspensionDistance() + radius, radius};
+        for (const Vec3& end : {ray.origin, ray.origin + ray.down * ray.reach}) {
+            lo.setMin(physics::Bt(end));
+            hi.setMax(physics::Bt(end));
+        }
+        wheelRays.push_back(ray);
+    }
+    if (wheelRays.empty()) return;
+    wheelGround.clear();
+    ProxyList ground(wheelGround);
+    broadphase.aabbTest(lo, hi, ground);
     RigidBody& body = *b.body;
-    body.pending_.linear[static_cast<int>(ForceMode::Force)] +=
-        wheel.SteeredForward() * (wheel.motorTorque() / radius);
-    body.pending_.any = true;
+    for (const WheelRay& ray : wheelRays) {
+        physics::RayProbe probe(ray.origin, ray.down, ray.reach, &b);
+        for (const btBroadphaseProxy* proxy : wheelGround) probe.process(proxy);
+        WheelCollider& wheel = *ray.wheel;
+        wheel.grounded_ = probe.hit != nullptr;
+        if (!wheel.grounded_ || wheel.motorTorque() == 0) continue;
+        body.pending_.linear[static_cast<int>(ForceMode::Force)] +=
+            wheel.SteeredForward() * (wheel.motorTorque() / ray.radius);
+        body.pending_.any = true;
+    }
 }
 
 void PhysicsWorld::Impl::ApplyForces(float dt, Vec3 gravity) {
@@ -39,8 +75,7 @@ void PhysicsWorld::Impl::ApplyForces(float dt, Vec3 gravity) {
                 if (c->isWheel()) static_cast<WheelCollider&>(*c->collider).grounded_ = false;
             continue;
         }
-        for (ColliderRecord* c : b->colliders)
-            if (c->isWheel()) DriveWheel(*b, static_cast<WheelCollider&>(*c->collider));
+        DriveWheels(*b);
         btRigidBody& rb = *b->rb;
         Vec3 v = physics::Ls(rb.getLinearVelocity());
         Vec3 w = physics::Ls(rb.getAngularVelocity());

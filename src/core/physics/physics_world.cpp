@@ -36,6 +36,8 @@ PhysicsWorld::Impl::Impl()
     triggerEvents.reserve(64);
     contactEvents.reserve(64);
     receivers.reserve(16);
+    wheelRays.reserve(8);
+    wheelGround.reserve(64);
     releasedBodies.reserve(16);
     releasedColliders.reserve(32);
     spareColliderStorage.reserve(kMostSpareColliders);

@@ -183,7 +183,14 @@ struct PhysicsWorld::Impl {
     // ---- a step ----
 
     void ApplyForces(float dt, Vec3 gravity);
-    void DriveWheel(BodyRecord& b, WheelCollider& wheel);
+    void DriveWheels(BodyRecord& b);
+    struct WheelRay {
+        WheelCollider* wheel;
+        Vec3 origin, down;
+        float reach, radius;  // metres
+    };
+    std::vector<WheelRay> wheelRays;                       // one body's, reused
+    std::vector<const btBroadphaseProxy*> wheelGround;  // what its wheels may stand on
     void WriteBack();
     void KeepBoxed(BodyRecord& b);
     void CollectEvents();
