@@ -9,6 +9,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
 
 #include "core/game.h"
 #include "core/keys.h"
@@ -39,25 +42,42 @@ void LoadRide(ls::Game& game, const std::shared_ptr<const ls::scenes::SceneConte
     game.LoadSceneNow(ls::scenes::RideScene(kDensestRoad));
 }
 
+// Writes over more memory than the caches hold, as a renderer's frame does: the next game
+// frame starts with cold caches.
+void ColdCaches() {
+    static std::vector<unsigned char> sweep(64u << 20);
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+}
+
 // The same ride in the window (shadows and multisampling as a player has them), then headless
 // on its own, in one process; each game frame timed in the main thread's CPU time without the
 // rendering and without the autopilot's planning (which stands in for a player's thumbs).
-// Goal: window_over_headless at most 1.5.
-double TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames) {
-    double seconds = 0;
+// Goal: window_over_headless at most 1.5. Besides, every other frame apart: in the window, with
+// the software rasteriser's threads done with the last frame before the game's frame starts
+// (`settled`); headless, with caches made cold before it (`cold`). Together they tell how much
+// of the window's cost is the renderer sharing the cores and how much cold caches.
+struct FrameTimes {
+    double all = 0, apart = 0;  // seconds: every frame; every other frame only
+};
+
+FrameTimes TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames, bool coldApart) {
+    FrameTimes t;
     for (int i = 0; i < frames; ++i) {
         pilot.BeforeFrame();
+        const bool apart = coldApart && i % 2 == 1;
+        if (apart) ColdCaches();
         const double start = ThreadCpuSeconds();
         game.Frame(1.0 / 60);
-        seconds += ThreadCpuSeconds() - start;
+        const double took = ThreadCpuSeconds() - start;
+        (apart ? t.apart : t.all) += took;
     }
-    return seconds;
+    return t;
 }
 
 int RideFrames(double seconds) {
     const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
     const int frames = static_cast<int>(seconds * 60);
-    double window = 0;
+    double window = 0, windowSettled = 0;
     {
         ls::desktop::DesktopOptions options;
         options.vsync = false;
@@ -74,11 +94,16 @@ int RideFrames(double seconds) {
         app.bindings = ls::desktop::GameRideBindings();
         LoadRide(app.game(), content);
         ls::play::Autopilot pilot(app.game());
-        app.bindings.beforeFrame = [&](ls::Game&) { pilot.BeforeFrame(); };
+        bool settle = false;
+        app.bindings.beforeFrame = [&](ls::Game&) {
+            pilot.BeforeFrame();
+            if (settle) glFinish();
+        };
         for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
         for (int i = 0; i < frames; ++i) {
+            settle = i % 2 == 1;
             app.Step(1.0 / 60);
-            window += app.lastGameFrameSeconds();
+            (settle ? windowSettled : window) += app.lastGameFrameSeconds();
         }
     }
     ls::GameOptions headlessOptions;
@@ -86,12 +111,15 @@ int RideFrames(double seconds) {
     ls::Game headless(std::move(headlessOptions));
     LoadRide(headless, content);
     ls::play::Autopilot pilot(headless);
-    TimedFrames(headless, pilot, 300);
-    const double alone = TimedFrames(headless, pilot, frames);
+    TimedFrames(headless, pilot, 300, false);
+    const FrameTimes alone = TimedFrames(headless, pilot, frames, true);
+    const int half = frames / 2, rest = frames - half;  // the frames apart, the others
+    const double windowUs = window / rest * 1e6, aloneUs = alone.all / rest * 1e6;
     std::cout << "{\"config\":\"ride\",\"env\":" << kDensestRoad << ",\"frames\":" << frames
-              << ",\"window_game_frame_us\":" << window / frames * 1e6
-              << ",\"headless_game_frame_us\":" << alone / frames * 1e6
-              << ",\"window_over_headless\":" << window / alone << "}" << std::endl;
+              << ",\"window_game_frame_us\":" << windowUs << ",\"headless_game_frame_us\":" << aloneUs
+              << ",\"window_over_headless\":" << windowUs / aloneUs
+              << ",\"window_settled_game_frame_us\":" << windowSettled / half * 1e6
+              << ",\"headless_cold_game_frame_us\":" << alone.apart / half * 1e6 << "}" << std::endl;
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // Whole rides of the real scenes: a long endless ride with the autopilot, the cost of one ride
 // frame in full traffic, Bullet's share of a real ride's frame, the frame with the traffic
-// doubled, and the heap allocations of a steady ride frame.
+// doubled, the frame with cold caches, and the heap allocations of a steady ride frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -195,6 +195,34 @@ void BM_RideFrameDoubledTraffic(benchmark::State& state) {
     state.counters["ended_early"] = (today.ended ? 1 : 0) + (doubled.ended ? 2 : 0);
 }
 BENCHMARK(BM_RideFrameDoubledTraffic)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The real ride's frame with cold caches, as in the window, where the renderer's frame leaves
+// little of the game's data in them: before each frame more memory than the caches hold is
+// written over. cold_over_warm against the same ride's frames with warm caches, in one run.
+void BM_RideFrameColdCaches(benchmark::State& state) {
+    RideOptions options = Endless(1e6);
+    options.env = kDensestRoad;
+    options.seed = kFloorRideSeed;
+    HeadlessRide ride(options, GameContent());
+    while (ride.game().clock().time < 30) ride.Step();
+    std::vector<unsigned char> sweep(64u << 20);
+    double warm = 0, cold = 0, frames = 0;
+    for (auto _ : state) {
+        for (const bool chill : {false, true}) {
+            ride.autopilot()->BeforeFrame();
+            if (chill)
+                for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+            const double t0 = bench::ThreadCpuSeconds();
+            ride.game().Frame(1.0 / 60);
+            (chill ? cold : warm) += bench::ThreadCpuSeconds() - t0;
+        }
+        ++frames;
+    }
+    state.counters["warm_frame_us"] = warm / frames * 1e6;
+    state.counters["cold_frame_us"] = cold / frames * 1e6;
+    state.counters["cold_over_warm"] = cold / warm;
+}
+BENCHMARK(BM_RideFrameColdCaches)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // Heap allocations per steady ride frame, the game's and the autopilot's; goal: zero. Counted
 // from just after the countdown over ten minutes of riding in each environment (argument),
