@@ -41,6 +41,12 @@ uint32_t NextSerial() {
 }  // namespace
 
 void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
+void AudioSource::SetMixGain(float g) { mixGain_ = std::clamp(g, 0.0f, 1.0f); }
+
+float SoftLimit(float sample) {
+    const float a = std::abs(sample);
+    return a > 0.8f ? std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), sample) : sample;
+}
 
 void AudioSource::Play() {
     main_ = Voice{clip, 0, 1, loop, clip != nullptr, NextSerial()};
@@ -91,6 +97,11 @@ void AudioSource::Advance(double seconds) {
 }
 
 void AudioSource::MixVoice(const Voice& v, float* out, int frames, int rate, float gain, float pitch) {
+    MixVoice(v, out, frames, rate, gain, gain, pitch);
+}
+
+void AudioSource::MixVoice(const Voice& v, float* out, int frames, int rate, float gainFrom, float gainTo,
+                           float pitch) {
     if (!v.active || !v.clip || v.clip->samples.empty()) return;
     const auto& s = v.clip->samples;
     const size_t stored = s.size();
@@ -98,7 +109,8 @@ void AudioSource::MixVoice(const Voice& v, float* out, int frames, int rate, flo
     const double step = double(v.clip->sampleRate) * pitch / rate;  // clip samples per output sample
     double pos = v.position * v.clip->sampleRate;
     const double n = double(total);
-    const float g = gain * v.volume;
+    const float g0 = gainFrom * v.volume;
+    const float slope = frames > 1 ? (gainTo - gainFrom) * v.volume / float(frames - 1) : 0.0f;
     // The sample after `i`, as a stored clip of `total` samples would have it.
     auto next = [&](size_t i) {
         if (i + 1 < stored) return s[i + 1];
@@ -113,15 +125,17 @@ void AudioSource::MixVoice(const Voice& v, float* out, int frames, int rate, flo
         const auto i0 = static_cast<size_t>(pos);
         const float frac = static_cast<float>(pos - double(i0));
         const float s0 = i0 < stored ? s[i0] : 0.0f;
-        out[i] += g * (s0 + (next(i0) - s0) * frac);
+        out[i] += (g0 + slope * float(i)) * (s0 + (next(i0) - s0) * frac);
         pos += step;
     }
 }
 
 void AudioSource::MixInto(float* out, int frames, int rate, float gain) {
-    const float g = gain * volume_;
-    MixVoice(main_, out, frames, rate, g, std::max(0.0f, pitch_));
-    for (auto& v : oneShots_) MixVoice(v, out, frames, rate, g, 1.0f);
+    const float to = gain * outputVolume();
+    const float from = gain * volume_ * (mixedGain_ < 0 ? mixGain_ : mixedGain_);
+    mixedGain_ = mixGain_;
+    MixVoice(main_, out, frames, rate, from, to, std::max(0.0f, pitch_));
+    for (auto& v : oneShots_) MixVoice(v, out, frames, rate, from, to, 1.0f);
     Advance(double(frames) / rate);
 }
 

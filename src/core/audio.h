@@ -71,6 +71,12 @@ public:
     void SetVolume(float v);
     float pitch() const { return pitch_; }
     void SetPitch(float p) { pitch_ = p; }
+    // A share of the volume that the source's own game component sets (a layer of the engine,
+    // its level at speed), apart from the volume the settings write. Clamped to 0..1.
+    float mixGain() const { return mixGain_; }
+    void SetMixGain(float g);
+    // What the source sounds at: volume times mix gain.
+    float outputVolume() const { return volume_ * mixGain_; }
 
     // Plays `clip` from its start, replacing what the main voice played.
     void Play();
@@ -85,11 +91,16 @@ public:
     // Advances the voices by `seconds` of real time (scaled by pitch); ends finished ones.
     void Advance(double seconds);
     // Renders `frames` samples at `rate` into `out` (adding), then advances as Advance does.
+    // A change of the mix gain since the last call is spread over the samples, so a fading
+    // layer does not click.
     void MixInto(float* out, int frames, int rate, float gain);
 
     // One voice on its own: a mixer holding copies of voices renders and advances them so.
     static void AdvanceVoice(Voice& v, double seconds);
     static void MixVoice(const Voice& v, float* out, int frames, int rate, float gain, float pitch);
+    // The same with the gain moving evenly from `gainFrom` at the first sample to `gainTo` at the last.
+    static void MixVoice(const Voice& v, float* out, int frames, int rate, float gainFrom, float gainTo,
+                         float pitch);
 
 protected:
     void OnActivation(bool active) override;
@@ -99,9 +110,14 @@ protected:
 private:
 
     float volume_ = 1;
+    float mixGain_ = 1;
     float pitch_ = 1;
+    float mixedGain_ = -1;  // the mix gain MixInto last rendered at; -1: none yet
     Voice main_;
     std::array<Voice, kMaxOneShots> oneShots_{};
 };
+
+// Full scale with a soft knee: loud mixes bend toward +-1 instead of clipping harshly.
+float SoftLimit(float sample);
 
 }  // namespace ls

@@ -1,11 +1,14 @@
 // A clip's silent tail is kept as a length, not as samples: it plays, loops and ends exactly as
-// the same silence stored would, at any pitch and device rate.
+// the same silence stored would, at any pitch and device rate. And a source's mix gain moves
+// over a block of samples, not at its edge.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "core/audio.h"
+#include "core/game.h"
+#include "core/scene_object.h"
 
 namespace ls {
 namespace {
@@ -67,6 +70,37 @@ TEST(AudioClip, ASilentTailSoundsAsTheSilenceStored) {
         }
         EXPECT_EQ(b.active, c.loop);
     }
+}
+
+// A layer fading out (its mix gain set once a frame) renders a ramp: the sample after one
+// block's edge follows on from the one before, where a step would click. The volume the
+// settings write is not its to change.
+TEST(AudioSourceMix, AMixGainChangeIsSpreadOverTheNextBlock) {
+    Game game;
+    AudioClip level{"Level", 48000, std::vector<float>(4800, 0.5f)};
+    AudioSource* source = game.CreateObject("Layer")->AddComponent<AudioSource>([&](AudioSource& s) {
+        s.clip = &level;
+        s.loop = true;
+    });
+    source->SetVolume(0.8f);
+    source->Play();
+    constexpr int kBlock = 800;  // a frame at 48 kHz
+    std::vector<float> out;
+    for (float share : {1.0f, 0.25f, 0.25f, 0.0f}) {
+        source->SetMixGain(share);
+        std::vector<float> block(kBlock, 0.0f);
+        source->MixInto(block.data(), kBlock, 48000, 1);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    float largestStep = 0;
+    for (size_t i = 1; i < out.size(); ++i) largestStep = std::max(largestStep, std::abs(out[i] - out[i - 1]));
+    EXPECT_LT(largestStep, 0.4f / kBlock);  // no step: at most the full level spread over a block
+    EXPECT_FLOAT_EQ(out[kBlock - 1], 0.4f);            // volume 0.8 of the clip's 0.5
+    EXPECT_FLOAT_EQ(out[2 * kBlock - 1], 0.1f);
+    EXPECT_FLOAT_EQ(out[3 * kBlock - 1], 0.1f);
+    EXPECT_NEAR(out.back(), 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.8f);
+    EXPECT_FLOAT_EQ(source->outputVolume(), 0.0f);
 }
 
 }  // namespace

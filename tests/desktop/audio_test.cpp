@@ -126,6 +126,36 @@ TEST(AudioTest, TheDeviceSideMixesPublishedVoicesOnItsOwnClock) {
     EXPECT_EQ(mixer.renderedFrames(), uint64_t(kBlock * 23));
 }
 
+// An engine layer fading (its mix gain set by the game once a frame) fades across the device's
+// next buffer instead of stepping at its edge; a change of volume still counts at once.
+TEST(AudioTest, TheDeviceSideSpreadsAMixGainChangeOverABuffer) {
+    DesktopHarness h(DesktopHarness::QuietOptions());
+    if (!h.ok()) GTEST_SKIP() << h.error();
+    constexpr int kRate = desktop::Mixer::kRate;
+    constexpr int kBlock = kRate / 100;
+    desktop::Mixer mixer;
+    mixer.masterGain = 1;
+    AudioClip hum{"layer", kRate, std::vector<float>(size_t(kRate / 20), 0.5f)};
+    AudioSource* layer = AddSource(h.game(), h.game().audio().Add(hum), true);
+    layer->Play();
+    mixer.Publish(h.game());
+    EXPECT_NEAR(RenderBlock(mixer, kBlock), 0.5f, 1e-4f);
+    layer->SetMixGain(0);
+    mixer.Publish(h.game());
+    std::vector<float> block(kBlock, 9.0f);
+    mixer.Render(block.data(), kBlock);
+    EXPECT_NEAR(block.front(), 0.5f, 1e-4f);
+    EXPECT_NEAR(block[kBlock / 2], 0.25f, 1e-3f);
+    EXPECT_NEAR(block.back(), 0.0f, 1e-4f);
+    EXPECT_EQ(RenderBlock(mixer, kBlock), 0.0f);
+    layer->SetMixGain(1);
+    layer->SetVolume(0.5f);
+    mixer.Publish(h.game());
+    mixer.Render(block.data(), kBlock);
+    EXPECT_NEAR(block.front(), 0.0f, 1e-4f);
+    EXPECT_NEAR(block.back(), 0.25f, 1e-4f);
+}
+
 TEST(AudioTest, VoicesKeepTimeWhenFramesOutrunTheDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     DesktopHarness h(WithAudio());

@@ -74,8 +74,8 @@ void Mixer::WaitForFrames(uint64_t frames, double timeoutSeconds) const {
 
 void Mixer::Publish(const Game& game) {
     staging_.clear();
-    auto add = [&](const Voice& v, float gain, float pitch) {
-        if (v.clip && (v.active || EndedNaturally(v))) staging_.push_back({v, gain, pitch});
+    auto add = [&](const Voice& v, float gain, float share, float pitch) {
+        if (v.clip && (v.active || EndedNaturally(v))) staging_.push_back({v, gain, share, -1, pitch});
     };
     // Under a page that covers the whole game (an ad) the game is silent, as a phone silences
     // a covered game; its voices go on, so they sound again where they are once it goes.
@@ -83,8 +83,8 @@ void Mixer::Publish(const Game& game) {
     for (AudioSource* s : game.audioSources()) {
         if (!s->object().activeInHierarchy()) continue;
         const float gain = master * s->volume();
-        add(s->mainVoice(), gain, std::max(0.0f, s->pitch()));
-        for (const Voice& v : s->oneShots()) add(v, gain, 1.0f);
+        add(s->mainVoice(), gain, s->mixGain(), std::max(0.0f, s->pitch()));
+        for (const Voice& v : s->oneShots()) add(v, gain, s->mixGain(), 1.0f);
     }
     std::lock_guard lock(handoverMutex_);
     published_.swap(staging_);
@@ -115,6 +115,7 @@ void Mixer::TakePublished() {
         if (same != playing_.end()) {
             PlayingVoice kept = in;
             kept.voice.position = same->voice.position;
+            kept.renderedShare = same->renderedShare;
             kept.voice.active = same->voice.active && (in.voice.active || EndedNaturally(in.voice));
             merged_.push_back(kept);
         } else if (in.voice.active) {
@@ -130,15 +131,13 @@ void Mixer::Render(float* out, int frames) {
     const double seconds = double(frames) / kRate;
     for (PlayingVoice& p : playing_) {
         if (!p.voice.active) continue;
-        AudioSource::MixVoice(p.voice, out, frames, kRate, p.gain, p.pitch);
+        const float from = p.renderedShare < 0 ? p.share : p.renderedShare;
+        AudioSource::MixVoice(p.voice, out, frames, kRate, p.gain * from, p.gain * p.share, p.pitch);
+        p.renderedShare = p.share;
         AudioSource::AdvanceVoice(p.voice, seconds * p.pitch);
     }
-    for (int i = 0; i < frames; ++i) {
-        // Soft knee near full scale instead of harsh clipping when many voices overlap.
-        float& v = out[i];
-        const float a = std::abs(v);
-        if (a > 0.8f) v = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), v);
-    }
+    // Soft knee near full scale instead of harsh clipping when many voices overlap.
+    for (int i = 0; i < frames; ++i) out[i] = SoftLimit(out[i]);
     rendered_.fetch_add(uint64_t(frames), std::memory_order_relaxed);
 }
 

@@ -56,6 +56,10 @@ class Mixer {
     struct PlayingVoice {
         Voice voice;
         float gain = 1;   // master gain times the source's volume
+        // The source's mix gain, and the one its last rendered sample had (-1: none yet): a
+        // change is spread over the next buffer, so a fading layer does not click at each
+        // buffer's edge.
+        float share = 1, renderedShare = -1;
         float pitch = 1;  // the source's pitch for its main voice, 1 for one-shots
     };
     static void Callback(void* self, uint8_t* stream, int bytes);
