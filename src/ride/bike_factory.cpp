@@ -196,8 +196,14 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
         s.clip = game.audio().Find(std::string(kEngineClipName));
         s.loop = true;
     });
+    // After the engine's own source, which the rest of the game finds as the bike's first.
+    AudioSource* overrun = root->AddComponent<AudioSource>([&](AudioSource& s) {
+        s.clip = game.audio().Find(std::string(kEngineOverrunClipName));
+        s.loop = true;
+    });
     root->AddComponent<VehicleAudio>([&](VehicleAudio& v) {
         v.BikeAudio = engine;
+        v.OverrunAudio = overrun;
         v.minSpeed = bike.engineMinSpeed;
         v.maxSpeed = bike.engineMaxSpeed;
         v.minPitch = bike.engineMinPitch;

@@ -12,7 +12,7 @@ namespace {
 // "LSBANK" and a format number; then the clip count and, per clip, its name, sample rate, the
 // length of its silent tail, and its stored samples as 32-bit floats, in this machine's byte
 // order (the bank is made where it is used).
-constexpr char kMagic[8] = {'L', 'S', 'B', 'A', 'N', 'K', '0', '2'};
+constexpr char kBankMagic[8] = {'L', 'S', 'B', 'A', 'N', 'K', '0', '2'};
 constexpr uint64_t kMaxSamples = uint64_t(1) << 28;  // far beyond any clip; guards a bad file
 constexpr uint32_t kMaxName = 256;
 
@@ -35,7 +35,7 @@ bool WriteSoundBank(const std::filesystem::path& file, const ClipMap& clips) {
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out.write(kMagic, sizeof kMagic);
+        out.write(kBankMagic, sizeof kBankMagic);
         Put(out, static_cast<uint32_t>(clips.size()));
         for (const auto& [name, clip] : clips) {
             Put(out, static_cast<uint32_t>(name.size()));
@@ -56,9 +56,9 @@ bool WriteSoundBank(const std::filesystem::path& file, const ClipMap& clips) {
 std::optional<ClipMap> ReadSoundBank(const std::filesystem::path& file) {
     if (file.empty()) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
-    char magic[sizeof kMagic];
+    char magic[sizeof kBankMagic];
     uint32_t count = 0;
-    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kBankMagic, sizeof kBankMagic) != 0 ||
         !Get(in, count))
         return std::nullopt;
     ClipMap clips;

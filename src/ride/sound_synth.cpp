@@ -279,25 +279,64 @@ Buffer DamageEffect() {
     return b;
 }
 
-// An engine at idle pitch: a buzzy firing pulse (a stack of whole-hertz harmonics of 50 Hz,
-// so the one-second loop joins without a click), an uneven beat between the two cylinders and
-// a little intake noise on each firing. The source's pitch moves all of it, so its steps are heard.
-Buffer EngineHum() {
+// The engine's firing rate in the clips, at a pitch of 1: an uneven twin, so each loop is built
+// from whole-hertz harmonics of half that rate and its one second joins without a click.
+constexpr double kFiringHz = 60;
+
+// Sharp at each firing, nothing between, and nothing at the loop's ends.
+double FiringPulse(double t, double sharpness) {
+    return std::pow(0.5 - 0.5 * std::cos(2 * kPi * kFiringHz * t), sharpness);
+}
+
+// On the throttle: a bright, rasping stack of harmonics, a strong beat between the two
+// cylinders and intake roar on every firing.
+Buffer EnginePulling() {
     Buffer b = MakeBuffer(1.0);
     Noise noise;
-    double low = 0;
+    double previous = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = double(i) / kRate;
-        double pulse = 0;
-        for (int h = 1; h <= 16; ++h) pulse += std::sin(2 * kPi * 50 * h * t) / std::pow(h, 1.1);
-        const double rumble = 0.6 * std::sin(2 * kPi * 25 * t) + 0.3 * std::sin(2 * kPi * 75 * t);
-        // Firing envelope: sharp at each of the 50 pulses, nothing at the loop's ends.
-        const double firing = std::pow(0.5 - 0.5 * std::cos(2 * kPi * 50 * t), 4);
-        const double beat = 0.8 + 0.2 * std::sin(2 * kPi * 25 * t);
-        low += 0.25 * (noise.Next() - low);
-        b[i] = static_cast<float>(beat * (0.55 * pulse * (0.4 + 0.6 * firing) + rumble) + 0.35 * firing * low);
+        double tone = 0;
+        for (int h = 1; h <= 36; ++h) tone += std::sin(2 * kPi * kFiringHz * h * t + 0.7 * h) / std::pow(h, 0.85);
+        const double beat = 0.75 + 0.25 * std::sin(2 * kPi * kFiringHz / 2 * t);
+        const double half = 0.45 * std::sin(2 * kPi * kFiringHz / 2 * t);
+        const double firing = FiringPulse(t, 3);
+        const double white = noise.Next();
+        const double rasp = white - previous;  // high-passed: roar, not rumble
+        previous = white;
+        b[i] = static_cast<float>(beat * (0.5 * tone * (0.35 + 0.65 * firing) + half) + 0.6 * firing * rasp);
     }
-    Normalise(b, 0.5f);
+    Normalise(b, 0.7f);
+    return b;
+}
+
+// Off the throttle: a dark, soft burble of a few low harmonics, loosely fired, with the pops and
+// crackle of an engine on the overrun scattered through it.
+Buffer EngineOverrun() {
+    Buffer b = MakeBuffer(1.0);
+    Noise noise;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / kRate;
+        double tone = 0;
+        for (int h = 1; h <= 14; ++h) tone += std::sin(2 * kPi * kFiringHz * h * t + 0.3 * h) / std::pow(h, 1.3);
+        const double half = 0.3 * std::sin(2 * kPi * kFiringHz / 2 * t);
+        b[i] = static_cast<float>(0.55 * tone * (0.6 + 0.4 * FiringPulse(t, 2)) + half);
+    }
+    // Pops at uneven times, each a short crack of noise over a low thump, kept off the loop's ends.
+    const double popLength = 0.025;
+    double at = 0.03;
+    while (at < 1.0 - popLength - 0.01) {
+        const double amp = 0.5 + 0.5 * std::abs(noise.Next());
+        const auto first = static_cast<size_t>(at * kRate);
+        for (size_t k = 0; k < static_cast<size_t>(popLength * kRate); ++k) {
+            const double t = double(k) / kRate;
+            const double crack = std::exp(-t / 0.004) * noise.Next();
+            const double thump = std::exp(-t / 0.01) * std::sin(2 * kPi * 110 * t);
+            b[first + k] += static_cast<float>(amp * (0.9 * crack + 0.6 * thump));
+        }
+        at += 0.045 + 0.08 * std::abs(noise.Next());
+    }
+    Normalise(b, 0.7f);
     return b;
 }
 
@@ -328,7 +367,8 @@ const ClipMap& MakeAllClips() {
         put("Click", ClickEffect());
         put("Crash", CrashEffect());
         put("Damage", DamageEffect());
-        put(kEngineClipName, EngineHum());
+        put(kEngineClipName, EnginePulling());
+        put(kEngineOverrunClipName, EngineOverrun());
         put(kHornClipName, HornLoop());
         return m;
     }();
@@ -343,7 +383,7 @@ const ClipMap& AllClips() {
         auto has = [&](std::string_view name) { return bank->find(name) != bank->end(); };
         const bool complete = std::all_of(kMusicNames.begin(), kMusicNames.end(), has) &&
                               std::all_of(kSfxNames.begin(), kSfxNames.end(), has) &&
-                              has(kEngineClipName) && has(kHornClipName);
+                              has(kEngineClipName) && has(kEngineOverrunClipName) && has(kHornClipName);
         return complete ? bank : nullptr;
     }();
     return built ? *built : MakeAllClips();

@@ -14,8 +14,10 @@ inline constexpr int kSynthSampleRate = 22050;
 inline constexpr std::array<std::string_view, 4> kMusicNames{"HomeBG", "PlayBG", "Failed", "Complete"};
 // Effects, looked up by the audio manager's effects list.
 inline constexpr std::array<std::string_view, 6> kSfxNames{"Bike", "Time", "Wind", "Click", "Crash", "Damage"};
-// The bike's engine hum (a loop the engine sound pitches) and the horn (a loop while held).
+// The bike's engine, two loops the engine sound pitches together: pulling on the throttle, and
+// on the overrun with the throttle shut. And the horn (a loop while held).
 inline constexpr std::string_view kEngineClipName = "Engine";
+inline constexpr std::string_view kEngineOverrunClipName = "EngineOverrun";
 inline constexpr std::string_view kHornClipName = "Horn";
 
 // Adds every clip above that the library lacks; calling it again adds nothing.

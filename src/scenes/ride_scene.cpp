@@ -19,6 +19,7 @@
 #include "ride/input_system.h"
 #include "ride/wheelie.h"
 #include "ride/sound_synth.h"
+#include "ride/vehicle_audio.h"
 #include "scenes/ads_builder.h"
 #include "scenes/build_util.h"
 #include "scenes/patch_builder.h"
@@ -260,6 +261,7 @@ std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content
             wheelie->display = ui.wheelieBox;
             wheelie->amount = ui.wheelieAmount;
         }
+        if (auto* engine = bike->GetComponent<VehicleAudio>()) engine->tuning = ride.engine;
         // The arrow buttons' feel: a lane in about half a second.
         if (auto* controller = bike->GetComponent<BikeController>()) controller->steerSpeed = ride.steerSpeed;
         bikes[chosen] = bike;

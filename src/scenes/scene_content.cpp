@@ -416,9 +416,40 @@ StageDef ReadStage(const Field& f) {
 
 // ---- ride.json ----
 
+// How every bike's engine is mixed: its load layers, its level over speed and its gears.
+EngineMixTuning ReadEngineMix(const Field& f) {
+    f.Only({"load", "volume", "gears"});
+    EngineMixTuning e;
+    const Field load = f["load"];
+    load.Only({"ease", "overrun"});
+    // Faster than this a crossfade is a click.
+    e.loadEase = load["ease"]->Number(0.02f, 2);
+    e.overrunLevel = load["overrun"]->Number(0, 1);
+    const Field volume = f["volume"];
+    volume.Only({"quiet", "from", "full"});
+    e.quietLevel = volume["quiet"]->Number(0, 1);
+    e.quietSpeed = volume["from"]->NonNegative(1000);
+    e.fullSpeed = volume["full"]->Positive(1000);
+    if (!(e.fullSpeed > e.quietSpeed)) volume["full"].Fail("expected a speed above from");
+    const Field gears = f["gears"];
+    gears.Only({"shifts", "drop", "downshiftGap", "cut"});
+    const Field shifts = gears["shifts"];
+    e.shiftCount = shifts.ListOf(0, EngineMixTuning::kMaxShifts);
+    for (size_t i = 0; i < e.shiftCount; ++i) {
+        e.shifts[i] = shifts[i]->Number(0.01f, 0.99f);
+        if (i > 0 && !(e.shifts[i] > e.shifts[i - 1])) shifts[i].Fail("expected a share above the one before");
+    }
+    e.shiftDrop = gears["drop"]->Number(0, 1);
+    e.downshiftGap = gears["downshiftGap"]->Number(0, 0.5f);
+    if (e.shiftCount > 0 && !(e.downshiftGap < e.shifts[0]))
+        gears["downshiftGap"].Fail("expected less than the first shift");
+    e.shiftCut = gears["cut"]->Number(0, 1);
+    return e;
+}
+
 // The road is every environment's, which may change its lane count.
 RideDef ReadRide(const Field& f, RoadDef& roadDef) {
-    f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial", "effects"});
+    f.Only({"road", "bike", "camera", "recycler", "crash", "popup", "timeTrial", "effects", "engine"});
     RideDef r;
     const Field road = f["road"];
     road.Only({"laneWidth", "lanes", "leftShoulder", "rightShoulder", "barrier", "laneDash", "triggerOffset"});
@@ -508,6 +539,8 @@ RideDef ReadRide(const Field& f, RoadDef& roadDef) {
         r.brakeMarks = fx["brakeMarks"]->IntInRange(0, 512);
         r.sparks = fx["sparks"]->IntInRange(0, 256);
     }
+
+    if (f.Has("engine")) r.engine = ReadEngineMix(f["engine"]);
 
     const Field trial = f["timeTrial"];
     trial.Only({"checkpointTime"});

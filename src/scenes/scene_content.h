@@ -12,6 +12,7 @@
 #include "core/math.h"
 #include "core/render_components.h"
 #include "ride/bike_catalog.h"
+#include "ride/engine_mix.h"
 #include "world/level_data.h"
 
 namespace ls::scenes {
@@ -212,6 +213,7 @@ struct RideDef {
     float streaksFrom = 45, streaksFull = 80;
     int brakeMarks = 0, sparks = 0;
     int checkpointTime = 30;
+    EngineMixTuning engine;  // how every bike's engine is mixed (its load, level and gears)
 };
 
 // One day of the daily reward chest (menus.json "dailyRewards").

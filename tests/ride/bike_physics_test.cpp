@@ -74,6 +74,12 @@ TEST_F(BikePhysicsTest, TemplateStaysOutOfTheSceneAndItsCopyIsWiredToItsOwnParts
     EXPECT_EQ(engine->BikeAudio->clip, game.audio().Find("Engine"));
     EXPECT_TRUE(engine->BikeAudio->loop);
     EXPECT_FLOAT_EQ(engine->maxPitch, Catalog().bikes[1].engineMaxPitch);
+    // Its overrun layer is its own second source, looping the overrun clip.
+    ASSERT_TRUE(engine->OverrunAudio);
+    EXPECT_EQ(&engine->OverrunAudio->object(), root);
+    EXPECT_NE(engine->OverrunAudio.get(), engine->BikeAudio.get());
+    EXPECT_EQ(engine->OverrunAudio->clip, game.audio().Find("EngineOverrun"));
+    EXPECT_TRUE(engine->OverrunAudio->loop);
 
     auto* bars = root->GetComponentInChildren<SteeringWheelLean>();
     ASSERT_NE(bars, nullptr);
@@ -94,6 +100,7 @@ TEST_F(BikePhysicsTest, TemplateStaysOutOfTheSceneAndItsCopyIsWiredToItsOwnParts
     for (const MeshRenderer* m : meshes) EXPECT_NE(m->model, nullptr) << m->object().name();
 
     Frames(1);
+    EXPECT_EQ(engine->bike.get(), bike);  // whose throttle loads the engine
     EXPECT_EQ(bike->rigid.get(), nullptr);  // taken when the ride begins
     StartRide(bike);
     EXPECT_EQ(bike->rigid.get(), body);

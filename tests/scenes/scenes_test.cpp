@@ -21,6 +21,7 @@
 #include "ride/camera_lean.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
+#include "ride/vehicle_audio.h"
 #include "scenes/game_scenes.h"
 #include "support/temp_dir.h"
 #include "world/enviroment_pooling.h"
@@ -68,6 +69,10 @@ TEST_F(SceneTest, EveryRideSceneWakesWithItsParts) {
             ASSERT_NE(BikeController::instance, nullptr);
             ASSERT_NE(InputSystem::Instance, nullptr);
             EXPECT_EQ(game.FindWithTag("Player"), &BikeController::instance->object());
+            // The ride's engine tuning reaches the ridden bike's engine sound.
+            ASSERT_NE(VehicleAudio::_Instance, nullptr);
+            EXPECT_EQ(VehicleAudio::_Instance->tuning.shiftCount, content->ride.engine.shiftCount);
+            EXPECT_FLOAT_EQ(VehicleAudio::_Instance->tuning.quietLevel, content->ride.engine.quietLevel);
             EXPECT_NE(game.FindObjectOfType<Camera>(), nullptr);
             EXPECT_NE(game.FindObjectOfType<SceneLook>(), nullptr);
             // The stage manager stays in career rides only.
@@ -248,6 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "ride.json: camera.speedFov.full: expected a speed above from"},
         BadContent{"ride.json", "/effects/streaksFull", "1",
                    "ride.json: effects.streaksFull: expected a speed above streaksFrom"},
+        BadContent{"ride.json", "/engine/load/ease", "0", "ride.json: engine.load.ease: expected a number from 0.02 to 2"},
+        BadContent{"ride.json", "/engine/load/overrun", "1.5", "ride.json: engine.load.overrun: expected a number from 0 to 1"},
+        BadContent{"ride.json", "/engine/volume/full", "5", "ride.json: engine.volume.full: expected a speed above from"},
+        BadContent{"ride.json", "/engine/volume/quiet", "null", "ride.json: engine.volume.quiet: missing"},
+        BadContent{"ride.json", "/engine/gears/shifts", "[0.5, 0.3]",
+                   "ride.json: engine.gears.shifts[1]: expected a share above the one before"},
+        BadContent{"ride.json", "/engine/gears/shifts", "[0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95]",
+                   "ride.json: engine.gears.shifts: expected 0 to 8 entries, found 9"},
+        BadContent{"ride.json", "/engine/gears/shifts/0", "1", "ride.json: engine.gears.shifts[0]: expected a number from"},
+        BadContent{"ride.json", "/engine/gears/downshiftGap", "0.3",
+                   "ride.json: engine.gears.downshiftGap: expected less than the first shift"},
+        BadContent{"ride.json", "/engine/gears/ratio", "3", "ride.json: engine.gears.ratio: unknown field"},
         BadContent{"environments.json", "/environments/2/look/fogEnd", "10",
                    "environments.json: environments[2].look.fogEnd: expected a distance beyond fogStart"},
         BadContent{"environments.json", "/environments/0/palette/asphalt", "\"grey\"",
