@@ -51,6 +51,8 @@ constexpr const char* kUsage =
     "  --traffic one-way|two-way  two-way: oncoming traffic in the road's left lanes\n"
     "  --camera chase|first-person  the view: behind the bike, or from the rider's helmet\n"
     "  --report FILE|-     where the JSON report goes (default -: standard output)\n"
+    "  --record-audio FILE the ride's sound as a WAV file (48 kHz mono), mixed as the window\n"
+    "                      plays it, and FILE.engine.csv: the engine's mix on each frame\n"
     "  Choices not given stay as saved. Without --data-dir the ride uses a fresh saved game\n"
     "  in memory, so trial rides leave the player's save alone.\n"
     "\n"
@@ -172,6 +174,12 @@ int RunCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::o
                 return 2;
             }
             script = args[++i];
+        } else if (a == "--record-audio") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                err << "lanesplit: --record-audio needs a file\n";
+                return 2;
+            }
+            ride.recordAudio = args[++i];
         } else if (a == "--frames") {
             if (i + 1 >= args.size() || !ParseInt(args[i + 1], frames) || frames < 0) {
                 err << "lanesplit: --frames needs a whole number of frames\n";
@@ -188,6 +196,10 @@ int RunCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::o
         return 2;
     }
     if (dataDirGiven) ride.dataDir = dataDir;
+    if (!ride.recordAudio.empty() && (script || !rideAsked)) {
+        err << "lanesplit: --record-audio records a ride; choose one (--env, --mode, --seconds, ...)\n";
+        return 2;
+    }
     if (script) {
         if (frames >= 0 || ride.env || ride.mode || ride.stage || ride.bike) {
             err << "lanesplit: --script plays from the start screen; choose the ride in the script\n";

@@ -45,6 +45,7 @@ HeadlessRide::HeadlessRide(const RideOptions& options, std::shared_ptr<const sce
     if (options_.noTraffic)
         if (VehicleSpawner* spawner = game_->FindObjectOfType<VehicleSpawner>()) spawner->isActive = false;
     if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*game_);
+    if (!options_.recordAudio.empty()) recording_ = std::make_unique<AudioRecording>(options_.recordAudio, *game_);
     ghost_ = game_->FindObjectOfType<GhostRider>() != nullptr;  // it goes at its path's end
     // Paused or stuck rides still end: at most a few times the frames the game time needs.
     maxFrames_ = static_cast<uint64_t>(options_.seconds * options_.fps) * 4 + 600;
@@ -65,6 +66,7 @@ void HeadlessRide::SetUpStore() {
 void HeadlessRide::Step() {
     if (autopilot_) autopilot_->BeforeFrame();
     game_->Frame(1.0 / options_.fps);
+    if (recording_) recording_->Mix(game_->clock().unscaledDeltaTime);
     if (const BikeController* bike = BikeController::instance)
         topSpeed_ = std::max(topSpeed_, static_cast<double>(bike->currentSpeed));
 }
@@ -130,6 +132,8 @@ RideReport HeadlessRide::Report() const {
 
 bool HeadlessRide::FlushSave() { return !save_ || save_->Flush(); }
 
+bool HeadlessRide::FinishRecording() { return !recording_ || recording_->Close(); }
+
 namespace {
 
 bool WriteReport(const RideReport& report, const std::string& where, std::ostream& out, std::ostream& err) {
@@ -156,8 +160,10 @@ int RunHeadlessRide(const RideOptions& options, std::ostream& out, std::ostream&
         const bool saved = ride.FlushSave();
         const RideReport report = ride.Report();
         if (!saved) err << "lanesplit: the ride's progress could not be saved\n";
+        const bool recorded = ride.FinishRecording();
+        if (!recorded) err << "lanesplit: cannot write the recording " << options.recordAudio.string() << "\n";
         const bool written = WriteReport(report, options.report, out, err);
-        return saved && written ? 0 : 1;
+        return saved && recorded && written ? 0 : 1;
     } catch (const ContentError& e) {
         err << "lanesplit: " << e.what() << '\n';
         return 1;

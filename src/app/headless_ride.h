@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/audio_recording.h"
 #include "app/ride_report.h"
 #include "core/log.h"
 #include "play/autopilot.h"
@@ -50,6 +51,8 @@ public:
     RideReport Report() const;
     // Retries changes the saved game could not take yet; false when some are still not saved.
     bool FlushSave();
+    // Completes the sound recording the options asked for; false when it could not be written.
+    bool FinishRecording();
 
 private:
     void SetUpStore();
@@ -60,6 +63,7 @@ private:
     SqliteStore* save_ = nullptr;  // the game's store, when the ride has a saved game
     std::unique_ptr<Game> game_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<AudioRecording> recording_;
     RideReport start_;
     double topSpeed_ = 0;
     bool ghost_ = false;  // the record ride's ghost rode along

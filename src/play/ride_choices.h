@@ -34,6 +34,7 @@ struct RideOptions {
     std::string promoFeed;     // --promo-feed URL: the promotion feed in place of promo.json's
     std::optional<bool> twoWay;       // --traffic one-way|two-way, stored as the menus store it
     std::optional<bool> firstPerson;  // --camera chase|first-person, likewise
+    std::filesystem::path recordAudio;  // headless --record-audio FILE: the ride's sound as WAV
 };
 
 // Where a ride starts, as the store has it after the choices.
