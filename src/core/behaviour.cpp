@@ -13,6 +13,8 @@ void Component::Remove() {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    // Live (in the game's walks): the walks learn whether it runs now.
+    if (walkSlots_[0] >= 0 || walkSlots_[1] >= 0 || walkSlots_[2] >= 0) game().RefreshRuns(*this);
     if (IsRemoved() || !awake_ || !object().activeInHierarchy()) return;
     if (enabled) {
         game().QueueStart(*this);

@@ -92,6 +92,7 @@ private:
     friend void NoteHooks(Behaviour& behaviour, uint8_t hooks);
     bool enabled_ = true;
     uint8_t hooks_ = kAllHooks;
+    int32_t walkSlots_[3] = {-1, -1, -1};  // its place in the game's Update, step and after walks
     bool awake_ = false;
     bool started_ = false;
     bool startQueued_ = false;

@@ -34,8 +34,11 @@ Game::Game(GameOptions options)
       java_(options.java ? std::move(options.java) : std::make_unique<NullJavaBridge>()),
       physics_(std::make_unique<PhysicsWorld>(*this)) {
     objects_.reserve(1024);
-    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &physicsSteppers_, &afterUpdaters_})
-        list->reserve(1024);
+    behaviours_.reserve(1024);
+    for (HookList& walk : walks_) {
+        walk.list.reserve(1024);
+        walk.runs.reserve(1024);
+    }
     startQueue_.reserve(256);
     spareObjects_.reserve(kMaxSpareObjects);
     spareTokens_.reserve(kMaxSpareTokens);
@@ -208,12 +211,47 @@ void Game::RegisterBehaviours(SceneObject* o) {
     for (SceneObject* child : o->children_) RegisterBehaviours(child);
 }
 
+namespace {
+constexpr uint8_t kWalkHooks[] = {Behaviour::kUpdateHook, Behaviour::kPhysicsStepHook,
+                                  Behaviour::kAfterUpdateHook};
+
+bool RunsNow(const Behaviour& b) { return b.started() && b.isActiveAndEnabled(); }
+}  // namespace
+
 void Game::AddLiveBehaviour(Behaviour* b) {
     behaviours_.push_back(b);
-    const uint8_t hooks = b->hooks();
-    if (hooks & Behaviour::kUpdateHook) updaters_.push_back(b);
-    if (hooks & Behaviour::kPhysicsStepHook) physicsSteppers_.push_back(b);
-    if (hooks & Behaviour::kAfterUpdateHook) afterUpdaters_.push_back(b);
+    for (size_t k = 0; k < kHookWalks; ++k) {
+        if (!(b->hooks() & kWalkHooks[k])) continue;
+        b->walkSlots_[k] = static_cast<int32_t>(walks_[k].list.size());
+        walks_[k].list.push_back(b);
+        walks_[k].runs.push_back(RunsNow(*b));
+    }
+}
+
+void Game::RefreshRuns(const Behaviour& b) {
+    const bool runs = RunsNow(b);
+    for (size_t k = 0; k < kHookWalks; ++k)
+        if (b.walkSlots_[k] >= 0) walks_[k].runs[static_cast<size_t>(b.walkSlots_[k])] = runs;
+}
+
+void Game::DropRemovedFromWalks() {
+    for (size_t k = 0; k < kHookWalks; ++k) {
+        HookList& walk = walks_[k];
+        size_t kept = 0;
+        for (size_t i = 0; i < walk.list.size(); ++i) {
+            Behaviour* b = walk.list[i];
+            if (b->IsRemoved()) {
+                b->walkSlots_[k] = -1;
+                continue;
+            }
+            b->walkSlots_[k] = static_cast<int32_t>(kept);
+            walk.list[kept] = b;
+            walk.runs[kept] = walk.runs[i];
+            ++kept;
+        }
+        walk.list.resize(kept);
+        walk.runs.resize(kept);
+    }
 }
 
 void Game::CountLive(const Component& c, int delta) {
@@ -279,6 +317,7 @@ void Game::ActivateComponent(Component& c, bool active) {
         c.OnActivation(active);
         return;
     }
+    RefreshRuns(*b);
     if (active) {
         if (!b->awake_) {
             b->awake_ = true;
@@ -299,12 +338,14 @@ void Game::RemoveComponent(Component& c) {
     SceneObject& o = c.object();
     if (o.live_ && o.activeInHierarchy_) ActivateComponent(c, false);
     if (o.live_) CountLive(c, -1);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (b) {
         routines_.StopAll(b);
         calls_.CancelAll(b);
     }
     c.OnRemoved();
     c.removed_ = true;
+    if (b) RefreshRuns(*b);
     c.Kill();
     removedComponents_.push_back(&c);
     removalsPending_ = true;
@@ -320,12 +361,14 @@ void Game::RemoveSubtree(SceneObject& o) {
     for (auto& c : o.components_) {
         if (c->removed_) continue;
         if (o.live_) CountLive(*c, -1);
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b) {
             routines_.StopAll(b);
             calls_.CancelAll(b);
         }
         c->OnRemoved();
         c->removed_ = true;
+        if (b) RefreshRuns(*b);
         c->Kill();
     }
     o.removed_ = true;
@@ -355,11 +398,8 @@ void Game::KeepAcrossLoads(SceneObject* object) {
 void Game::FlushRemovals() {
     if (!removalsPending_) return;
     removalsPending_ = false;
-    const auto removed = [](const Behaviour* b) { return b->IsRemoved(); };
-    std::erase_if(behaviours_, removed);
-    std::erase_if(updaters_, removed);
-    std::erase_if(physicsSteppers_, removed);
-    std::erase_if(afterUpdaters_, removed);
+    std::erase_if(behaviours_, [](const Behaviour* b) { return b->IsRemoved(); });
+    DropRemovedFromWalks();
     std::erase_if(startQueue_, [](const Behaviour* b) { return b->IsRemoved(); });
     // Components removed on their own leave their (staying) objects.
     for (Component* c : removedComponents_) {
@@ -476,8 +516,11 @@ void Game::LayByCopies(const SceneObject& original, size_t count) {
         spareTokens_.push_back(std::make_shared<LifeToken>(LifeToken{nullptr}));
     for (size_t kind = 1; kind < need.shown.size(); ++kind)
         if (need.shown[kind]) shown_[kind].reserve(liveOfKind_[kind] + need.shown[kind] * count);
-    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &physicsSteppers_, &afterUpdaters_})
-        list->reserve(list->size() + need.behaviours * count);
+    behaviours_.reserve(behaviours_.size() + need.behaviours * count);
+    for (HookList& walk : walks_) {
+        walk.list.reserve(walk.list.size() + need.behaviours * count);
+        walk.runs.reserve(walk.runs.size() + need.behaviours * count);
+    }
     startQueue_.reserve(startQueue_.size() + need.behaviours * count);
     RoomForRoutines(need.behaviours * count);
 }
@@ -609,13 +652,13 @@ void Game::DoLoad(int index) {
 // ---- the frame ----------------------------------------------------------------
 
 template <class F>
-void Game::WalkBehaviours(const std::vector<Behaviour*>& list, F&& hook) {
-    // New behaviours join after the walk; removed ones are skipped until the flush.
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (b->started_ && b->isActiveAndEnabled()) hook(*b);
-    }
+void Game::WalkBehaviours(HookWalk walk, F&& hook) {
+    // New behaviours join after the walk; removed ones are skipped until the flush. The lists
+    // may grow during the walk: read through them at each step.
+    HookList& w = walks_[walk];
+    const size_t n = w.list.size();
+    for (size_t i = 0; i < n; ++i)
+        if (w.runs[i]) hook(*w.list[i]);
 }
 
 void Game::QueueStart(Behaviour& b) {
@@ -637,6 +680,7 @@ void Game::RunStarts() {
         Behaviour* b = startQueue_[i];
         if (b->IsRemoved() || b->started_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        RefreshRuns(*b);
         b->Start();
     }
     // Started, removed or hidden ones leave: a hidden one (a pooled copy put away before it
@@ -657,7 +701,7 @@ void Game::RunPhysics() {
         physicsAccumulator_ -= clock_.fixedDeltaTime;
         ++steps;
         clock_.inPhysicsStep = true;
-        WalkBehaviours(physicsSteppers_, [](Behaviour& b) { b.PhysicsStep(); });
+        WalkBehaviours(kPhysicsStepWalk, [](Behaviour& b) { b.PhysicsStep(); });
         physics_->Step(static_cast<float>(clock_.fixedDeltaTime));
         origin_.AfterPhysicsStep();
         clock_.inPhysicsStep = false;
@@ -678,7 +722,7 @@ void Game::Frame(double unscaledDelta) {
     // 3. Physics steps.
     RunPhysics();
     // 4. Update.
-    WalkBehaviours(updaters_, [](Behaviour& b) { b.Update(); });
+    WalkBehaviours(kUpdateWalk, [](Behaviour& b) { b.Update(); });
     RunStarts();
     // 5. Routines, calls (with work posted from other threads), tweens.
     routines_.RunDue();
@@ -690,7 +734,7 @@ void Game::Frame(double unscaledDelta) {
         for (AudioSource* source : audioSources_)
             if (source->object().activeInHierarchy()) source->Advance(clock_.unscaledDeltaTime);
     // 6. After-update.
-    WalkBehaviours(afterUpdaters_, [](Behaviour& b) { b.AfterUpdate(); });
+    WalkBehaviours(kAfterUpdateWalk, [](Behaviour& b) { b.AfterUpdate(); });
     RunStarts();
     // 7. Rendering.
     if (onRender) onRender();

@@ -226,10 +226,21 @@ private:
     // was first queued.
     void QueueStart(Behaviour& b);
     void RunPhysics();
-    // Runs `hook` on the started, active and enabled behaviours of `list`, in its order.
+    // The live behaviours with one hook of their own, in creation order, and beside each
+    // whether it runs now (started, enabled, shown, not removed): a walk reads the flags in one
+    // dense row and touches only the behaviours that run, not the hidden pooled copies.
+    struct HookList {
+        std::vector<Behaviour*> list;
+        std::vector<uint8_t> runs;
+    };
+    enum HookWalk : size_t { kUpdateWalk, kPhysicsStepWalk, kAfterUpdateWalk, kHookWalks };
+    // Runs `hook` on the behaviours of `walk` that run, in its order.
     template <class F>
-    void WalkBehaviours(const std::vector<Behaviour*>& list, F&& hook);
+    void WalkBehaviours(HookWalk walk, F&& hook);
     void AddLiveBehaviour(Behaviour* b);
+    // A behaviour's started, enabled, shown or removed state may have changed.
+    void RefreshRuns(const Behaviour& b);
+    void DropRemovedFromWalks();
     void FlushRemovals();
     // Storage of removed objects and components, and life tokens no Ref holds any more, kept
     // for the next copies so a steady ride does not touch the heap.
@@ -279,10 +290,9 @@ private:
     std::vector<LifeTokenPtr> heldTokens_;   // of flushed objects, still held by a Ref
     std::vector<std::pair<Ref<SceneObject>, size_t>> pendingReserves_;  // asked while building
     std::vector<Behaviour*> behaviours_;                 // live, creation order
-    // The live behaviours with an Update, PhysicsStep or AfterUpdate of their own, in the same
-    // order: the frame's walks pass over the many that have none (road pieces, lights, pooled
-    // copies' helpers) without touching them.
-    std::vector<Behaviour*> updaters_, physicsSteppers_, afterUpdaters_;
+    // Those with an Update, PhysicsStep or AfterUpdate of their own: the frame's walks pass
+    // over the many that have none (road pieces, lights, pooled copies' helpers).
+    std::array<HookList, kHookWalks> walks_;
     void TrackShown(Component& c, bool shown);
     // Counts a live component of a shown kind in (+1) or out (-1), keeping room in its list for
     // all of them to be shown at once; and room for two routines per live behaviour.

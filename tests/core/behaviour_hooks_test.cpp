@@ -70,5 +70,68 @@ TEST(BehaviourHooksTest, CopiesOfATemplateRunTheHooksTheirClassHas) {
     EXPECT_EQ(behaviourHookCalls, (std::vector<std::string>{"step", "update", "after"}));
 }
 
+// A behaviour earlier in the walk changes a later one during Update: the later one runs in the
+// same walk exactly when it is started, shown, enabled and not removed at its turn.
+enum class Turn { Hide, Disable, Remove, ShowAgain, EnableAgain };
+
+class Changer : public Behaviour {
+public:
+    LS_COMPONENT(Changer)
+    Turn turn = Turn::Hide;
+    Behaviour* target = nullptr;
+    bool armed = false;
+    void Update() override {
+        if (!armed) return;
+        armed = false;
+        switch (turn) {
+            case Turn::Hide: target->object().SetActive(false); break;
+            case Turn::Disable: target->SetEnabled(false); break;
+            case Turn::Remove: target->Remove(); break;
+            case Turn::ShowAgain: target->object().SetActive(true); break;
+            case Turn::EnableAgain: target->SetEnabled(true); break;
+        }
+    }
+};
+
+class CountsUpdates : public Behaviour {
+public:
+    LS_COMPONENT(CountsUpdates)
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+struct TurnCase {
+    const char* name;
+    Turn turn;
+    bool runsInThatWalk;
+};
+
+class WalkChangeTest : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(WalkChangeTest, TheLaterBehaviourRunsAsItStandsAtItsTurn) {
+    const TurnCase& c = GetParam();
+    Game game;
+    auto* changer = game.CreateObject("changer")->AddComponent<Changer>();
+    auto* later = game.CreateObject("later")->AddComponent<CountsUpdates>();
+    game.Frame(0.02);  // both started
+    if (c.turn == Turn::ShowAgain) later->object().SetActive(false);
+    if (c.turn == Turn::EnableAgain) later->SetEnabled(false);
+    game.Frame(0.02);
+    const int before = later->updates;
+    changer->turn = c.turn;
+    changer->target = later;
+    changer->armed = true;
+    game.Frame(0.02);
+    EXPECT_EQ(later->updates - before, c.runsInThatWalk ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, WalkChangeTest,
+                         ::testing::Values(TurnCase{"Hide", Turn::Hide, false},
+                                           TurnCase{"Disable", Turn::Disable, false},
+                                           TurnCase{"Remove", Turn::Remove, false},
+                                           TurnCase{"ShowAgain", Turn::ShowAgain, true},
+                                           TurnCase{"EnableAgain", Turn::EnableAgain, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace ls
