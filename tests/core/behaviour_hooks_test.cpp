@@ -93,11 +93,12 @@ public:
     }
 };
 
+// Counts into the test's own variable: a removed behaviour's storage goes with the frame.
 class CountsUpdates : public Behaviour {
 public:
     LS_COMPONENT(CountsUpdates)
-    int updates = 0;
-    void Update() override { ++updates; }
+    int* updates = nullptr;
+    void Update() override { ++*updates; }
 };
 
 struct TurnCase {
@@ -112,17 +113,18 @@ TEST_P(WalkChangeTest, TheLaterBehaviourRunsAsItStandsAtItsTurn) {
     const TurnCase& c = GetParam();
     Game game;
     auto* changer = game.CreateObject("changer")->AddComponent<Changer>();
-    auto* later = game.CreateObject("later")->AddComponent<CountsUpdates>();
+    int updates = 0;
+    auto* later = game.CreateObject("later")->AddComponent<CountsUpdates>([&](CountsUpdates& u) { u.updates = &updates; });
     game.Frame(0.02);  // both started
     if (c.turn == Turn::ShowAgain) later->object().SetActive(false);
     if (c.turn == Turn::EnableAgain) later->SetEnabled(false);
     game.Frame(0.02);
-    const int before = later->updates;
+    const int before = updates;
     changer->turn = c.turn;
     changer->target = later;
     changer->armed = true;
     game.Frame(0.02);
-    EXPECT_EQ(later->updates - before, c.runsInThatWalk ? 1 : 0);
+    EXPECT_EQ(updates - before, c.runsInThatWalk ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, WalkChangeTest,
