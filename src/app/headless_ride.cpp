@@ -118,6 +118,7 @@ RideReport HeadlessRide::Report() const {
     r.speed = status.speed;
     r.crashed = status.crashed;
     r.passes = status.passes;
+    r.bestCombo = status.bestCombo;
     r.checkpoints = status.checkpoints;
     if (const auto* records = game_->FindObjectOfType<RideRecordKeeper>()) {
         r.best = records->outcome().after.best;

@@ -26,6 +26,7 @@ std::string RideReport::ToJson() const {
     j["top_speed"] = Rounded(topSpeed);
     j["speed"] = Rounded(speed);
     j["passes"] = passes;
+    j["best_combo"] = bestCombo;
     j["checkpoints"] = checkpoints;
     j["coins_start"] = coinsStart;
     j["coins_end"] = coinsEnd;

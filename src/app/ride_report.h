@@ -17,6 +17,7 @@ struct RideReport {
     double distance = 0, topSpeed = 0;
     double speed = 0;  // the bike's at the end, metres per second
     int passes = 0, checkpoints = 0;
+    int bestCombo = 0;  // the longest chain of close passes
     int coinsStart = 0, coinsEnd = 0;
     bool crashed = false;
     // The record of the ride's kind after the ride (metres, or a stage's seconds; 0: none yet),

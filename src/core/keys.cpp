@@ -52,6 +52,11 @@ std::string BestPassesKey(int road) { return Numbered(kBestPassesPrefix, road); 
 std::string BestTrialDistanceKey(int road) { return Numbered(kBestTrialDistancePrefix, road); }
 std::string BestStageTimeKey(int stage) { return Numbered(kBestStageTimePrefix, stage); }
 std::string BestStageCoinsKey(int stage) { return Numbered(kBestStageCoinsPrefix, stage); }
+std::string BikeUpgradeKey(int n, std::string_view upgrade) {
+    std::string key = Numbered(kBikePrefix, n);
+    key += upgrade;
+    return key;
+}
 
 bool ReadFlag(const Store& store, std::string_view key) {
     return IsFlagSet(key, store.GetInt(key));
@@ -69,6 +74,10 @@ std::optional<KeyType> TypeOfKey(std::string_view key) {
     }
     for (std::string_view prefix : {kBestDistancePrefix, kBestTrialDistancePrefix, kBestStageTimePrefix}) {
         if (IsNumbered(key, prefix)) return KeyType::Float;
+    }
+    for (std::string_view upgrade : kBikeUpgradeNames) {
+        if (key.ends_with(upgrade) && IsNumbered(key.substr(0, key.size() - upgrade.size()), kBikePrefix))
+            return KeyType::Int;
     }
     return std::nullopt;
 }

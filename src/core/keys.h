@@ -1,5 +1,6 @@
 #pragma once
 // The saved-game keys, spelled once. Every reader and writer of the store uses these.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ std::string BestPassesKey(int road);         // the most close passes in one end
 std::string BestTrialDistanceKey(int road);  // the longest time trial on the road
 std::string BestStageTimeKey(int stage);     // the fastest completion of the stage
 std::string BestStageCoinsKey(int stage);    // the most coins one completion of the stage earned
+// "Bike" + n + the upgrade's name ("Bike2Engine"): the level, 0 to 3, of that upgrade of bike n.
+std::string BikeUpgradeKey(int n, std::string_view upgrade);
+inline constexpr std::array<std::string_view, 3> kBikeUpgradeNames{"Engine", "Brakes", "Handling"};
 
 // The stored int that marks a flag as set, a bike or environment as owned or a one-time step
 // as done. Any other value, including 1 and 2, means not set.

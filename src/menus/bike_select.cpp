@@ -116,6 +116,16 @@ void BikeSelect::BuyCurrentBike() {
     store().SetInt(keys::kCurrentBike, currentID);
 }
 
+bool BikeSelect::BuyUpgrade(UpgradeKind kind) {
+    if (!Owned(currentID)) return false;
+    // Read as the ride reads it: a damaged level beyond 3 is at the top and buys nothing.
+    const int level = StoredUpgradeLevel(store(), currentID, kind);
+    if (level >= kUpgradeMaxLevel) return false;
+    const std::string key = keys::BikeUpgradeKey(currentID, UpgradeName(kind));
+    return BuyWithCoins(store(), upgrades.PriceOfNext(kind, level), mainMenu.get(),
+                        [&] { store().SetInt(key, level + 1); });
+}
+
 void BikeSelect::WatchVideoAd() {
     if (MovoAdsManager::Instance) MovoAdsManager::Instance->ShowAd(RewardType::bikeUnlock);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The garage: browse bikes 0 to 4 on the stand, buy one with coins or unlock it with
-// rewarded videos; an owned bike becomes the one to ride the moment it is shown.
+// rewarded videos; an owned bike becomes the one to ride the moment it is shown, and its
+// engine, brakes and handling can be upgraded with coins.
 #include <functional>
 #include <vector>
 
 #include "core/behaviour.h"
 #include "core/ui.h"
+#include "ride/bike_upgrades.h"
 
 namespace ls {
 
@@ -31,6 +33,7 @@ public:
     Ref<Label> currentBikeVideosText;  // rich text
     Ref<SceneObject> NextBTN, PrevBTN;  // each holds a button
     int value = 0;
+    UpgradeCatalog upgrades;  // prices of each level, the same for every bike
 
     void VisitRefs(RefVisitor& v) override {
         v(mainMenu, spawnPoint, buyButton, watchAdButton, currentBikePrice, currentBikeVideosText, NextBTN, PrevBTN,
@@ -42,6 +45,13 @@ public:
     void BuyCurrentBike();
     void WatchVideoAd();
     void UnlockBikeOnWatchAD();
+    // The next level of an upgrade of the shown bike, if it is owned and not at level 3:
+    // exactly enough coins buys it, fewer open the coin shop. True when bought.
+    bool BuyUpgrade(UpgradeKind kind);
+    void BuyEngine() { BuyUpgrade(UpgradeKind::Engine); }
+    void BuyBrakes() { BuyUpgrade(UpgradeKind::Brakes); }
+    void BuyHandling() { BuyUpgrade(UpgradeKind::Handling); }
+    bool ShownBikeOwned() const { return Owned(currentID); }
 
     void Start() override;
 

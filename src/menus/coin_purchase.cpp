@@ -9,6 +9,10 @@
 namespace ls {
 
 bool BuyWithCoins(Store& store, std::string_view ownedKey, int price, MainMenu* menu) {
+    return BuyWithCoins(store, price, menu, [&] { keys::SetFlag(store, ownedKey); });
+}
+
+bool BuyWithCoins(Store& store, int price, MainMenu* menu, const std::function<void()>& deliver) {
     const int coins = StoredCoins(store);
     if (coins < price) {
         if (menu) Show(menu->shopWindow, true);
@@ -16,7 +20,7 @@ bool BuyWithCoins(Store& store, std::string_view ownedKey, int price, MainMenu* 
     }
     {
         StoreStep step(store);
-        keys::SetFlag(store, ownedKey);
+        deliver();
         store.SetInt(keys::kCoins, coins - price);
     }
     if (menu) menu->RefreshCoins();

@@ -5,6 +5,7 @@
 #include "ride/game_manager.h"
 #include "world/collision_controller.h"
 #include "world/opposite_lane_bonus.h"
+#include "world/pass_bonuses.h"
 
 namespace ls::play {
 
@@ -16,6 +17,10 @@ RideStatus ReadRideStatus() {
         else if (gm->LevelFailedPNL && gm->LevelFailedPNL->activeInHierarchy()) r.result = "failed";
         for (size_t i = 0; i < gm->Reason.size(); ++i)
             if (gm->Reason[i] && gm->Reason[i]->activeSelf()) r.reasons.push_back(static_cast<int>(i));
+        if (const auto* bonuses = gm->object().GetComponent<PassBonuses>()) {
+            r.bestCombo = bonuses->bestCombo;
+            r.bonusCoins = bonuses->comboCoins + bonuses->highSpeedCoins;
+        }
     }
     if (const BikeController* bike = BikeController::instance) {
         r.distance = bike->distanceTravelled;

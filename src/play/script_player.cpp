@@ -245,6 +245,7 @@ std::string ScriptPlayer::ReportJson() const {
         r["reasons"] = lastRide_->reasons;
         r["distance"] = std::round(lastRide_->distance * 1000) / 1000;
         r["passes"] = lastRide_->passes;
+        r["bonus_coins"] = lastRide_->bonusCoins;
         r["checkpoints"] = lastRide_->checkpoints;
         r["crashed"] = lastRide_->crashed;
         j["ride"] = r;

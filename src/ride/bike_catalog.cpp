@@ -97,6 +97,52 @@ BikeDef ReadBike(const Json& raw, const ContentNode& n) {
     return b;
 }
 
+// Three numbers, one per level, each within [min, max] and none below the one before: a
+// level never takes away what the level under it gave.
+std::array<float, kUpgradeMaxLevel> LevelValues(const ContentNode& node, float min, float max) {
+    if (!node.isArray() || node.size() != kUpgradeMaxLevel) node.Fail("expected 3 numbers, one per level");
+    std::array<float, kUpgradeMaxLevel> v{};
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i] = node[i].Number(min, max);
+        if (i > 0 && v[i] < v[i - 1]) node[i].Fail("expected a number no smaller than the level before");
+    }
+    return v;
+}
+
+std::array<int, kUpgradeMaxLevel> RisingPrices(const ContentNode& node) {
+    if (!node.isArray() || node.size() != kUpgradeMaxLevel) node.Fail("expected 3 prices, one per level");
+    std::array<int, kUpgradeMaxLevel> p{};
+    for (size_t i = 0; i < p.size(); ++i) {
+        p[i] = node[i].IntInRange(1, std::numeric_limits<int>::max());
+        if (i > 0 && p[i] <= p[i - 1]) node[i].Fail("expected a price above the level before");
+    }
+    return p;
+}
+
+// Level 0 is the bike as designed: factors start from 1, added grip from 0.
+UpgradeCatalog ReadUpgrades(const Json& raw, const ContentNode& n) {
+    OnlyFields(raw, n, {"engine", "brakes", "handling"});
+    UpgradeCatalog u;
+    auto prices = [&](UpgradeKind kind, const ContentNode& node) {
+        u.prices[static_cast<size_t>(kind)] = RisingPrices(node["prices"]);
+    };
+    const ContentNode engine = n["engine"];
+    OnlyFields(raw["engine"], engine, {"prices", "push", "pull"});
+    prices(UpgradeKind::Engine, engine);
+    u.enginePush = LevelValues(engine["push"], 1, 2);
+    u.enginePull = LevelValues(engine["pull"], 1, 10);
+    const ContentNode brakes = n["brakes"];
+    OnlyFields(raw["brakes"], brakes, {"prices", "brakeGrip"});
+    prices(UpgradeKind::Brakes, brakes);
+    u.brakeGrip = LevelValues(brakes["brakeGrip"], 0, 50);
+    const ContentNode handling = n["handling"];
+    OnlyFields(raw["handling"], handling, {"prices", "steer", "grip"});
+    prices(UpgradeKind::Handling, handling);
+    u.handlingSteer = LevelValues(handling["steer"], 1, 4);
+    u.handlingGrip = LevelValues(handling["grip"], 1, 4);
+    return u;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultBikeCatalogPath() { return ContentDir() / "bikes.json"; }
@@ -105,12 +151,13 @@ BikeCatalog ParseBikeCatalog(std::string_view text, std::string_view fileName) {
     const std::string file(fileName);
     const Json doc = ParseContent(file, text);
     const ContentNode root(file, "", doc);
-    OnlyFields(doc, root, {"bikes"});
+    OnlyFields(doc, root, {"bikes", "upgrades"});
     const ContentNode list = root["bikes"];
     if (list.size() != kBikeCount)
         list.Fail("expected " + std::to_string(kBikeCount) + " bikes, found " + std::to_string(list.size()));
     BikeCatalog catalog;
     for (size_t i = 0; i < list.size(); ++i) catalog.bikes.push_back(ReadBike(doc["bikes"][i], list[i]));
+    catalog.upgrades = ReadUpgrades(doc["upgrades"], root["upgrades"]);
     return catalog;
 }
 

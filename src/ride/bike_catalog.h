@@ -1,6 +1,6 @@
 #pragma once
-// The five bikes of the garage and the ride, as the designer set them in
-// assets/content/bikes.json.
+// The five bikes of the garage and the ride, and the upgrades the garage sells for them, as
+// the designer set them in assets/content/bikes.json.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "core/content_file.h"
 #include "core/math.h"
+#include "ride/bike_upgrades.h"
 
 namespace ls {
 
@@ -48,6 +49,7 @@ inline constexpr int kBikeCount = 5;  // the garage browses bikes 0 to 4
 
 struct BikeCatalog {
     std::vector<BikeDef> bikes;
+    UpgradeCatalog upgrades;  // the same for every bike
 };
 
 // bikes.json in the content folder.

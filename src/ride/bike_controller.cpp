@@ -21,13 +21,6 @@ namespace {
 
 constexpr double kCountdownPause = 0.5;   // seconds between two shrinking numbers
 constexpr double kCountdownShrink = 0.5;  // seconds a number takes to shrink away
-constexpr float kForceScale = 10.0f;
-constexpr float kSteerScale = 430.0f * 10.0f * 10000.0f;
-// Throttle ramp per physics-step second: up with throttle, down with brake, down coasting.
-constexpr float kRampUp = 100.0f * 3000.0f;
-constexpr float kRampBrake = 1000.0f * 3000.0f;
-constexpr float kRampCoast = 74.0f * 743.0f;
-constexpr float kRampCeiling = 10.0f;  // times moveSpeed
 
 AudioSource* EngineSource() {
     VehicleAudio* engine = VehicleAudio::_Instance;
@@ -160,7 +153,7 @@ void BikeController::Update() {
     // 6. Sideways push and lean, only while steering.
     if (steerInput != 0 && shouldRotate) {
         leanAmount = StepBeforePull(leanValue, kReferenceFrameTime * leanSpeed, frames);
-        steerForce = steerInput * kSteerScale * dt;
+        steerForce = steerInput * kSteerScale * dt * steerFactor;
         // A positive roll about forward tips the top toward -x: lean right is a negative roll.
         if (carBody) carBody->transform().Rotate(Vec3{0, 0, steerInput > 0 ? -leanAmount : leanAmount});
         if (rigid) rigid->AddForce(car.right() * steerForce);
@@ -179,7 +172,7 @@ void BikeController::Update() {
     // 9. Throttle ramp: a physics step's worth per reference frame.
     const auto step = static_cast<float>(time().fixedDeltaTime) * frames;
     if (isThrottle) {
-        speedFactor = std::min(speedFactor + step * kRampUp, kRampCeiling * moveSpeedTemp);
+        speedFactor = std::min(speedFactor + step * kRampUp * pullFactor, kRampCeiling * moveSpeedTemp);
         if (AnimationClipState* clip = HandClip()) {
             clip->wrapMode = WrapMode::ClampForever;
             handANim->CrossFade(handClip);

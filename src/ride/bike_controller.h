@@ -11,6 +11,15 @@
 
 namespace ls {
 
+// The controller's force rules, shared with what the garage works out from them.
+inline constexpr float kForceScale = 10.0f;
+inline constexpr float kSteerScale = 430.0f * 10.0f * 10000.0f;
+// Throttle ramp per physics-step second: up with throttle, down with brake, down coasting.
+inline constexpr float kRampUp = 100.0f * 3000.0f;
+inline constexpr float kRampBrake = 1000.0f * 3000.0f;
+inline constexpr float kRampCoast = 74.0f * 743.0f;
+inline constexpr float kRampCeiling = 10.0f;  // times moveSpeed
+
 class RigidBody;
 class SceneObject;
 
@@ -56,6 +65,8 @@ public:
     std::string distanceTextValue;
     bool stopUpdate = false;
     Vec3 previous{0, 0, 0};
+    // Upgrades (1: the bike as designed): the throttle ramp's rate, the sideways push.
+    float pullFactor = 1, steerFactor = 1;
 
     void VisitRefs(RefVisitor& v) override {
         v(CounterPanel, COM, rigid, carBody, speedText, handANim, StartTimer, parentCar, carTransform);

@@ -121,6 +121,12 @@ void GameManager::AddScore(int Score) {
     SetText(totalScoreText, std::to_string(totalScore));
 }
 
+void GameManager::AddBonus(int coins) {
+    totalScore = SaturatingAdd(totalScore, coins);
+    store().SetInt(keys::kCoins, totalScore);
+    SetText(totalScoreText, std::to_string(totalScore));
+}
+
 void GameManager::EndingSteps() {
     if (LevelManager::instance) LevelManager::instance->TimesUp = true;
     Show(Display, false);

@@ -42,6 +42,9 @@ public:
 
     // A close pass's award: saved at once.
     void AddScore(int Score);
+    // Coins on top of the passes' own (a combo, a pass at high speed): saved at once, without
+    // the pass's buzz and sound.
+    void AddBonus(int coins);
     // The two endings; whichever comes first wins, later calls change nothing.
     void beForeFailed();
     void BeforeComplete();

@@ -7,7 +7,7 @@ namespace ls {
 
 namespace {
 
-constexpr char kMagic[4] = {'L', 'S', 'G', 'H'};
+constexpr char kGhostMagic[4] = {'L', 'S', 'G', 'H'};
 constexpr size_t kHeaderBytes = 32;
 constexpr size_t kCrcBytes = 4;
 
@@ -44,7 +44,7 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> EncodeGhostFile(const GhostFile& g) {
     std::vector<uint8_t> out;
     out.reserve(kHeaderBytes + g.path.size() + kCrcBytes);
-    for (char c : kMagic) out.push_back(static_cast<uint8_t>(c));
+    for (char c : kGhostMagic) out.push_back(static_cast<uint8_t>(c));
     Put(out, GhostFile::kVersion, 2);
     Put(out, static_cast<uint8_t>(g.kind.type), 1);
     Put(out, static_cast<uint8_t>(g.bike), 1);
@@ -65,7 +65,7 @@ std::optional<GhostFile> DecodeGhostFile(std::span<const uint8_t> in, std::strin
         error = "too short for a ghost (" + std::to_string(in.size()) + " bytes)";
         return std::nullopt;
     }
-    if (std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) {
+    if (std::memcmp(in.data(), kGhostMagic, sizeof kGhostMagic) != 0) {
         error = "not a ghost file";
         return std::nullopt;
     }

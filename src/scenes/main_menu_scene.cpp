@@ -11,6 +11,7 @@
 #include "ride/bike_factory.h"
 #include "menus/bike_select.h"
 #include "menus/env_select.h"
+#include "menus/garage_panel.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 #include "menus/menu_back_key.h"
@@ -33,6 +34,9 @@
 namespace ls::scenes {
 
 namespace {
+// The menu widgets' names are taken in only here, so that no other source compiled in the same
+// batch meets them.
+namespace menu_scene {
 
 using namespace menu;
 
@@ -247,16 +251,49 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
     });
 }
 
+// The stand's bike, what the garage says about it, and its upgrades: an info box and an
+// upgrade box side by side below the stand on a wide screen, one above the other on a tall one.
 void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, SceneObject* stand, Wiring w) {
     s.garage = UiFill(game, s.canvas, "GaragePanel");
-    SceneObject* info = Cell(game, s.garage, "InfoBox", {0.2f, 0.03f}, {0.8f, 0.36f});
-    PlaceByOrientation(info, {0.2f, 0.03f}, {0.8f, 0.36f}, {0.05f, 0.03f}, {0.95f, 0.26f});
+    SceneObject* info = Cell(game, s.garage, "InfoBox", {0.1f, 0.02f}, {0.495f, 0.42f});
+    PlaceByOrientation(info, {0.1f, 0.02f}, {0.495f, 0.42f}, {0.04f, 0.02f}, {0.96f, 0.245f});
     AddImage(info, kPanel, "rounded");
-    Label* name = CellText(game, info, "BikeName", {0.04f, 0.73f}, {0.96f, 0.97f}, "", 34, kWhite, TextAlign::Center,
+    Label* name = CellText(game, info, "BikeName", {0.04f, 0.83f}, {0.96f, 0.98f}, "", 32, kWhite, TextAlign::Center,
                            true);
-    Label* price = CellText(game, info, "Price", {0.04f, 0.48f}, {0.5f, 0.71f}, "", 30, kGold, TextAlign::Center, true);
-    Label* videos = CellText(game, info, "Videos", {0.5f, 0.48f}, {0.96f, 0.71f}, "", 30, kWhite);
+    // A bike for sale: its price, and the videos watched toward it.
+    SceneObject* sale = Cell(game, info, "SaleInfo", {0.04f, 0.66f}, {0.96f, 0.82f});
+    Label* price = CellText(game, sale, "Price", {0, 0}, {0.5f, 1}, "", 28, kGold, TextAlign::Center, true);
+    CellText(game, sale, "VideosCaption", {0.5f, 0}, {0.8f, 1}, "VIDEOS", 22, kDim, TextAlign::Right);
+    Label* videos = CellText(game, sale, "Videos", {0.82f, 0}, {1, 1}, "", 28, kWhite, TextAlign::Left);
     videos->richText = true;
+    // A bike the player has: owned, and the one they ride.
+    SceneObject* marks = Cell(game, info, "OwnedMarks", {0, 0}, {1, 1});
+    auto badge = [&](const char* badgeName, Vec2 min, Vec2 max, const char* text, Color tint, Color textColor) {
+        SceneObject* b = Cell(game, marks, badgeName, min, max);
+        AddImage(b, tint, "rounded");
+        AddLabel(UiFill(game, b, "Caption", 4), text, 22, textColor, TextAlign::Center, true);
+    };
+    badge("Owned", {0.13f, 0.67f}, {0.47f, 0.81f}, "OWNED", kGo, kWhite);
+    badge("Selected", {0.53f, 0.67f}, {0.87f, 0.81f}, "SELECTED", kGold, {0.1f, 0.1f, 0.12f, 1});
+    CellText(game, marks, "RidesNext", {0.04f, 0.05f}, {0.96f, 0.22f}, "Your bike for the next ride", 22, kDim);
+    marks->SetActive(false);
+
+    GaragePanel::Bar bars[3];
+    const char* statNames[] = {"TOP SPEED", "PULL", "HANDLING"};
+    for (int i = 0; i < 3; ++i) {
+        const float y0 = 0.53f - 0.125f * static_cast<float>(i);
+        CellText(game, info, std::string("Stat") + std::to_string(i), {0.04f, y0}, {0.34f, y0 + 0.11f}, statNames[i],
+                 20, kDim, TextAlign::Left);
+        SceneObject* track = Cell(game, info, std::string("Bar") + std::to_string(i), {0.36f, y0 + 0.03f},
+                                  {0.96f, y0 + 0.08f});
+        AddImage(track, {1, 1, 1, 0.12f});
+        // The upgrades' share in gold, reaching past the stock bike's.
+        SceneObject* upgradedFill = UiFill(game, track, "Upgraded");
+        Image* upgraded = AddImage(upgradedFill, kGold);
+        Image* stock = AddImage(UiFill(game, upgradedFill, "Stock"), {0.45f, 0.72f, 1, 1});
+        for (Image* fill : {upgraded, stock}) fill->fill = FillMethod::Horizontal;
+        bars[i] = {stock, upgraded};
+    }
 
     SceneObject* spawn = Node(game, stand, "SpawnPoint", {0, 0.5f, 0});
     // Not on the panel: the bike stands on the stand from the menu's start, garage open or not.
@@ -270,6 +307,7 @@ void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, Scen
         b.makeBike = [defs = content.bikes.bikes](Game& g, int n) {
             return BuildBikeModelTemplate(g, defs.at(static_cast<size_t>(n)));
         };
+        b.upgrades = content.bikes.upgrades;
         b.spawnPoint = spawn;
         b.currentBikePrice = price;
         b.currentBikeVideosText = videos;
@@ -288,10 +326,56 @@ void BuildGarage(Game& game, MainMenuScene& s, const SceneContent& content, Scen
         g.label = name;
         g.names = std::move(names);
     });
-    select->buyButton = &CellButton(game, info, "BuyButton", {0.04f, 0.07f}, {0.48f, 0.44f}, "BUY", 32, kGo,
+    select->buyButton = &CellButton(game, info, "BuyButton", {0.04f, 0.03f}, {0.48f, 0.25f}, "BUY", 30, kGo,
                                     call(&BikeSelect::BuyCurrentBike))->object();
-    select->watchAdButton = &CellButton(game, info, "WatchAdButton", {0.52f, 0.07f}, {0.96f, 0.44f}, "WATCH VIDEO",
-                                        26, kButton, call(&BikeSelect::WatchVideoAd))->object();
+    select->watchAdButton = &CellButton(game, info, "WatchAdButton", {0.52f, 0.03f}, {0.96f, 0.25f}, "WATCH VIDEO",
+                                        24, kButton, call(&BikeSelect::WatchVideoAd))->object();
+
+    // The upgrades of an owned bike: each kind's level and the price of its next.
+    SceneObject* upgrades = Cell(game, s.garage, "UpgradeBox", {0.505f, 0.02f}, {0.9f, 0.42f});
+    PlaceByOrientation(upgrades, {0.505f, 0.02f}, {0.9f, 0.42f}, {0.04f, 0.255f}, {0.96f, 0.44f});
+    AddImage(upgrades, kPanel, "rounded");
+    CellText(game, upgrades, "Title", {0.04f, 0.83f}, {0.96f, 0.98f}, "UPGRADES", 28, kWhite, TextAlign::Center, true);
+    Label* hint = CellText(game, upgrades, "UpgradeHint", {0.08f, 0.1f}, {0.92f, 0.78f},
+                           "Own this bike to upgrade its engine, brakes and handling", 24, kDim);
+    SceneObject* rows = Cell(game, upgrades, "Rows", {0.04f, 0.02f}, {0.96f, 0.82f});
+    const char* kindNames[] = {"ENGINE", "BRAKES", "HANDLING"};
+    const char* kindEffects[] = {"top speed, pull", "stopping", "steering, grip"};
+    void (BikeSelect::*buys[])() = {&BikeSelect::BuyEngine, &BikeSelect::BuyBrakes, &BikeSelect::BuyHandling};
+    std::array<GaragePanel::UpgradeRow, kUpgradeKinds> upgradeRows;
+    for (UpgradeKind kind : kUpgradeKindsInOrder) {
+        const auto k = static_cast<size_t>(kind);
+        const float top = 1 - static_cast<float>(k) / 3, bottom = top - 1.0f / 3;
+        const std::string kindName(UpgradeName(kind));
+        SceneObject* row = Cell(game, rows, kindName, {0, bottom + 0.02f}, {1, top - 0.02f});
+        CellText(game, row, "Name", {0, 0.46f}, {0.36f, 1}, kindNames[k], 24, kWhite, TextAlign::Left, true);
+        CellText(game, row, "Effect", {0, 0}, {0.36f, 0.44f}, kindEffects[k], 18, kDim, TextAlign::Left);
+        for (int level = 0; level < kUpgradeMaxLevel; ++level) {
+            const float x0 = 0.37f + 0.07f * static_cast<float>(level);
+            upgradeRows[k].pips[static_cast<size_t>(level)] =
+                AddImage(Cell(game, row, "Level" + std::to_string(level + 1), {x0, 0.28f}, {x0 + 0.055f, 0.72f}),
+                         {1, 1, 1, 0.18f}, "rounded");
+        }
+        // Captioned with the first level's price until the panel shows the bike's own level.
+        Button* buy = CellButton(game, row, kindName + "Upgrade", {0.6f, 0.06f}, {0.99f, 0.94f},
+                                 std::to_string(content.bikes.upgrades.PriceOfNext(kind, 0)), 24, kGo, call(buys[k]));
+        AddImage(UiBox(game, &buy->object(), "Coin", {0, 0.5f}, {26, 0}, {30, 30}), kWhite, "coin");
+        upgradeRows[k].buy = buy;
+        upgradeRows[k].price = buy->object().Find("Caption")->GetComponent<Label>();
+        if (auto* caption = buy->object().Find("Caption")->GetComponent<UiRect>()) caption->offsetMin.x = 48;
+    }
+    rows->SetActive(false);
+    s.garage->AddComponent<GaragePanel>([&](GaragePanel& g) {
+        g.garage = select;
+        g.catalog = content.bikes;
+        g.ownedMarks = marks;
+        g.saleInfo = sale;
+        for (int i = 0; i < 3; ++i) g.bars[static_cast<size_t>(i)] = bars[i];
+        g.rows = upgradeRows;
+        g.upgradeRows = rows;
+        g.upgradeHint = &hint->object();
+    });
+
     select->PrevBTN = &MakeButton(game, s.garage, "Previousbtn", {0, 0.5f}, {90, 20}, {120, 140}, "", "arrow_left",
                                   kQuiet, call(&BikeSelect::Previousbtn))->object();
     select->NextBTN = &MakeButton(game, s.garage, "Nextbtn", {1, 0.5f}, {-90, 20}, {120, 140}, "", "arrow_right",
@@ -585,9 +669,11 @@ void WireMainPanel(MainMenuScene& s, Wiring w) {
     bind("Column/QuitButton", Go(w, nullptr, s.quitQuestion));
 }
 
+}  // namespace menu_scene
 }  // namespace
 
 MainMenuScene BuildMainMenuScene(Game& game, const SceneContent& content) {
+    using namespace menu_scene;
     MainMenuScene s;
     AudioManager* audio = BuildAudioManager(game);
     audio->object().AddComponent<MusicPlayer>();

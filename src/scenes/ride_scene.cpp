@@ -42,6 +42,7 @@
 #include "world/popup_follow.h"
 #include "world/ride_summary.h"
 #include "world/score_animation.h"
+#include "world/pass_bonuses.h"
 #include "world/spawn_point.h"
 #include "world/stored_choices.h"
 #include "world/stage_captions.h"
@@ -325,6 +326,16 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
         g.timeCountText = ui.timeCount;
         g.checkpointTime = ride.checkpointTime;
     });
+    manager->object().AddComponent<PassBonuses>([&](PassBonuses& b) {
+        b.comboWindow = content.traffic.comboWindow;
+        b.comboLinkBonus = content.traffic.comboLinkBonus;
+        b.highSpeed = content.traffic.highSpeed;
+        b.highSpeedBonus = content.traffic.highSpeedBonus;
+        b.comboBox = ui.comboBox;
+        b.comboText = ui.comboText;
+        b.comboValue = ui.comboValue;
+        b.comboTimer = ui.comboTimer;
+    });
 
     BuildLook(game, env);
 
@@ -458,7 +469,10 @@ void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int s
     const auto chosen = std::find_if(bikes.begin(), bikes.end(), [](const Ref<SceneObject>& b) { return bool(b); });
     const float height = chosen == bikes.end() ? 0 : (*chosen)->GetComponent<BikeController>()->distanceFromRoad;
     Node(game, nullptr, "SpawnPoint", {road.startLine() + ride.bikeX, height, startZ})
-        ->AddComponent<SpawnPoint>([&](SpawnPoint& p) { p.cars = std::move(bikes); });
+        ->AddComponent<SpawnPoint>([&](SpawnPoint& p) {
+            p.cars = std::move(bikes);
+            p.upgrades = content.bikes.upgrades;
+        });
 
     BuildRecordsAndGhost(game, content, envIndex, *manager, ui.failed->parent()->GetComponent<RideSummary>());
 }

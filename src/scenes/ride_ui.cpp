@@ -56,26 +56,39 @@ SceneObject* Panel(Game& game, SceneObject* canvas, const char* name, const std:
     return panel;
 }
 
-// The ride's summary on an end panel: a caption and a value per row, from `top` down; `made`
-// gets every label made.
+// The ride's summary on an end panel: a caption and a value per row, from `top` down, and the
+// record beside the figures a ride kind keeps one of; `made` gets every label made.
+constexpr int kSummaryRows = 6;
+// Close enough that a failed panel listing every reason still fits below the banner at 21:9.
+constexpr float kSummaryRowHeight = 27;
+constexpr float kSummaryFont = 22;
+constexpr float kSummaryRecordFont = 19;  // the record reads as an aside to the row's figure
+// What the rows take beyond the four rows of 36 the panels were first laid out for; the balance
+// below them moves down by less, closer to the last row, and the buttons sit a little lower, so
+// the panels grow by only `kEndPanelGrowth`.
+constexpr float kSummaryGrowth = kSummaryRows * kSummaryRowHeight - 4 * 36;
+constexpr float kBalanceShift = kSummaryGrowth - 6;
+constexpr float kEndButtonsY = 64;
+constexpr float kEndPanelGrowth = kBalanceShift - (70 - kEndButtonsY);
 RideSummary::Lines SummaryRows(Game& game, SceneObject* panel, SceneObject* box, float top,
                                std::vector<Ref<SceneObject>>* made = nullptr) {
     RideSummary::Lines lines;
     lines.panel = panel;
-    const char* captions[] = {"Distance", "Close passes", "Time", "Coins this ride"};
-    Ref<Label>* values[] = {&lines.distance, &lines.passes, &lines.time, &lines.coins};
+    const char* captions[] = {"Distance", "Close passes", "Time", "Combo bonus", "High-speed bonus", "Coins this ride"};
+    Ref<Label>* values[] = {&lines.distance, &lines.passes,     &lines.time,
+                            &lines.comboBonus, &lines.speedBonus, &lines.coins};
     // The third column: the record kept of the row's figure, or "NEW BEST".
-    Ref<Label>* records[] = {&lines.bestDistance, &lines.bestPasses, &lines.bestTime, nullptr};
-    for (int i = 0; i < 4; ++i) {
-        const float y = top - 36 * static_cast<float>(i);
-        Label* caption = Text(game, box, captions[i], {0.5f, 1}, {-170, y}, {260, 34}, captions[i], 26,
-                              {1, 1, 1, 0.75f}, TextAlign::Left);
-        *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {40, y}, {160, 34}, "", 26,
-                          i == 3 ? kHudGold : kTitle, TextAlign::Right, true);
+    Ref<Label>* records[] = {&lines.bestDistance, &lines.bestPasses, &lines.bestTime, nullptr, nullptr, nullptr};
+    for (int i = 0; i < kSummaryRows; ++i) {
+        const float y = top - kSummaryRowHeight * static_cast<float>(i);
+        const float h = kSummaryRowHeight - 2;
+        Label* caption = Text(game, box, captions[i], {0.5f, 1}, {-170, y}, {260, h}, captions[i],
+                              kSummaryFont, {1, 1, 1, 0.75f}, TextAlign::Left);
+        *values[i] = Text(game, box, (std::string(captions[i]) + "Value").c_str(), {0.5f, 1}, {40, y}, {160, h}, "", kSummaryFont, i == kSummaryRows - 1 ? kHudGold : kTitle,
+                          TextAlign::Right, true);
         if (made) made->insert(made->end(), {&caption->object(), &(*values[i])->object()});
         if (!records[i]) continue;
-        *records[i] = Text(game, box, (std::string(captions[i]) + "Best").c_str(), {0.5f, 1}, {215, y}, {180, 34}, "",
-                           22, {1, 1, 1, 0.6f}, TextAlign::Right);
+        *records[i] = Text(game, box, (std::string(captions[i]) + "Best").c_str(), {0.5f, 1}, {215, y}, {180, h}, "", kSummaryRecordFont, {1, 1, 1, 0.6f}, TextAlign::Right);
         if (made) made->push_back(&(*records[i])->object());
     }
     return lines;
@@ -102,6 +115,17 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     SceneObject* distBox = UiBox(game, ui.display, "DistanceBox", {0, 1}, {150, -116}, {260, 64});
     AddImage(distBox, {0, 0, 0, 0.4f}, "rounded");
     ui.distance = Text(game, distBox, "Distance", {0.5f, 0.5f}, {0, 0}, {240, 56}, "0.000 KM", 34);
+    // A chain of close passes: its length, what it will pay, and a bar of the time it has left.
+    ui.comboBox = UiBox(game, ui.display, "ComboBox", {0, 1}, {150, -188}, {260, 64});
+    AddImage(ui.comboBox, {0, 0, 0, 0.4f}, "rounded");
+    ui.comboText = Text(game, ui.comboBox, "Combo", {0, 0.5f}, {94, 4}, {164, 46}, "", 26, kHudGold, TextAlign::Left, true);
+    ui.comboValue = Text(game, ui.comboBox, "ComboValue", {1, 0.5f}, {-44, 4}, {76, 46}, "", 26, kTitle,
+                         TextAlign::Right, true);
+    SceneObject* comboTrack = UiBox(game, ui.comboBox, "ComboTimer", {0.5f, 0}, {0, 8}, {236, 6});
+    AddImage(comboTrack, {1, 1, 1, 0.2f});
+    ui.comboTimer = AddImage(UiFill(game, comboTrack, "Left"), kHudGold);
+    ui.comboTimer->fill = FillMethod::Horizontal;
+    ui.comboBox->SetActive(false);
     ui.speed = BuildHudSpeedometer(game, ui.display);
 
     ui.controls = UiFill(game, ui.hud, "Controls");
@@ -130,12 +154,12 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     MakeButton(game, ui.controls, "PauseButton", {1, 1}, {-60, -50}, {84, 84}, "", "pause", kControl,
                [pm] { if (pm) pm->Pause(); });
 
-    // The running wheelie bonus, below the coins and distance (and the oncoming lane's box).
-    ui.wheelieBox = UiBox(game, ui.display, "WheelieBox", {0, 1}, {150, -260}, {260, 64});
+    // The running wheelie bonus, below the coins, the distance, the combo and the oncoming lane's box.
+    ui.wheelieBox = UiBox(game, ui.display, "WheelieBox", {0, 1}, {150, -332}, {260, 64});
     AddImage(ui.wheelieBox, {0, 0, 0, 0.4f}, "rounded");
-    Text(game, ui.wheelieBox, "Caption", {0.5f, 0.5f}, {-48, 0}, {150, 56}, "WHEELIE", 22, {0.55f, 0.85f, 1, 1},
+    Text(game, ui.wheelieBox, "Caption", {0.5f, 0.5f}, {-50, 0}, {146, 56}, "WHEELIE", 22, {0.55f, 0.85f, 1, 1},
          TextAlign::Left, true);
-    ui.wheelieAmount = Text(game, ui.wheelieBox, "Amount", {0.5f, 0.5f}, {72, 0}, {100, 56}, "+0", 32, kHudGold,
+    ui.wheelieAmount = Text(game, ui.wheelieBox, "Amount", {0.5f, 0.5f}, {73, 0}, {98, 56}, "+0", 32, kHudGold,
                             TextAlign::Right, true);
     ui.wheelieBox->SetActive(false);
     // Top right, under each other: the time-trial count or the stage time, then the stage goal.
@@ -161,7 +185,8 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     // As laid out, a ride has neither clock nor stage: the modes that have them show them.
     for (SceneObject* panel : {ui.timeTrial, ui.stageTimer, ui.stageMessage}) panel->SetActive(false);
     // A tall screen has no room beside the banner at the top: the top row goes below it.
-    for (SceneObject* box : {coinBox, distBox, ui.wheelieBox, ui.timeTrial, ui.stageTimer, messageBox, ui.stageGoal})
+    for (SceneObject* box :
+         {coinBox, distBox, ui.comboBox, ui.wheelieBox, ui.timeTrial, ui.stageTimer, messageBox, ui.stageGoal})
         ShiftInPortrait(box, {0, -kBannerClearance});
 
     // ---- crash overlay ----
@@ -174,7 +199,7 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     SceneObject* panels = Canvas(game, nullptr, "Panels", 10);
     panels->GetComponent<UiCanvas>()->fitInside = true;
     // As tall as a failed panel with no reason shown: it grows by a row per reason shown.
-    ui.failed = Panel(game, panels, "LevelFailed", "MISSION FAILED", {1, 0.45f, 0.4f, 1}, 470);
+    ui.failed = Panel(game, panels, "LevelFailed", "MISSION FAILED", {1, 0.45f, 0.4f, 1}, 470 + kEndPanelGrowth);
     SceneObject* failedBox = ui.failed->Find("Box");
     // An endless ride ends only in a crash: its own title, shown instead, and no reason under it.
     SceneObject* crashTitle = UiBox(game, failedBox, "CrashTitle", {0.5f, 1}, {0, -60}, {600, 80});
@@ -190,9 +215,9 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     }
     std::vector<Ref<SceneObject>> belowReasons;
     RideSummary::Lines failedLines = SummaryRows(game, ui.failed, failedBox, -150, &belowReasons);
-    SceneObject* failedCoin = UiBox(game, failedBox, "Coin", {0.5f, 1}, {-90, -316}, {48, 48});
+    SceneObject* failedCoin = UiBox(game, failedBox, "Coin", {0.5f, 1}, {-90, -316 - kBalanceShift}, {48, 48});
     AddImage(failedCoin, {1, 1, 1, 1}, "coin");
-    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -316}, {200, 56}, "0", 40, kHudGold,
+    ui.failedScore = Text(game, failedBox, "Score", {0.5f, 1}, {40, -316 - kBalanceShift}, {200, 56}, "0", 40, kHudGold,
                           TextAlign::Left, true);
     failedLines.balance = ui.failedScore;
     belowReasons.insert(belowReasons.end(), {failedCoin, &ui.failedScore->object()});
@@ -203,16 +228,17 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
         r.top = 130;
         r.rowHeight = 36;
     });
-    MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, 70}, {210, 80}, "RETRY", "", kHudGo,
+    MakeButton(game, failedBox, "Retry", {0.5f, 0}, {-120, kEndButtonsY}, {210, 80}, "RETRY", "", kHudGo,
                [pm] { if (pm) pm->Retry(); });
-    MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, 70}, {210, 80}, "MENU", "", kHudButton,
+    MakeButton(game, failedBox, "Menu", {0.5f, 0}, {120, kEndButtonsY}, {210, 80}, "MENU", "", kHudButton,
                [pm] { if (pm) pm->Exit(); });
 
-    ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1}, 480);
+    ui.complete = Panel(game, panels, "LevelComplete", "STAGE COMPLETE", {0.55f, 1, 0.55f, 1}, 480 + kEndPanelGrowth);
     SceneObject* completeBox = ui.complete->Find("Box");
     RideSummary::Lines completeLines = SummaryRows(game, ui.complete, completeBox, -135);
-    AddImage(UiBox(game, completeBox, "Coin", {0.5f, 1}, {-90, -310}, {48, 48}), {1, 1, 1, 1}, "coin");
-    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 1}, {40, -310}, {200, 56}, "0", 40, kHudGold,
+    AddImage(UiBox(game, completeBox, "Coin", {0.5f, 1}, {-90, -310 - kBalanceShift}, {48, 48}), {1, 1, 1, 1},
+             "coin");
+    ui.completeScore = Text(game, completeBox, "Score", {0.5f, 1}, {40, -310 - kBalanceShift}, {200, 56}, "0", 40, kHudGold,
                             TextAlign::Left, true);
     completeLines.balance = ui.completeScore;
     panels->AddComponent<RideSummary>([&](RideSummary& r) {
@@ -221,11 +247,11 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
         r.crashTitle = crashTitle;
         r.reasons = reasons;
     });
-    MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, 70}, {180, 80}, "NEXT", "", kHudGo,
+    MakeButton(game, completeBox, "Next", {0.5f, 0}, {-200, kEndButtonsY}, {180, 80}, "NEXT", "", kHudGo,
                [pm] { if (pm) pm->Next(); });
-    MakeButton(game, completeBox, "Retry", {0.5f, 0}, {0, 70}, {180, 80}, "RETRY", "", kHudButton,
+    MakeButton(game, completeBox, "Retry", {0.5f, 0}, {0, kEndButtonsY}, {180, 80}, "RETRY", "", kHudButton,
                [pm] { if (pm) pm->Retry(); });
-    MakeButton(game, completeBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kHudButton,
+    MakeButton(game, completeBox, "Menu", {0.5f, 0}, {200, kEndButtonsY}, {180, 80}, "MENU", "", kHudButton,
                [pm] { if (pm) pm->Exit(); });
 
     ui.pause = Panel(game, panels, "Pause", "PAUSED", kTitle, 530);

@@ -22,6 +22,9 @@ struct RideUi {
     SceneObject *health = nullptr, *failed = nullptr, *complete = nullptr, *pause = nullptr, *loading = nullptr;
     std::vector<SceneObject*> reasons;  // 0 time up, 1 distance before the passes, 2 crashed
     Label *coins = nullptr, *speed = nullptr, *distance = nullptr;
+    SceneObject* comboBox = nullptr;  // a running chain of close passes
+    Label *comboText = nullptr, *comboValue = nullptr;
+    Image* comboTimer = nullptr;
     Label *failedScore = nullptr, *completeScore = nullptr, *timeCount = nullptr;
     Label *stageTime = nullptr, *stageText = nullptr, *stageCounter = nullptr;
     Label* cameraChoice = nullptr;  // the pause panel's view switch

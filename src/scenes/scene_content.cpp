@@ -369,10 +369,18 @@ TrafficDef ReadTraffic(const Field& f) {
     t.sensorReach = sensor["reach"]->Positive(50);
     t.sensorExtraLength = sensor["extraLength"]->NonNegative(50);
     const Field pass = f["closePass"];
-    pass.Only({"margin", "awardedScore", "scoreSpeed"});
+    pass.Only({"margin", "awardedScore", "scoreSpeed", "combo", "highSpeed"});
     t.closePassMargin = pass["margin"]->Positive(10);
     t.awardedScore = pass["awardedScore"]->IntInRange(0, 1000000);
     t.scoreSpeed = pass["scoreSpeed"]->NonNegative(1000);
+    const Field combo = pass["combo"];
+    combo.Only({"window", "linkBonus"});
+    t.comboWindow = combo["window"]->Positive(60);
+    t.comboLinkBonus = combo["linkBonus"]->IntInRange(0, 1000000);
+    const Field fast = pass["highSpeed"];
+    fast.Only({"above", "bonus"});
+    t.highSpeed = fast["above"]->NonNegative(1000);
+    t.highSpeedBonus = fast["bonus"]->IntInRange(0, 1000000);
     t.destroyDistance = f["destroyDistance"]->Positive(20000);
     if (f.Has("twoWay")) {
         const Field twoWay = f["twoWay"];

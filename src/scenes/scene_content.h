@@ -172,6 +172,11 @@ struct TrafficDef {
     float closePassMargin = 1.2f;
     int awardedScore = 105;
     float scoreSpeed = 43;
+    // Bonuses on top of the pass's own coins: a chain of passes, a pass at high speed.
+    float comboWindow = 3;   // seconds from one pass to the next
+    int comboLinkBonus = 50;  // coins per link, times the link's place in the chain
+    float highSpeed = 100;   // read-out speed above which a pass pays highSpeedBonus
+    int highSpeedBonus = 50;
     float destroyDistance = 1400;
     // Two-way rides: riding an oncoming lane at `bonusSpeed` (m/s) or more pays
     // `bonusPerSecond` coins a second.

@@ -41,11 +41,12 @@ void BuildCentreLine(Game& game, const EnvironmentDef& env, const RoadDef& road,
 }
 
 void BuildOppositeLaneBonus(Game& game, const TrafficDef& traffic, const RoadDef& road, SceneObject* hudDisplay) {
-    SceneObject* box = UiBox(game, hudDisplay, "OppositeLaneBox", {0, 1}, {150, -188}, {260, 64});
+    // Below the distance and the combo box.
+    SceneObject* box = UiBox(game, hudDisplay, "OppositeLaneBox", {0, 1}, {150, -260}, {260, 64});
     AddImage(box, {0, 0, 0, 0.4f}, "rounded");
-    AddLabel(UiBox(game, box, "Caption", {0.5f, 0.5f}, {-48, 0}, {150, 56}), "ONCOMING", 22, kOncoming,
+    AddLabel(UiBox(game, box, "Caption", {0.5f, 0.5f}, {-50, 0}, {146, 56}), "ONCOMING", 22, kOncoming,
              TextAlign::Left, true);
-    Label* amount = AddLabel(UiBox(game, box, "Amount", {0.5f, 0.5f}, {72, 0}, {100, 56}), "+0", 32,
+    Label* amount = AddLabel(UiBox(game, box, "Amount", {0.5f, 0.5f}, {73, 0}, {98, 56}), "+0", 32,
                              {1.0f, 0.82f, 0.25f, 1}, TextAlign::Right, true);
     ShiftInPortrait(box, {0, -kBannerClearance});
     game.CreateObject("OppositeLane")->AddComponent<OppositeLaneBonus>([&](OppositeLaneBonus& b) {

@@ -14,6 +14,7 @@
 #include "ride/steering_wheel_lean.h"
 #include "world/level_data.h"
 #include "world/level_manager.h"
+#include "world/pass_bonuses.h"
 #include "world/traffic_car.h"
 #include "world/vehicle_spawner.h"
 #include "world/world_util.h"
@@ -94,6 +95,8 @@ void CollisionController::Dead() {
         if (auto* driver = car->GetComponent<TrafficCar>()) driver->isActive = false;
     }
     if (vehicleSpawner) vehicleSpawner->isActive = false;
+    if (gm)
+        if (auto* bonuses = gm->object().GetComponent<PassBonuses>()) bonuses->Wreck();
     StartRoutine(ReSpawn());
 }
 

@@ -10,6 +10,7 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "world/collision_controller.h"
+#include "world/pass_bonuses.h"
 #include "world/ride_record_keeper.h"
 #include "world/world_util.h"
 
@@ -17,7 +18,8 @@ namespace ls {
 
 void RideSummary::VisitRefs(RefVisitor& v) {
     for (Lines& l : panels)
-        v(l.panel, l.distance, l.passes, l.time, l.coins, l.balance, l.bestDistance, l.bestPasses, l.bestTime);
+        v(l.panel, l.distance, l.passes, l.time, l.comboBonus, l.speedBonus, l.coins, l.balance, l.bestDistance,
+          l.bestPasses, l.bestTime);
     v(missionTitle, crashTitle, reasons, records);
 }
 
@@ -48,6 +50,7 @@ void RideSummary::AfterUpdate() {
 
 void RideSummary::Fill(const Lines& lines) const {
     const BikeController* bike = BikeController::instance;
+    const GameManager* manager = GameManager::instance;
     const auto* collisions = bike->object().GetComponent<CollisionController>();
     if (lines.distance) lines.distance->text = DistanceReadout(bike->distanceTravelled);
     if (lines.passes) lines.passes->text = std::to_string(collisions ? collisions->ScoreCounter : 0);
@@ -55,11 +58,25 @@ void RideSummary::Fill(const Lines& lines) const {
                                   : goAt_ < 0 ? 0 : (endAt_ >= 0 ? endAt_ : game().clock().time) - goAt_;
     const bool timed = records && records->kind().bestIsTime();
     if (lines.time) lines.time->text = TimeText(ridden, timed);
+    FillBonuses(lines, manager ? manager->object().GetComponent<PassBonuses>() : nullptr);
     const int balance = store().GetInt(keys::kCoins);
     if (lines.coins)
         lines.coins->text = "+" + std::to_string(static_cast<long long>(balance) - coinsAtStart_);
     if (lines.balance) lines.balance->text = std::to_string(balance);
     FillRecords(lines);
+}
+
+void RideSummary::FillBonuses(const Lines& lines, const PassBonuses* bonuses) {
+    if (lines.comboBonus) {
+        const int coins = bonuses ? bonuses->comboCoins : 0;
+        const int best = bonuses ? bonuses->bestCombo : 0;
+        // The best chain beside its coins, once there was a chain at all.
+        char buf[48];
+        if (best >= 2) std::snprintf(buf, sizeof buf, "x%d  +%d", best, coins);
+        else std::snprintf(buf, sizeof buf, "+%d", coins);
+        lines.comboBonus->text = buf;
+    }
+    if (lines.speedBonus) lines.speedBonus->text = "+" + std::to_string(bonuses ? bonuses->highSpeedCoins : 0);
 }
 
 std::string RideSummary::RecordText(bool newBest, bool any, const std::string& record) {

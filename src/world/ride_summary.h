@@ -1,8 +1,8 @@
 #pragma once
 // The ride in numbers on the failed and complete panels: distance, close passes, riding time,
-// the coins this ride earned and the balance, filled in when a panel shows. The coins are read
-// from the saved game then, so a pass scored between the ending and the panel counts in both
-// figures alike. It also titles the end of an endless ride, which only a crash ends, as a crash
+// the combos' and high-speed passes' bonuses, the coins this ride earned and the balance, filled
+// in when a panel shows. The coins are read from the saved game then, so a pass scored between
+// the ending and the panel counts in both figures alike. It also titles the end of an endless ride, which only a crash ends, as a crash
 // rather than a failed mission, and then lists no reason: the title has said it. Beside the
 // figure a ride kind keeps a record of, the record shows, or "NEW BEST" when this ride beat it.
 #include <string>
@@ -15,6 +15,7 @@ namespace ls {
 
 class Label;
 class SceneObject;
+class PassBonuses;
 class RideRecordKeeper;
 
 class RideSummary : public Behaviour {
@@ -23,7 +24,7 @@ public:
 
     struct Lines {
         Ref<SceneObject> panel;
-        Ref<Label> distance, passes, time, coins, balance;
+        Ref<Label> distance, passes, time, comboBonus, speedBonus, coins, balance;
         Ref<Label> bestDistance, bestPasses, bestTime;  // beside the figure of the same row
     };
     std::vector<Lines> panels;  // the failed and the complete panel
@@ -45,6 +46,7 @@ public:
 
 private:
     void Fill(const Lines& lines) const;
+    static void FillBonuses(const Lines& lines, const PassBonuses* bonuses);
     void FillRecords(const Lines& lines) const;
 
     double goAt_ = -1, endAt_ = -1;  // game time of "GO !" and of the ending step

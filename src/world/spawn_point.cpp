@@ -16,7 +16,8 @@ void SpawnPoint::Wake() {
         log().Error("SpawnPoint: no bike template for bike " + std::to_string(chosen));
         return;
     }
-    game().Instantiate(*bike, transform().position(), transform().rotation());
+    SceneObject* copy = game().Instantiate(*bike, transform().position(), transform().rotation());
+    ApplyTuning(*copy, upgrades.TuningAt(StoredUpgrades(store(), chosen)));
 }
 
 }  // namespace ls

@@ -1,8 +1,10 @@
 #pragma once
-// Where the bike starts: creates the bike chosen in the garage when the ride scene wakes.
+// Where the bike starts: creates the bike chosen in the garage when the ride scene wakes, with
+// the upgrades bought for it.
 #include <vector>
 
 #include "core/behaviour.h"
+#include "ride/bike_upgrades.h"
 
 namespace ls {
 
@@ -13,6 +15,7 @@ public:
     LS_COMPONENT(SpawnPoint)
 
     std::vector<Ref<SceneObject>> cars;  // bike templates by bike number
+    UpgradeCatalog upgrades;             // what each bought level does
 
     void VisitRefs(RefVisitor& v) override { v(cars); }
 

@@ -120,8 +120,8 @@ TEST(HeadlessRide, ReportsTheRideToAFile) {
     for (const auto& [key, value] : r.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"result", "reasons", "mode", "stage", "env", "bike", "seed",
                                               "sim_seconds", "frames", "distance", "top_speed", "speed",
-                                              "passes", "checkpoints", "coins_start", "coins_end", "crashed",
-                                              "best", "new_best", "ghost", "oncoming_passes",
+                                              "passes", "best_combo", "checkpoints", "coins_start", "coins_end",
+                                              "crashed", "best", "new_best", "ghost", "oncoming_passes",
                                               "opposite_lane_seconds", "saved"}));
     EXPECT_EQ(r["result"], "running");
     EXPECT_TRUE(r["saved"].is_null());  // a trial ride has no saved game

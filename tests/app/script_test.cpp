@@ -91,7 +91,10 @@ TEST_F(ScriptTest, AWholeSessionFromLaunchToARideAndBack) {
     EXPECT_TRUE(report["ride"]["crashed"]);
     const int passes = report["ride"]["passes"];
     EXPECT_GT(passes, 0) << "the autopilot rides close past cars";
-    const int coins = start - price + passes * content.traffic.awardedScore;
+    // Each pass's own coins, and what its combos and fast passes paid on top.
+    const int bonus = report["ride"]["bonus_coins"];
+    EXPECT_GE(bonus, 0);
+    const int coins = start - price + passes * content.traffic.awardedScore + bonus;
     EXPECT_EQ(report["coins"], coins);
     EXPECT_EQ(StoredInt("Coins"), coins);
     // The menu's label shows them too.

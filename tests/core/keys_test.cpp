@@ -28,6 +28,8 @@ TEST(KeysTest, NumberedKeysArePrefixAndDecimalNumber) {
         {AdSlotKey, 4, "VUM_ADSlot_4"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.make(c.n), c.expected);
+    EXPECT_EQ(BikeUpgradeKey(0, "Engine"), "Bike0Engine");
+    EXPECT_EQ(BikeUpgradeKey(4, "Handling"), "Bike4Handling");
 }
 
 TEST(KeysTest, OnlyTheFlagValueOfTheKeyCountsAsSet) {
@@ -105,6 +107,9 @@ TEST(KeysTest, EveryGameKeyHasItsType) {
         {"Bike", std::nullopt},           {"Bike01", std::nullopt},  // no leading zeros
         {"Bike-0", std::nullopt},         {"Bike2x", std::nullopt},
         {"TrafficMode", KeyType::Int},    {"CameraMode", KeyType::Int},
+        {"Bike2Engine", KeyType::Int},    {"Bike0Brakes", KeyType::Int},
+        {"Bike4Handling", KeyType::Int},  {"BikeEngine", std::nullopt},  // a bike number first
+        {"Bike02Engine", std::nullopt},   {"Bike2engine", std::nullopt},
         {"SomethingElse", std::nullopt},
     };
     for (const auto& c : cases) {

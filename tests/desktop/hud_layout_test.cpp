@@ -19,11 +19,14 @@
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
 #include "ride/input_system.h"
+#include "ride/wheelie.h"
 #include "scenes/game_scenes.h"
 #include "support/game_content.h"
 #include "support/ui_layout_checks.h"
 #include "world/collision_controller.h"
 #include "world/level_manager.h"
+#include "world/opposite_lane_bonus.h"
+#include "world/pass_bonuses.h"
 
 namespace ls::test {
 namespace {
@@ -34,11 +37,14 @@ struct RideCase {
     const char* name;
     int mode, stage, steerMode;
     int ending = 0;  // 1: the failed panel shows, with every reason; 2: the complete panel
+    bool twoWay = false;
+    int bike = 0;
 };
 constexpr RideCase kRides[] = {
     {"career passes, buttons", 0, 1, 0}, {"career gates, tilt", 0, 2, 1}, {"career distance", 0, 0, 0},
     {"endless", 1, 0, 0},                {"time trial, tilt", 2, 0, 1},   {"endless as laid out", 3, 0, 0},
     {"career failed", 0, 3, 0, 1},       {"endless crashed", 1, 0, 0, 1}, {"career complete", 0, 1, 0, 2},
+    {"endless two-way on a wheelie bike, tilt", 1, 0, 1, 0, true, 2},
 };
 
 // A ride scene (of environment 0 unless told), set up as the menus would leave the store, past
@@ -54,10 +60,25 @@ struct RideScene {
         game.store().SetInt(keys::kUnlockedStage, 9);
         game.store().SetInt(keys::kSteerMode, ride.steerMode);
         game.store().SetInt(keys::kCurrentLevel, env);
+        game.store().SetInt(keys::kTrafficMode, ride.twoWay ? 1 : 0);
+        game.store().SetInt(keys::kCurrentBike, ride.bike);
+        game.store().SetInt(keys::BikeKey(ride.bike), 3);
         game.LoadSceneNow(scenes::RideScene(env));
         // Past "GO !", when the display and the controls show.
         while (!BikeController::instance || !BikeController::instance->timer) game.Frame(1.0 / 60);
         for (int i = 0; i < 30; ++i) game.Frame(1.0 / 60);
+        // A running combo, the oncoming lane's bonus and a wheelie's show at once beside whatever
+        // else the mode shows, where the ride has them; the bonuses that would hide their boxes
+        // again when the bike is not earning them are held still.
+        if (auto* bonuses = GameManager::instance->object().GetComponent<PassBonuses>())
+            if (bonuses->comboBox) bonuses->comboBox->SetActive(true);
+        if (auto* lane = game.FindObjectOfType<OppositeLaneBonus>()) lane->SetEnabled(false);
+        if (auto* wheelie = game.FindObjectOfType<Wheelie>()) wheelie->SetEnabled(false);
+        for (const char* box : {"OppositeLaneBox", "WheelieBox"})
+            if (SceneObject* o = GameManager::instance->Display->Find(box)) o->SetActive(true);
+        if (ride.twoWay) {
+            EXPECT_NE(GameManager::instance->Display->Find("OppositeLaneBox"), nullptr);
+        }
         if (ride.ending == 0) return;
         GameManager& manager = *GameManager::instance;
         if (ride.ending == 1) {

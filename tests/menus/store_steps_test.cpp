@@ -115,6 +115,16 @@ std::vector<MoneyStep> MoneySteps() {
         {"bike purchase", [](Store& store) { Played(store, Price(1)); },
          [](Session& s) { Garage(s); },
          [](Session& s) { s.game->FindObjectOfType<BikeSelect>()->BuyCurrentBike(); }},
+        {"upgrade purchase",
+         [](Store& store) {
+             Played(store, test::GameContent()->bikes.upgrades.PriceOfNext(UpgradeKind::Handling, 1));
+             store.SetInt(keys::BikeUpgradeKey(0, "Handling"), 1);
+         },
+         [](Session& s) {
+             s.LoadMenu();
+             s.Tap("GarageButton");  // bike 0, owned
+         },
+         [](Session& s) { s.game->FindObjectOfType<BikeSelect>()->BuyHandling(); }},
         {"road purchase", [](Store& store) { Played(store, RoadPrice(3)); },
          [](Session& s) {
              s.LoadMenu();

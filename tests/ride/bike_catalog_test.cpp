@@ -82,6 +82,25 @@ TEST(BikeCatalog, ReadsEveryField) {
     EXPECT_EQ(s.colors.rider, (Color{0, 0, 1, 1}));
 }
 
+TEST(BikeCatalog, ReadsTheUpgradesOfEveryKind) {
+    Json doc = ShippedJson();
+    doc["upgrades"] = {{"engine", {{"prices", {10, 20, 30}}, {"push", {1.1, 1.2, 1.3}}, {"pull", {2, 3, 4}}}},
+                       {"brakes", {{"prices", {40, 50, 60}}, {"brakeGrip", {0, 0.5, 2}}}},
+                       {"handling", {{"prices", {70, 80, 90}}, {"steer", {1, 1.5, 2}}, {"grip", {1.25, 1.5, 3}}}}};
+    const UpgradeCatalog u = ParseBikeCatalog(doc.dump()).upgrades;
+    EXPECT_EQ(u.prices[0], (std::array<int, 3>{10, 20, 30}));
+    EXPECT_EQ(u.prices[1], (std::array<int, 3>{40, 50, 60}));
+    EXPECT_EQ(u.prices[2], (std::array<int, 3>{70, 80, 90}));
+    EXPECT_EQ(u.enginePush, (std::array<float, 3>{1.1f, 1.2f, 1.3f}));
+    EXPECT_EQ(u.enginePull, (std::array<float, 3>{2, 3, 4}));
+    EXPECT_EQ(u.brakeGrip, (std::array<float, 3>{0, 0.5f, 2}));
+    EXPECT_EQ(u.handlingSteer, (std::array<float, 3>{1, 1.5f, 2}));
+    EXPECT_EQ(u.handlingGrip, (std::array<float, 3>{1.25f, 1.5f, 3}));
+    EXPECT_EQ(u.PriceOfNext(UpgradeKind::Brakes, 0), 40);
+    EXPECT_EQ(u.PriceOfNext(UpgradeKind::Handling, 2), 90);
+    EXPECT_EQ(u.PriceOfNext(UpgradeKind::Engine, 3), 0);  // nothing past the last level
+}
+
 struct BrokenCase {
     const char* name;
     std::function<void(Json&)> breakIt;
@@ -148,7 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"FourBikes", [](Json& d) { d["bikes"].erase(4); }, "bikes.json: bikes: expected 5 bikes, found 4"},
         BrokenCase{"NoList", [](Json& d) { d["bikes"] = Json::object(); }, "bikes.json: bikes: expected a list"},
         BrokenCase{"BikeNotAnObject", [](Json& d) { d["bikes"][0] = 3; },
-                   "bikes.json: bikes[0]: expected an object"}),
+                   "bikes.json: bikes[0]: expected an object"},
+        BrokenCase{"NoUpgrades", [](Json& d) { d.erase("upgrades"); }, "bikes.json: upgrades: missing"},
+        BrokenCase{"UnknownUpgrade", [](Json& d) { d["upgrades"]["turbo"] = Json::object(); },
+                   "bikes.json: upgrades.turbo: unknown field"},
+        BrokenCase{"UpgradePriceNotRising", [](Json& d) { d["upgrades"]["engine"]["prices"] = {600, 600, 3600}; },
+                   "bikes.json: upgrades.engine.prices[1]: expected a price above the level before"},
+        BrokenCase{"FreeUpgrade", [](Json& d) { d["upgrades"]["brakes"]["prices"][0] = 0; },
+                   "bikes.json: upgrades.brakes.prices[0]: expected a whole number from 1 to 2147483647"},
+        BrokenCase{"TwoLevels", [](Json& d) { d["upgrades"]["brakes"]["brakeGrip"] = {0.5, 1}; },
+                   "bikes.json: upgrades.brakes.brakeGrip: expected 3 numbers, one per level"},
+        BrokenCase{"UpgradeBelowTheStockBike", [](Json& d) { d["upgrades"]["handling"]["steer"][0] = 0.9; },
+                   "bikes.json: upgrades.handling.steer[0]: expected a number from 1 to 4"},
+        BrokenCase{"UpgradeLevelTakesAway", [](Json& d) { d["upgrades"]["engine"]["push"] = {1.1, 1.05, 1.2}; },
+                   "bikes.json: upgrades.engine.push[1]: expected a number no smaller than the level before"},
+        BrokenCase{"MisspeltUpgradeField", [](Json& d) { d["upgrades"]["handling"]["gripp"] = {1, 1, 1}; },
+                   "bikes.json: upgrades.handling.gripp: unknown field"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(BikeCatalog, UnreadableOrMalformedFilesNameTheFile) {
