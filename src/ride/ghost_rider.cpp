@@ -1,7 +1,10 @@
 #include "ride/ghost_rider.h"
 
+#include <algorithm>
+
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/render_components.h"
 
 namespace ls {
 
@@ -13,6 +16,7 @@ bool GhostRider::Shown(const Store& store) {
 // starts on sample 0, and each step shows the sample of the step after it, as the bike it races
 // stands once the step has moved it.
 void GhostRider::Start() {
+    object().GetComponentsInChildren(meshes_, true);
     reader_.emplace(ghost.path, ghost.samples);
     GhostSample s;
     if (reader_->Next(s)) Place(s);
@@ -25,6 +29,24 @@ void GhostRider::PhysicsStep() {
         return;
     }
     Place(s);
+}
+
+float GhostRider::AlphaAt(float metres) const {
+    const float t = std::clamp((metres - fadeNear) / (fadeFar - fadeNear), 0.0f, 1.0f);
+    return alpha * t * t * (3 - 2 * t);
+}
+
+// After the camera has moved for this frame, so the fade matches what is drawn.
+void GhostRider::AfterUpdate() {
+    const Camera* view = nullptr;
+    for (const Camera* c : game().Shown<Camera>())
+        if (c->enabled) {
+            view = c;  // the one the renderer draws from
+            break;
+        }
+    if (!view) return;
+    const float a = AlphaAt(glm::length(view->transform().position() - transform().position()));
+    for (MeshRenderer* m : meshes_) m->color.a = a;
 }
 
 void GhostRider::Place(const GhostSample& s) {

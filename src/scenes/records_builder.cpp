@@ -69,6 +69,7 @@ void BuildGhost(Game& game, const SceneContent& content, GhostFile ghost) {
     rider->AddComponent<GhostRider>([&](GhostRider& g) {
         g.ghost = std::move(ghost);
         g.body = body;
+        g.alpha = kGhostAlpha;
     });
 }
 

@@ -17,6 +17,7 @@
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/log.h"
+#include "core/render_components.h"
 #include "core/sqlite_store.h"
 #include "ride/bike_controller.h"
 #include "ride/game_manager.h"
@@ -363,6 +364,42 @@ TEST(Ghost, TheSettingsSwitchLeavesTheGhostAtHome) {
     EXPECT_FALSE(RideOnce(r, dir.path(), false).ghost);
     EXPECT_FALSE(RideOnce(r, dir.path()).ghost) << "the switch is saved";
     EXPECT_TRUE(RideOnce(r, dir.path(), true).ghost);
+}
+
+// The helmet view starts inside the ghost, which rides where the bike starts: there it is faded
+// out, and it comes back as it draws away; from the chase camera, 14 m behind, it always shows.
+TEST(Ghost, FadesOutWhereItWouldFillTheView) {
+    test::TempDir dir;
+    const Ride record{.mode = 1, .env = 0, .endAt = 12, .seed = 5};
+    ASSERT_TRUE(RideOnce(record, dir.path()).newBest);
+    struct Case {
+        bool firstPerson;
+        float alphaAtTheStart;
+    };
+    for (const Case c : {Case{false, 0.5f}, Case{true, 0.0f}}) {
+        SCOPED_TRACE(c.firstPerson ? "helmet view" : "chase camera");
+        RideOptions options = OptionsFor(record, dir.path());
+        options.firstPerson = c.firstPerson;
+        std::ostringstream errors;
+        HeadlessRide ride(options, test::GameContent(), &errors);
+        for (int frame = 0; frame < 30; ++frame) ride.Step();  // still in the countdown
+        GhostRider* ghost = ride.game().FindObjectOfType<GhostRider>();
+        ASSERT_NE(ghost, nullptr);
+        std::vector<MeshRenderer*> meshes;
+        ghost->object().GetComponentsInChildren(meshes, true);
+        ASSERT_FALSE(meshes.empty());
+        for (const MeshRenderer* m : meshes) EXPECT_FLOAT_EQ(m->color.a, c.alphaAtTheStart);
+    }
+}
+
+TEST(Ghost, AlphaEasesFromNothingNearTheCameraToItsOwnFarther) {
+    GhostRider ghost;
+    ghost.alpha = 0.5f;
+    const struct {
+        float metres, alpha;
+    } rows[] = {{0, 0}, {2, 0}, {4, 0.25f}, {6, 0.5f}, {40, 0.5f}};
+    for (const auto& r : rows) EXPECT_FLOAT_EQ(ghost.AlphaAt(r.metres), r.alpha) << r.metres << " m";
+    EXPECT_LT(ghost.AlphaAt(3), ghost.AlphaAt(5));
 }
 
 }  // namespace records_test
