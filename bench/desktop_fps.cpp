@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <GLES3/gl3.h>
-
 #include "core/game.h"
 #include "core/keys.h"
 #include "core/render_components.h"
@@ -52,32 +50,24 @@ void ColdCaches() {
 // The same ride in the window (shadows and multisampling as a player has them), then headless
 // on its own, in one process; each game frame timed in the main thread's CPU time without the
 // rendering and without the autopilot's planning (which stands in for a player's thumbs).
-// Goal: window_over_headless at most 1.5. Besides, every other frame apart: in the window, with
-// the software rasteriser's threads done with the last frame before the game's frame starts
-// (`settled`); headless, with caches made cold before it (`cold`). Together they tell how much
-// of the window's cost is the renderer sharing the cores and how much cold caches.
-struct FrameTimes {
-    double all = 0, apart = 0;  // seconds: every frame; every other frame only
-};
-
-FrameTimes TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames, bool coldApart) {
-    FrameTimes t;
+// Goal: window_over_headless at most 1.5. Then as many headless frames again, each with cold
+// caches (`headless_cold`): how much of the window's cost cold caches alone explain.
+double TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames, bool cold) {
+    double seconds = 0;
     for (int i = 0; i < frames; ++i) {
         pilot.BeforeFrame();
-        const bool apart = coldApart && i % 2 == 1;
-        if (apart) ColdCaches();
+        if (cold) ColdCaches();
         const double start = ThreadCpuSeconds();
         game.Frame(1.0 / 60);
-        const double took = ThreadCpuSeconds() - start;
-        (apart ? t.apart : t.all) += took;
+        seconds += ThreadCpuSeconds() - start;
     }
-    return t;
+    return seconds;
 }
 
 int RideFrames(double seconds) {
     const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
     const int frames = static_cast<int>(seconds * 60);
-    double window = 0, windowSettled = 0;
+    double window = 0;
     {
         ls::desktop::DesktopOptions options;
         options.vsync = false;
@@ -94,16 +84,11 @@ int RideFrames(double seconds) {
         app.bindings = ls::desktop::GameRideBindings();
         LoadRide(app.game(), content);
         ls::play::Autopilot pilot(app.game());
-        bool settle = false;
-        app.bindings.beforeFrame = [&](ls::Game&) {
-            pilot.BeforeFrame();
-            if (settle) glFinish();
-        };
+        app.bindings.beforeFrame = [&](ls::Game&) { pilot.BeforeFrame(); };
         for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
         for (int i = 0; i < frames; ++i) {
-            settle = i % 2 == 1;
             app.Step(1.0 / 60);
-            (settle ? windowSettled : window) += app.lastGameFrameSeconds();
+            window += app.lastGameFrameSeconds();
         }
     }
     ls::GameOptions headlessOptions;
@@ -112,14 +97,13 @@ int RideFrames(double seconds) {
     LoadRide(headless, content);
     ls::play::Autopilot pilot(headless);
     TimedFrames(headless, pilot, 300, false);
-    const FrameTimes alone = TimedFrames(headless, pilot, frames, true);
-    const int half = frames / 2, rest = frames - half;  // the frames apart, the others
-    const double windowUs = window / rest * 1e6, aloneUs = alone.all / rest * 1e6;
+    const double alone = TimedFrames(headless, pilot, frames, false);
+    const double cold = TimedFrames(headless, pilot, frames, true);
     std::cout << "{\"config\":\"ride\",\"env\":" << kDensestRoad << ",\"frames\":" << frames
-              << ",\"window_game_frame_us\":" << windowUs << ",\"headless_game_frame_us\":" << aloneUs
-              << ",\"window_over_headless\":" << windowUs / aloneUs
-              << ",\"window_settled_game_frame_us\":" << windowSettled / half * 1e6
-              << ",\"headless_cold_game_frame_us\":" << alone.apart / half * 1e6 << "}" << std::endl;
+              << ",\"window_game_frame_us\":" << window / frames * 1e6
+              << ",\"headless_game_frame_us\":" << alone / frames * 1e6
+              << ",\"window_over_headless\":" << window / alone
+              << ",\"headless_cold_game_frame_us\":" << cold / frames * 1e6 << "}" << std::endl;
     return 0;
 }
 

@@ -207,14 +207,18 @@ void BM_RideFrameColdCaches(benchmark::State& state) {
     while (ride.game().clock().time < 30) ride.Step();
     std::vector<unsigned char> sweep(64u << 20);
     double warm = 0, cold = 0, frames = 0;
+    // A cold frame, a frame untimed that warms the caches again, then a warm one.
+    enum class Kind { Cold, Rewarm, Warm };
     for (auto _ : state) {
-        for (const bool chill : {false, true}) {
+        for (const Kind kind : {Kind::Cold, Kind::Rewarm, Kind::Warm}) {
             ride.autopilot()->BeforeFrame();
-            if (chill)
+            if (kind == Kind::Cold)
                 for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
             const double t0 = bench::ThreadCpuSeconds();
             ride.game().Frame(1.0 / 60);
-            (chill ? cold : warm) += bench::ThreadCpuSeconds() - t0;
+            const double took = bench::ThreadCpuSeconds() - t0;
+            if (kind == Kind::Cold) cold += took;
+            if (kind == Kind::Warm) warm += took;
         }
         ++frames;
     }
