@@ -35,7 +35,16 @@ uniform vec2 uShadowTexel;
 
 out vec4 fragColor;
 
+// SHADOW_MAP 0 builds the shader without the map's taps: a software rasteriser runs both sides
+// of a branch, so a switched-off shadow still cost its taps on every fragment.
+#ifndef SHADOW_MAP
+#define SHADOW_MAP 1
+#endif
+
 float Shadow(float ndl) {
+#if SHADOW_MAP == 0
+    return 1.0;
+#else
     if (uShadowOn < 0.5) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -52,6 +61,7 @@ float Shadow(float ndl) {
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, lit, fade);
+#endif
 }
 
 void main() {
@@ -87,8 +97,9 @@ void main() {
         vec3 t = texture(uLightmaps, vec3(vLightmap.xy, vLightmap.z - 1.0)).rgb;
         light += t * t * uLightmapScale * vOcclusion;
     }
-    for (int i = 0; i < kMaxPoints; ++i) {
-        if (i >= uPointCount) break;
+    // Bounded by the count alone: a loop the compiler cannot unroll stops once every fragment of
+    // a block is done, where an unrolled one pays for all four lamps on every fragment.
+    for (int i = 0; i < uPointCount; ++i) {
         if (baked && uPointBaked[i] > 0.5) continue;
         vec3 d = uPointPos[i].xyz - vWorldPos;
         float dist = length(d);

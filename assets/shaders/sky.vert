@@ -8,5 +8,6 @@ void main() {
     vec4 farPoint = uInverseViewProj * vec4(corner, 1.0, 1.0);
     vec4 nearPoint = uInverseViewProj * vec4(corner, -1.0, 1.0);
     vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-    gl_Position = vec4(corner, 0.999999, 1.0);
+    // On the far plane: drawn after the scene, it fills only what nothing else covers.
+    gl_Position = vec4(corner, 1.0, 1.0);
 }

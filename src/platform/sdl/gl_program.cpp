@@ -1,5 +1,6 @@
 #include "platform/sdl/gl_program.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -8,12 +9,22 @@
 namespace ls::desktop {
 
 namespace {
-GLuint Compile(GLenum kind, std::string_view name, Log& log) {
-    const std::string source = ShaderSource(name);
+// The shader's text with `defines` (lines of "#define NAME VALUE") right after its version line,
+// which must stay first.
+std::string WithDefines(std::string source, std::string_view defines) {
+    if (defines.empty()) return source;
+    const size_t line = source.find('\n');
+    source.insert(line == std::string::npos ? source.size() : line + 1, defines);
+    return source;
+}
+
+GLuint Compile(GLenum kind, std::string_view name, std::string_view defines, Log& log) {
+    std::string source = ShaderSource(name);
     if (source.empty()) {
         log.Error("renderer: no shader named " + std::string(name));
         return 0;
     }
+    source = WithDefines(std::move(source), defines);
     const GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -37,9 +48,10 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(std::string_view vertexName, std::string_view fragmentName, Log& log) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexName, log);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentName, log);
+bool GlProgram::Build(std::string_view vertexName, std::string_view fragmentName, Log& log,
+                      std::string_view defines) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexName, defines, log);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentName, defines, log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);

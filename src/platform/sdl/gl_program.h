@@ -19,8 +19,10 @@ class GlProgram {
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; logs the driver's message and returns false on failure.
-    bool Build(std::string_view vertexName, std::string_view fragmentName, Log& log);
+    // Compiles and links; logs the driver's message and returns false on failure. `defines`
+    // (lines of "#define NAME VALUE") go into both shaders after their version line.
+    bool Build(std::string_view vertexName, std::string_view fragmentName, Log& log,
+               std::string_view defines = {});
     GLuint id() const { return id_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     void Use() const { glUseProgram(id_); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -152,9 +153,7 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
     // This process draws the models: they keep their vertices for the upload.
     ModelLibrary::Shared().KeepGeometry();
     text_ = std::make_unique<TextLayout>();
-    if (!meshProgram_.Build("mesh.vert", "mesh.frag", log) ||
-        !shadowProgram_.Build("shadow.vert", "shadow.frag", log) ||
-        !skyProgram_.Build("sky.vert", "sky.frag", log))
+    if (!shadowProgram_.Build("shadow.vert", "shadow.frag", log) || !skyProgram_.Build("sky.vert", "sky.frag", log))
         return false;
     instances_.Init(kInstanceStreamBytes);
     for (int kind = 0; kind < kPrimitiveMeshCount; ++kind) {
@@ -211,8 +210,21 @@ bool SceneRenderer::Init(Log& log, int shadowMapSize) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // The variant this window's frames draw with; the other is made if a scene asks for it.
+    if (!MeshProgram(shadowFbo_ != 0)) return false;
+    order_.reserve(meshes_.size());
+    nearest_.reserve(meshes_.size());
     ready_ = true;
     return true;
+}
+
+const GlProgram* SceneRenderer::MeshProgram(bool shadows) {
+    GlProgram& p = meshPrograms_[shadows ? 1 : 0];
+    if (!p.id() && !meshProgramFailed_[shadows ? 1 : 0]) {
+        meshProgramFailed_[shadows ? 1 : 0] =
+            !p.Build("mesh.vert", "mesh.frag", *log_, shadows ? "#define SHADOW_MAP 1\n" : "#define SHADOW_MAP 0\n");
+    }
+    return p.id() ? &p : nullptr;
 }
 
 void SceneRenderer::UploadModelMesh(const ModelMesh& mesh) {
@@ -280,6 +292,8 @@ void SceneRenderer::UploadDecodedModels() {
     });
     warmUps_ = meshes_.size() - before;
     slotStart_.reserve(meshes_.size() * kPassCount + 1);
+    nearest_.reserve(meshes_.size());
+    order_.reserve(meshes_.size());
     entries_.reserve(entries_.capacity() + meshes_.size());
     staging_.reserve(entries_.capacity());
 }
@@ -341,7 +355,7 @@ void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowH
                 transparent_.push_back(
                     {slot + kTransparent, glm::dot(centre - view_.position, centre - view_.position), inst});
             } else {
-                entries_.push_back({slot + kOpaque, 0, inst});
+                entries_.push_back({slot + kOpaque, glm::dot(centre - view_.position, centre - view_.position), inst});
             }
         }
         if (shadows && r->color.a >= 0.5f) {
@@ -368,13 +382,23 @@ void SceneRenderer::Collect(Game& game, const Mat4& lightViewProj, float shadowH
     });
     entries_.insert(entries_.end(), transparent_.begin(), transparent_.end());
 
+    // Near to far, so that the depth test turns away what is hidden before it is shaded (a
+    // software rasteriser shades in the order it is given); the counting sort below keeps this
+    // order within each slot. The transparent ones, already in their order, stay at the end.
+    std::sort(entries_.begin(), entries_.end() - std::ptrdiff_t(transparent_.size()),
+              [](const Entry& x, const Entry& y) { return x.depth < y.depth; });
     // Counting sort by slot: each mesh's instances of a pass lie together.
     const size_t slots = meshes_.size() * kPassCount;
     slotStart_.assign(slots + 1, 0);
     for (const Entry& e : entries_) ++slotStart_[e.slot + 1];
     for (size_t i = 0; i < slots; ++i) slotStart_[i + 1] += slotStart_[i];
     staging_.resize(entries_.size());
-    for (const Entry& e : entries_) staging_[slotStart_[e.slot]++] = e.inst;
+    nearest_.assign(meshes_.size(), std::numeric_limits<float>::max());
+    for (const Entry& e : entries_) {
+        if (e.slot % kPassCount == kOpaque)
+            nearest_[e.slot / kPassCount] = std::min(nearest_[e.slot / kPassCount], e.depth);
+        staging_[slotStart_[e.slot]++] = e.inst;
+    }
     // Each start was moved to its slot's end: back one slot.
     for (size_t i = slots; i > 0; --i) slotStart_[i] = slotStart_[i - 1];
     slotStart_[0] = 0;
@@ -449,11 +473,22 @@ void SceneRenderer::Upload() {
 }
 
 void SceneRenderer::DrawPass(Pass pass, DrawStats& stats) {
-    for (size_t i = 0; i < meshes_.size(); ++i) {
-        const size_t slot = i * kPassCount + pass;
-        DrawRange(meshes_[i], slotStart_[slot] - slotStart_[i * kPassCount], slotStart_[slot + 1] - slotStart_[slot],
-                  stats);
-    }
+    for (size_t i = 0; i < meshes_.size(); ++i) DrawSlot(i, pass, stats);
+}
+
+// Each mesh's opaque instances in one draw, the mesh with the nearest instance first.
+void SceneRenderer::DrawOpaque(DrawStats& stats) {
+    order_.clear();
+    for (size_t i = 0; i < meshes_.size(); ++i)
+        if (nearest_[i] < std::numeric_limits<float>::max()) order_.push_back({nearest_[i], uint32_t(i)});
+    std::sort(order_.begin(), order_.end());
+    for (const auto& [depth, mesh] : order_) DrawSlot(mesh, kOpaque, stats);
+}
+
+void SceneRenderer::DrawSlot(size_t mesh, Pass pass, DrawStats& stats) {
+    const size_t slot = mesh * kPassCount + pass;
+    DrawRange(meshes_[mesh], slotStart_[slot] - slotStart_[mesh * kPassCount], slotStart_[slot + 1] - slotStart_[slot],
+              stats);
 }
 
 void SceneRenderer::DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats) {
@@ -490,8 +525,11 @@ void SceneRenderer::DrawSky(const ResolvedLook& look, Vec3 sunDirection, Vec3 su
     glUniform4f(skyProgram_.Uniform("uDistant"), float(int(look.distant)), look.distantHeight,
                 look.litWindows ? 1.0f : 0.0f, look.moon ? 1.0f : 0.0f);
     glUniform3fv(skyProgram_.Uniform("uDistantColor"), 1, glm::value_ptr(look.distantColor));
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane, behind all that the opaque pass drew: only the uncovered pixels run it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -607,31 +645,32 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
         suns.empty() ? Vec3(0, 1, 0) : -glm::normalize(suns[0]->transform().forward());
     const Vec3 sunGlow =
         suns.empty() ? Vec3(0) : Rgb(suns[0]->color) * std::min(suns[0]->intensity, 1.5f);
-    DrawSky(look, towardSun, sunGlow, grade, stats);
-
-    meshProgram_.Use();
-    SetCommonUniforms(meshProgram_, look, grade);
-    glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE,
+    const GlProgram* mesh = MeshProgram(shadows);
+    if (!mesh) mesh = MeshProgram(!shadows);  // a driver that builds one variant only: still drawn
+    const GlProgram& meshProgram = *mesh;
+    meshProgram.Use();
+    SetCommonUniforms(meshProgram, look, grade);
+    glUniformMatrix4fv(meshProgram.Uniform("uViewProj"), 1, GL_FALSE,
                        glm::value_ptr(view_.viewProjection));
     const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     const Mat4 shadowMatrix = toTexture * lightViewProj;
-    glUniformMatrix4fv(meshProgram_.Uniform("uShadowMatrix"), 1, GL_FALSE,
+    glUniformMatrix4fv(meshProgram.Uniform("uShadowMatrix"), 1, GL_FALSE,
                        glm::value_ptr(shadowMatrix));
-    glUniform1f(meshProgram_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
-    glUniform2f(meshProgram_.Uniform("uShadowTexel"), 1.0f / float(std::max(shadowSize_, 1)),
+    glUniform1f(meshProgram.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
+    glUniform2f(meshProgram.Uniform("uShadowTexel"), 1.0f / float(std::max(shadowSize_, 1)),
                 1.0f / float(std::max(shadowSize_, 1)));
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(meshProgram_.Uniform("uShadowMap"), 2);
+    glUniform1i(meshProgram.Uniform("uShadowMap"), 2);
     glActiveTexture(GL_TEXTURE0);
     Vec3 sunDirs[kMaxSuns]{}, sunColors[kMaxSuns]{};
     for (size_t i = 0; i < suns.size(); ++i) {
         sunDirs[i] = glm::normalize(suns[i]->transform().forward());
         sunColors[i] = ToLinear(Rgb(suns[i]->color)) * suns[i]->intensity;
     }
-    glUniform1i(meshProgram_.Uniform("uSunCount"), GLint(suns.size()));
-    glUniform3fv(meshProgram_.Uniform("uSunDir"), kMaxSuns, glm::value_ptr(sunDirs[0]));
-    glUniform3fv(meshProgram_.Uniform("uSunColor"), kMaxSuns, glm::value_ptr(sunColors[0]));
+    glUniform1i(meshProgram.Uniform("uSunCount"), GLint(suns.size()));
+    glUniform3fv(meshProgram.Uniform("uSunDir"), kMaxSuns, glm::value_ptr(sunDirs[0]));
+    glUniform3fv(meshProgram.Uniform("uSunColor"), kMaxSuns, glm::value_ptr(sunColors[0]));
     Vec4 pointPos[kMaxPoints]{};
     Vec3 pointColors[kMaxPoints]{};
     for (size_t i = 0; i < points.size(); ++i) {
@@ -640,20 +679,20 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     }
     float pointBaked[kMaxPoints]{};
     for (size_t i = 0; i < points.size(); ++i) pointBaked[i] = points[i]->baked ? 1.0f : 0.0f;
-    glUniform1fv(meshProgram_.Uniform("uPointBaked"), kMaxPoints, pointBaked);
+    glUniform1fv(meshProgram.Uniform("uPointBaked"), kMaxPoints, pointBaked);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D_ARRAY, lightmapTexture_);
-    glUniform1i(meshProgram_.Uniform("uLightmaps"), 3);
-    glUniform1f(meshProgram_.Uniform("uLightmapScale"), lightmapScale_);
+    glUniform1i(meshProgram.Uniform("uLightmaps"), 3);
+    glUniform1f(meshProgram.Uniform("uLightmapScale"), lightmapScale_);
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture_);
-    glUniform1i(meshProgram_.Uniform("uSurfaces"), 4);
+    glUniform1i(meshProgram.Uniform("uSurfaces"), 4);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(meshProgram_.Uniform("uPointCount"), GLint(points.size()));
-    glUniform4fv(meshProgram_.Uniform("uPointPos"), kMaxPoints, glm::value_ptr(pointPos[0]));
-    glUniform3fv(meshProgram_.Uniform("uPointColor"), kMaxPoints, glm::value_ptr(pointColors[0]));
-    glUniform3fv(meshProgram_.Uniform("uSkyAmbient"), 1, glm::value_ptr(ToLinear(look.ambientSky)));
-    glUniform3fv(meshProgram_.Uniform("uGroundAmbient"), 1,
+    glUniform1i(meshProgram.Uniform("uPointCount"), GLint(points.size()));
+    glUniform4fv(meshProgram.Uniform("uPointPos"), kMaxPoints, glm::value_ptr(pointPos[0]));
+    glUniform3fv(meshProgram.Uniform("uPointColor"), kMaxPoints, glm::value_ptr(pointColors[0]));
+    glUniform3fv(meshProgram.Uniform("uSkyAmbient"), 1, glm::value_ptr(ToLinear(look.ambientSky)));
+    glUniform3fv(meshProgram.Uniform("uGroundAmbient"), 1,
                  glm::value_ptr(ToLinear(look.ambientGround)));
 
     // Our world is mirrored on its way to GL's, so outward faces wind clockwise on screen.
@@ -666,7 +705,10 @@ void SceneRenderer::Render(Game& game, GLuint framebuffer, Vec2 viewport, float 
     SetPrimitiveSurface();
     DrawWarmUps(stats);
     warmUps_ = 0;
-    DrawPass(kOpaque, stats);
+    DrawOpaque(stats);
+    DrawSky(look, towardSun, sunGlow, grade, stats);
+    meshProgram.Use();
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

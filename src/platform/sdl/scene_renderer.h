@@ -100,6 +100,11 @@ class SceneRenderer {
     void UploadModelMesh(const ModelMesh& mesh);
     void FinishMeshArrays(GpuMesh& m, const std::vector<uint16_t>& indices);
     void DrawPass(Pass pass, DrawStats& stats);
+    void DrawOpaque(DrawStats& stats);
+    void DrawSlot(size_t mesh, Pass pass, DrawStats& stats);
+    // The lit mesh program with or without the shadow map's taps, built the first time it is
+    // asked for; none if the driver refuses it.
+    const GlProgram* MeshProgram(bool shadows);
     // Puts the surface textures on the GPU the first time a frame shows a textured part.
     void UploadSurfaces();
     void DrawRange(const GpuMesh& mesh, size_t first, size_t count, DrawStats& stats);
@@ -108,7 +113,9 @@ class SceneRenderer {
     void DrawText3D(Game& game, QuadBatch& batch, FontAtlas& font, DrawStats& stats);
     void SetCommonUniforms(const GlProgram& p, const ResolvedLook& look, const Vec3& grade);
 
-    GlProgram meshProgram_, shadowProgram_, skyProgram_;
+    GlProgram shadowProgram_, skyProgram_;
+    std::array<GlProgram, 2> meshPrograms_;  // without, with the shadow map
+    std::array<bool, 2> meshProgramFailed_{};
     // The primitives first, then each model mesh met so far; modelIndex_[mesh id] is its place.
     std::vector<GpuMesh> meshes_;
     std::vector<int> modelIndex_;
@@ -119,6 +126,8 @@ class SceneRenderer {
     std::vector<Entry> entries_, transparent_;
     std::vector<Instance> staging_;
     std::vector<uint32_t> slotStart_;
+    std::vector<float> nearest_;  // per mesh: its nearest opaque instance's squared distance
+    std::vector<std::pair<float, uint32_t>> order_;  // the opaque pass's meshes, nearest first
     StreamBuffer instances_;  // every mesh's instances of the frame, one after another
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
