@@ -29,6 +29,8 @@ export const M = {
   indicator: material('indicator', '#9a5a10', { roughness: 0.3, emissive: '#ffa01e' }),
   taxiSign: material('taxi_sign', '#fff3b0', { roughness: 0.4, emissive: '#ffe27a' }),
   busSign: material('bus_sign', '#101010', { roughness: 0.4, emissive: '#ffb23a' }),
+  // Walls under the game's facade pattern: the pattern shades them and masks the glow to its lit windows.
+  facade: material('facade', '#ffffff', { roughness: 0.6, emissive: '#ffd48a', tint: true }),
   window: material('window', '#26323e', { metallic: 0.3, roughness: 0.12, emissive: '#ffd48a' }),
   frame: material('window_frame', '#d8d8d2', { roughness: 0.7 }),
   concrete: material('concrete', '#a8a6a0', { roughness: 0.95 }),

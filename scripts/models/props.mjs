@@ -4,42 +4,25 @@
 import { bar, box, cylinder, merge, mirrorX, move, panel, sphere } from './geometry.mjs';
 import { M } from './materials.mjs';
 
-// Windows in rows and columns on all four walls, panes set a little proud of them: `lit`
-// gets about seven in ten (the ones lit at night), `dark` the rest, in a fixed scatter.
-function windowGrid(columns, rows, { bottom = 0.08, top = 0.92 } = {}) {
-  const lit = [], dark = [];
-  const span = top - bottom, out = 0.505;
-  const walls = [
-    (t, y, w, h) => panel([out, y, t], [1, 0, 0], [0, 0, 1], w, h),
-    (t, y, w, h) => panel([-out, y, t], [-1, 0, 0], [0, 0, 1], w, h),
-    (t, y, w, h) => panel([t, y, out], [0, 0, 1], [1, 0, 0], w, h),
-    (t, y, w, h) => panel([t, y, -out], [0, 0, -1], [1, 0, 0], w, h),
-  ];
-  for (let r = 0; r < rows; ++r) {
-    const y = bottom + span * ((r + 0.5) / rows);
-    const hy = (span / rows) * 0.55;
-    for (let c = 0; c < columns; ++c) {
-      const t = -0.5 + (c + 0.5) / columns, width = 0.6 / columns;
-      walls.forEach((wall, side) => {
-        const on = (r * 7 + c * 13 + side * 5 + ((r * c) % 3)) % 10 < 7;
-        (on ? lit : dark).push(wall(t, y, width, hy));
-      });
-    }
-  }
-  return { lit: merge(lit), dark: merge(dark) };
-}
-
-function building({ columns, rows, roof = true }) {
-  const windows = windowGrid(columns, rows);
+// A block with a roof and a plinth; its walls are two nodes of their own, `WallsX` (facing
+// +-x) and `WallsZ` (facing +-z), each face one 0..1 square of texture coordinates, so the game
+// lays its facade pattern (a window grid, lit windows in its glow mask) over them by the
+// building's real size, whatever the size it stretches the unit block to.
+function building({ roof = true } = {}) {
   const parts = [
     { shape: box([1, 1, 1], [0, 0.5, 0]), material: M.matte },
-    { shape: windows.lit, material: M.window },
-    { shape: windows.dark, material: M.glass },
     { shape: box([1.02, 0.03, 1.02], [0, 1.0, 0]), material: M.concrete },
     { shape: box([1.01, 0.06, 1.01], [0, 0.03, 0]), material: M.concrete },
   ];
   if (roof) parts.push({ shape: merge(box([0.2, 0.05, 0.2], [0.2, 1.04, -0.15]), box([0.12, 0.04, 0.3], [-0.2, 1.03, 0.15])), material: M.darkMetal });
-  return { nodes: [{ name: 'Building', parts }] };
+  const out = 0.502, y = 0.5 + 0.03, height = 0.94;
+  const wallsX = merge(panel([out, y, 0], [1, 0, 0], [0, 0, 1], 1, height), panel([-out, y, 0], [-1, 0, 0], [0, 0, 1], 1, height));
+  const wallsZ = merge(panel([0, y, out], [0, 0, 1], [1, 0, 0], 1, height), panel([0, y, -out], [0, 0, -1], [1, 0, 0], 1, height));
+  return { nodes: [
+    { name: 'Building', parts },
+    { name: 'WallsX', parts: [{ shape: wallsX, material: M.facade }] },
+    { name: 'WallsZ', parts: [{ shape: wallsZ, material: M.facade }] },
+  ] };
 }
 
 function pine() {
@@ -155,8 +138,8 @@ function pylon() {
 
 export function props() {
   return {
-    building_tower: building({ columns: 7, rows: 14 }),
-    building_block: building({ columns: 10, rows: 3 }),
+    building_tower: building(),
+    building_block: building({ roof: false }),
     pine: pine(),
     tree: tree(),
     bush: bush(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/game.h"
 #include "core/model_library.h"
@@ -29,6 +30,8 @@ constexpr float kAsphaltTile = 16;  // four lanes across, so the wheel tracks ke
 constexpr float kPaintTile = 4;
 constexpr float kConcreteTile = 8;
 constexpr float kKerbTile = 8;
+constexpr float kFacadeTile = 12.8f;  // four windows a repeat: one every 3.2 m, a floor each 3.2 m
+constexpr float kWallShare = 0.94f;   // of a building's height, the walls the facade covers
 const Color kLampHead{1.0f, 0.86f, 0.62f, 1};
 const Color kUnlit{0, 0, 0, 1};
 constexpr float kLampHeight = 8;  // metres: the lamp model's own height, the road scales it
@@ -138,7 +141,8 @@ private:
     }
     // A model standing with its foot at `foot` (road coordinates), its own axes along the road's
     // (+x across, +z along) turned by `yaw` degrees about y, stretched `scale` times along them.
-    void ModelPart(const std::string& modelName, Vec3 foot, Vec3 scale, Color color, Color emission, float yaw = 0) {
+    SceneObject* ModelPart(const std::string& modelName, Vec3 foot, Vec3 scale, Color color, Color emission,
+                           float yaw = 0) {
         const Model& model = ModelLibrary::Shared().Get(modelName);
         SceneObject* o = game_.CreateObject(modelName, root_);
         o->transform().SetLocalPosition(rootFrame_.LocalPosition(foot));
@@ -146,6 +150,17 @@ private:
         // The segment's own scale, seen along the model's turned axes, taken out again.
         o->transform().SetLocalScale(scale / glm::abs(kSegmentTurn * rootFrame_.scale));
         AddModelNodes(game_, o, model, color, emission);
+        return o;
+    }
+    // A building's walls (its model's `WallsX` and `WallsZ`) under the facade's window grid,
+    // repeated by the building's own size in metres, so every floor has windows of one size
+    // however large the building; each building starts the grid (and its lit windows) elsewhere.
+    static void Facades(SceneObject& building, Vec3 size, float seed) {
+        const float shift = seed - std::floor(seed);
+        for (const auto& [node, width] : {std::pair{"WallsX", size.z}, std::pair{"WallsZ", size.x}})
+            if (SceneObject* walls = building.Find(node))
+                Texture(walls, SurfaceTexture::Facade, {width / kFacadeTile, size.y * kWallShare / kFacadeTile},
+                        {shift, std::floor(shift * 4) / 4});
     }
     // An empty object of unit world scale (volumes, groups).
     Frame Group(const Frame& parent, const std::string& name, Vec3 at) {
@@ -318,7 +333,9 @@ private:
             case PropKind::Building: {
                 // Towers and wide blocks have windows of their own proportions.
                 const bool tower = s.y >= 0.8f * std::max(s.x, s.z);
-                ModelPart(tower ? "building_tower" : "building_block", {x, 0, z}, s, c, env_.lampLights ? kModelLit : kUnlit);
+                SceneObject* building =
+                    ModelPart(tower ? "building_tower" : "building_block", {x, 0, z}, s, c, env_.lampLights ? kModelLit : kUnlit);
+                Facades(*building, s, (x + z) * 0.137f);
                 if (baker_ && env_.lampLights) baker_->AddWindow(x + toRoad * (s.x / 2 + 0.1f), toRoad, z - s.z * 0.4f, z + s.z * 0.4f);
                 break;
             }
