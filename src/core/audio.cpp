@@ -16,6 +16,10 @@ void TrimSilentTail(AudioClip& clip) {
     clip.samples.shrink_to_fit();
 }
 
+void ReadUnreadSamples(const AudioClip* clip) {
+    if (clip && clip->unreadSamples > 0 && clip->readSamples) clip->readSamples(*clip);
+}
+
 const AudioClip* AudioLibrary::Add(AudioClip clip) {
     auto owned = std::make_unique<AudioClip>(std::move(clip));
     const AudioClip* raw = owned.get();
@@ -49,6 +53,8 @@ float SoftLimit(float sample) {
 }
 
 void AudioSource::Play() {
+    // Read here, before any voice holds the clip: a mixer on another thread never sees it change.
+    ReadUnreadSamples(clip);
     main_ = Voice{clip, 0, 1, loop, clip != nullptr, NextSerial()};
 }
 
@@ -59,6 +65,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot) return;
+    ReadUnreadSamples(oneShot);
     Voice* slot = nullptr;
     for (auto& v : oneShots_)
         if (!v.active) {

@@ -19,11 +19,19 @@ struct AudioClip {
     // Silence that follows the samples, in samples: part of the clip (it plays, loops and ends
     // as if stored) but kept as a count, so that a jingle's long quiet tail costs no memory.
     size_t silentTail = 0;
+    // Samples still in the file they are kept in (a bank's clip no one has played yet): they
+    // count in the length, and `readSamples` brings them into `samples` before the clip plays.
+    size_t unreadSamples = 0;
+    void (*readSamples)(const AudioClip& clip) = nullptr;
     // Seconds, the silent tail included.
     double length() const {
-        return sampleRate > 0 ? double(samples.size() + silentTail) / sampleRate : 0;
+        return sampleRate > 0 ? double(samples.size() + unreadSamples + silentTail) / sampleRate
+                              : 0;
     }
 };
+
+// Brings a clip's unread samples into memory (nothing for a clip already in memory, or none).
+void ReadUnreadSamples(const AudioClip* clip);
 
 // Moves the clip's trailing exact zeros into its silent tail; it sounds the same.
 void TrimSilentTail(AudioClip& clip);

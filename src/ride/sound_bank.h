@@ -20,8 +20,14 @@ bool WriteSoundBank(const std::filesystem::path& file, const ClipMap& clips);
 std::optional<ClipMap> ReadSoundBank(const std::filesystem::path& file);
 // Where the build keeps its bank of clips; empty when this program knows of none.
 std::filesystem::path BuiltSoundBankPath();
-// The build's bank, read on first use and kept for the process's life; none when the file is
-// missing or damaged.
+// The build's bank, kept for the process's life: its list of clips is read on first use, each
+// clip's samples when it first plays (or a scene reads it ahead, `ReadUnreadSamples`), so a
+// process holds only the clips it plays. None when the file is missing or damaged.
 const ClipMap* BuiltSoundBank();
+// How many clips of the build's bank have been read from its file so far.
+size_t BuiltSoundBankReads();
+// Drops every clip's samples read so far, as a fresh process has them (for tests; no clip of
+// the bank may be playing).
+void ForgetBuiltSoundBankSamples();
 
 }  // namespace ls

@@ -396,13 +396,27 @@ const ClipMap& SynthesisedGameClips() { return MakeAllClips(); }
 AudioClip SynthesiseClip(std::string_view name) {
     const auto& clips = AllClips();
     auto it = clips.find(name);
-    return it == clips.end() ? Clip(name, {}) : it->second;
+    if (it == clips.end()) return Clip(name, {});
+    ReadUnreadSamples(&it->second);
+    return it->second;
 }
 
 void RegisterGameSounds(AudioLibrary& library) {
     // The clips live as long as the process, so every game lists the same samples.
     for (const auto& [name, clip] : AllClips())
         if (!library.Find(name)) library.AddLasting(clip);
+}
+
+void ReadRideSounds(const AudioLibrary& library) {
+    auto read = [&](std::string_view name) {
+        if (std::find(kMenuOnlySoundNames.begin(), kMenuOnlySoundNames.end(), name) ==
+            kMenuOnlySoundNames.end())
+            ReadUnreadSamples(library.Find(std::string(name)));
+    };
+    std::for_each(kMusicNames.begin(), kMusicNames.end(), read);
+    std::for_each(kSfxNames.begin(), kSfxNames.end(), read);
+    for (std::string_view name : {kEngineClipName, kEngineOverrunClipName, kHornClipName})
+        read(name);
 }
 
 }  // namespace ls

@@ -20,8 +20,15 @@ inline constexpr std::string_view kEngineClipName = "Engine";
 inline constexpr std::string_view kEngineOverrunClipName = "EngineOverrun";
 inline constexpr std::string_view kHornClipName = "Horn";
 
-// Adds every clip above that the library lacks; calling it again adds nothing.
+// Adds every clip above that the library lacks; calling it again adds nothing. A clip of the
+// build's bank is listed unread, and read when it first plays.
 void RegisterGameSounds(AudioLibrary& library);
+
+// The clips above that only the menu plays.
+inline constexpr std::array<std::string_view, 2> kMenuOnlySoundNames{"HomeBG", "Click"};
+// Reads every other clip above that the library lists, as a ride's scene loads: a ride plays
+// them, and none is then read from disk while it runs.
+void ReadRideSounds(const AudioLibrary& library);
 
 // A copy of one clip by name; an empty clip for a name not listed above.
 AudioClip SynthesiseClip(std::string_view name);

@@ -274,6 +274,7 @@ std::vector<Ref<SceneObject>> BuildBikes(Game& game, const SceneContent& content
 
 void BuildRideScene(Game& game, const SceneContent& content, int envIndex, int sceneIndex) {
     RegisterGameSounds(game.audio());
+    ReadRideSounds(game.audio());
     const EnvironmentDef& env = content.environments.at(static_cast<size_t>(envIndex));
     const RideDef& ride = content.ride;
     const RoadDef& road = env.road;

@@ -172,6 +172,7 @@ TEST(SoundSynth, EveryNameGetsItsOwnClipOnce) {
         SCOPED_TRACE(name);
         const AudioClip* clip = library.Find(name);
         ASSERT_NE(clip, nullptr);
+        ReadUnreadSamples(clip);  // as its first play does
         EXPECT_EQ(clip->name, name);
         EXPECT_GT(clip->length(), 0.02);
         float peak = 0;
@@ -188,6 +189,7 @@ TEST(SoundSynth, LoopsJoinWithoutAClick) {
     RegisterGameSounds(library);
     for (const char* name : {"HomeBG", "PlayBG", "Engine", "Horn"}) {
         SCOPED_TRACE(name);
+        ReadUnreadSamples(library.Find(name));
         const auto& s = library.Find(name)->samples;
         // The step across the seam is no bigger than the clip's own largest step.
         float largest = 0;

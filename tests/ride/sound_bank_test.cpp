@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "core/audio.h"
+#include "core/game.h"
+#include "core/scene_object.h"
 #include "menus/daily_reward_sounds.h"
 #include "ride/sound_synth.h"
 #include "support/temp_dir.h"
@@ -44,6 +46,7 @@ TEST(SoundBank, TheBuildsBankHoldsWhatTheSynthesiserMakesNow) {
         SCOPED_TRACE(name);
         const AudioClip* listed = library.Find(name);
         ASSERT_NE(listed, nullptr);
+        ReadUnreadSamples(listed);  // as the chime's first play does
         EXPECT_EQ(listed->samples, bank->at(name).samples);
         EXPECT_EQ(listed, &BuiltSoundBank()->at(name)) << "the bank's own clip, not a copy";
     }
@@ -52,8 +55,8 @@ TEST(SoundBank, TheBuildsBankHoldsWhatTheSynthesiserMakesNow) {
 // What the bank stores is sound: a clip's stored samples end where its sound does, and the end
 // jingles' long quiet tails are lengths.
 TEST(SoundBank, TheBankStoresNoSilence) {
-    const ClipMap* bank = BuiltSoundBank();
-    ASSERT_NE(bank, nullptr);
+    const std::optional<ClipMap> bank = ReadSoundBank(BuiltSoundBankPath());
+    ASSERT_TRUE(bank.has_value());
     size_t stored = 0;
     for (const auto& [name, clip] : *bank) {
         SCOPED_TRACE(name);
@@ -85,11 +88,61 @@ TEST(SoundBank, ReadsBackWhatItWroteAndRefusesDamagedFiles) {
     ExpectSameClips(*back, clips);
 
     EXPECT_FALSE(ReadSoundBank(dir.path() / "missing.bank").has_value());
-    const auto size = std::filesystem::file_size(file);
-    std::filesystem::resize_file(file, size - 3);  // cut inside the last clip's samples
-    EXPECT_FALSE(ReadSoundBank(file).has_value());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << "RIFF....WAVEfmt something else";
-    EXPECT_FALSE(ReadSoundBank(file).has_value());
+    std::string whole;
+    {
+        std::ifstream in(file, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"cut inside the last clip's samples", whole.substr(0, whole.size() - 3)},
+        {"cut inside the first clip's header", whole.substr(0, 20)},
+        {"bytes after the last clip", whole + "xyz"},
+        {"a clip count beyond the clips",
+         whole.substr(0, 8) + std::string("\x09\0\0\0", 4) + whole.substr(12)},
+        {"another kind of file", "RIFF....WAVEfmt something else"},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << d.bytes;
+        EXPECT_FALSE(ReadSoundBank(file).has_value());
+    }
+}
+
+// The build's bank lists every clip with its length from the start, and reads a clip's samples
+// only when the clip first plays: exactly what the whole file holds, read once.
+TEST(SoundBank, TheBuiltBankReadsAClipWhenItFirstPlays) {
+    ForgetBuiltSoundBankSamples();
+    const ClipMap* built = BuiltSoundBank();
+    ASSERT_NE(built, nullptr);
+    const std::optional<ClipMap> whole = ReadSoundBank(BuiltSoundBankPath());
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_EQ(built->size(), whole->size());
+    for (const auto& [name, clip] : *built) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(clip.samples.empty());
+        EXPECT_EQ(clip.length(), whole->at(name).length());
+    }
+    EXPECT_EQ(BuiltSoundBankReads(), 0u);
+
+    Game game;
+    AudioLibrary& library = game.audio();
+    RegisterGameSounds(library);
+    const AudioClip* crash = library.Find("Crash");
+    ASSERT_EQ(crash, &built->at("Crash"));
+    AudioSource& source = *game.CreateObject("Sound")->AddComponent<AudioSource>();
+    source.PlayOneShot(crash);
+    source.clip = library.Find("PlayBG");
+    source.Play();
+    source.Play();
+    EXPECT_EQ(BuiltSoundBankReads(), 2u);
+    EXPECT_EQ(crash->samples, whole->at("Crash").samples);
+    EXPECT_EQ(built->at("PlayBG").samples, whole->at("PlayBG").samples);
+    EXPECT_EQ(built->at("PlayBG").length(), whole->at("PlayBG").length());
+    EXPECT_TRUE(built->at("HomeBG").samples.empty()) << "a clip nobody played stays on disk";
+    ForgetBuiltSoundBankSamples();
 }
 
 }  // namespace
