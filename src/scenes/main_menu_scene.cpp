@@ -178,15 +178,19 @@ void BuildMainPanel(Game& game, MainMenuScene& s, const SceneContent& content, W
     s.bannerStrip->SetActive(false);
 }
 
+// The settings' rows, as shares of the panel's height.
+constexpr float kSettingsRowHeight = 0.085f;
+constexpr float kSettingsRowPitch = 0.09f;
+
 void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioManager& audio, Wiring w,
                         ScreenEffect* grading) {
     SceneObject* box = nullptr;
     s.settings = Dialog(game, s.canvas, "SettingsPanel", "SETTINGS", {0.8f, 0.86f}, &box);
     s.settings->AddComponent<Settings>();
     auto slider = [&](const char* name, const char* caption, float y, bool music) {
-        CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.34f, y + 0.1f}, caption, 28, kWhite,
-                 TextAlign::Left);
-        Slider* sl = Cell(game, box, name, {0.36f, y + 0.02f}, {0.94f, y + 0.08f})->AddComponent<Slider>();
+        CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.34f, y + kSettingsRowHeight}, caption, 28,
+                 kWhite, TextAlign::Left);
+        Slider* sl = Cell(game, box, name, {0.36f, y + 0.015f}, {0.94f, y + 0.07f})->AddComponent<Slider>();
         Ref<AudioManager> a(&audio);
         sl->onValueChanged = [a, music](float) {
             if (!a) return;
@@ -195,14 +199,16 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
         };
         return sl;
     };
-    audio.musicVolume = slider("MusicSlider", "MUSIC", 0.68f, true);
-    audio.sfxVolume = slider("SfxSlider", "EFFECTS", 0.575f, false);
+    // Seven rows between the title and the close button, a row's height apart.
+    auto row = [](int i) { return 0.695f - kSettingsRowPitch * static_cast<float>(i); };
+    audio.musicVolume = slider("MusicSlider", "MUSIC", row(0), true);
+    audio.sfxVolume = slider("SfxSlider", "EFFECTS", row(1), false);
 
-    constexpr float kSteerRow = 0.47f;
-    CellText(game, box, "SteerCaption", {0.06f, kSteerRow}, {0.34f, kSteerRow + 0.1f}, "STEERING", 28, kWhite,
-             TextAlign::Left);
+    const float steerRow = row(2);
+    CellText(game, box, "SteerCaption", {0.06f, steerRow}, {0.34f, steerRow + kSettingsRowHeight}, "STEERING", 28,
+             kWhite, TextAlign::Left);
     auto steer = [&](const char* name, const char* caption, float x0, bool tilt) {
-        SceneObject* o = Cell(game, box, name, {x0, kSteerRow}, {x0 + 0.28f, kSteerRow + 0.1f});
+        SceneObject* o = Cell(game, box, name, {x0, steerRow}, {x0 + 0.28f, steerRow + kSettingsRowHeight});
         AddImage(o, kQuiet, "rounded");
         // The marker of the chosen control is the button's first child.
         AddImage(UiBox(game, o, "Marker", {1, 1}, {-20, -20}, {28, 28}), kGo, "check");
@@ -220,9 +226,9 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
 
     auto toggle = [&](const char* name, const char* caption, float y, std::string_view key, ScreenEffect* effect,
                       int unsetValue = 0) {
-        CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.6f, y + 0.1f}, caption, 28, kWhite,
-                 TextAlign::Left);
-        Button* b = CellButton(game, box, name, {0.66f, y}, {0.94f, y + 0.1f}, "", 26, kButton, {});
+        CellText(game, box, std::string(name) + "Caption", {0.06f, y}, {0.6f, y + kSettingsRowHeight}, caption, 28,
+                 kWhite, TextAlign::Left);
+        Button* b = CellButton(game, box, name, {0.66f, y}, {0.94f, y + kSettingsRowHeight}, "", 26, kButton, {});
         Label* state = AddLabel(UiFill(game, &b->object(), "State", 6), "OFF", 26, kWhite, TextAlign::Center, true);
         SettingSwitch* sw = b->object().AddComponent<SettingSwitch>([&](SettingSwitch& t) {
             t.key = std::string(key);
@@ -235,11 +241,17 @@ void BuildSettingsPanel(Game& game, MainMenuScene& s, MainMenu& mainMenu, AudioM
             if (w.menu) w.menu->ClickSound();
             if (swRef) swRef->Toggle();
         });
+        return sw;
     };
-    toggle("CameraShakeSwitch", "CAMERA SHAKE", 0.365f, keys::kVibrate, nullptr);
-    toggle("ColourGradingSwitch", "COLOUR GRADING", 0.26f, keys::kEffect, grading);
+    // The ride's view, as the pause panel switches it: behind the bike, or from the helmet.
+    SettingSwitch* view = toggle("CameraViewSwitch", "CAMERA", row(3), keys::kCameraMode, nullptr);
+    view->onValue = 1;
+    view->onText = "HELMET";
+    view->offText = "CHASE";
+    toggle("CameraShakeSwitch", "CAMERA SHAKE", row(4), keys::kVibrate, nullptr);
+    toggle("ColourGradingSwitch", "COLOUR GRADING", row(5), keys::kEffect, grading);
     // The record ride's ghost rides along unless switched off.
-    toggle("GhostSwitch", "RECORD GHOST", 0.155f, keys::kGhosts, nullptr, keys::kFlagOn);
+    toggle("GhostSwitch", "RECORD GHOST", row(6), keys::kGhosts, nullptr, keys::kFlagOn);
 
     Ref<SceneObject> panel(s.settings);
     Ref<AudioManager> a(&audio);

@@ -7,6 +7,9 @@
 #include "menus/main_menu.h"
 #include "menus/starting_help.h"
 #include "menus/menu_fixture.h"
+#include "ride/bike_controller.h"
+#include "ride/bike_factory.h"
+#include "ride/first_person_view.h"
 
 namespace ls {
 namespace {
@@ -141,6 +144,30 @@ TEST_F(MenuTest, GhostSwitchIsOnUntilSwitchedOff) {
     ASSERT_TRUE(Tap("GhostSwitch"));
     EXPECT_EQ(store().GetInt(keys::kGhosts), 3);
     EXPECT_EQ(state(), "ON");
+}
+
+// The settings' camera switch is the pause panel's choice: stored at the tap, and the next ride
+// is seen from where it says, the rider's head giving way in the helmet view.
+TEST_F(MenuTest, CameraSwitchChoosesTheNextRidesView) {
+    for (const bool helmet : {true, false}) {
+        SCOPED_TRACE(helmet ? "helmet" : "chase");
+        LoadMenu();
+        ASSERT_TRUE(Tap("SettingsButton"));
+        auto state = [&] { return Object("CameraViewSwitch")->Find("State")->GetComponent<Label>()->text; };
+        EXPECT_EQ(state(), helmet ? "CHASE" : "HELMET");  // as the last ride left it
+        ASSERT_TRUE(Tap("CameraViewSwitch"));
+        EXPECT_EQ(store().GetInt(keys::kCameraMode, -1), helmet ? 1 : 0);
+        EXPECT_EQ(state(), helmet ? "HELMET" : "CHASE");
+
+        game.LoadSceneNow(scenes::RideScene(0));
+        Frames(3);
+        ASSERT_NE(FirstPersonView::instance, nullptr);
+        EXPECT_EQ(FirstPersonView::instance->firstPerson, helmet);
+        ASSERT_NE(BikeController::instance, nullptr);
+        const SceneObject* head = BikeController::instance->object().Find(kBikeBodyName)->Find("Rider/Helmet");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->activeInHierarchy(), !helmet);
+    }
 }
 
 TEST_F(MenuTest, ToggleObjectFlipsShownAndHidden) {
