@@ -181,6 +181,9 @@ public:
     // Loads at once (start-up and tests, outside a frame).
     void LoadSceneNow(int buildIndex);
     bool isLoadPending() const { return pendingLoad_ >= 0; }
+    // Grows by one with every scene load (a retry of the same scene too): a frontend's caches of
+    // the last scene's things start again when it changes.
+    int sceneHandle() const { return sceneHandle_; }
     const std::string& activeSceneName() const { return activeSceneName_; }
     int activeSceneIndex() const { return activeScene_; }
     int sceneCount() const { return static_cast<int>(scenes_.size()); }

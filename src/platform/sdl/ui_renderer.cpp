@@ -75,9 +75,13 @@ void UiRenderer::Render(Game& game, Vec2 viewport, DrawStats& stats) {
         }
     }
     stats_ = &stats;
-    // Layouts of labels not drawn for a while (hidden, removed) are let go now and then.
+    MakeRoomForCanvases(game);
+    // Layouts of labels made since and not drawn for a while (removed, mostly) are let go now
+    // and then.
     if (++frame_ % 600 == 0)
-        std::erase_if(labelLayouts_, [&](const auto& entry) { return entry.second.usedFrame + 600 < frame_; });
+        std::erase_if(labelLayouts_, [&](const auto& entry) {
+            return !entry.second.ofScene && entry.second.usedFrame + 600 < frame_;
+        });
     {
         const OwnCpuTimer layout(stats);
         LayoutUi(game, viewport, layout_);
@@ -108,6 +112,30 @@ void UiRenderer::Render(Game& game, Vec2 viewport, DrawStats& stats) {
     }
     batch_.End();
     glDisable(GL_BLEND);
+}
+
+void UiRenderer::MakeRoomForCanvases(Game& game) {
+    const size_t canvases = game.Shown<UiCanvas>().size();
+    if (game.sceneHandle() == readyScene_ && canvases == readyCanvases_) return;
+    if (game.sceneHandle() != readyScene_) labelLayouts_.clear();  // the last scene's labels are gone
+    readyScene_ = game.sceneHandle();
+    readyCanvases_ = canvases;
+    size_t elements = 0;
+    for (UiCanvas* c : game.Shown<UiCanvas>()) elements += CountAndReadyLabels(c->object());
+    if (layout_.capacity() < elements) layout_.reserve(elements + elements / 4);
+}
+
+size_t UiRenderer::CountAndReadyLabels(const SceneObject& object) {
+    size_t count = 1;
+    if (const Label* label = object.GetComponent<Label>()) {
+        LabelLayout& entry = labelLayouts_[label];
+        entry.ofScene = true;
+        // A read-out may gain a few characters.
+        entry.text.reserve(label->text.size() + 16);
+        entry.layout.glyphs.reserve(label->text.size() + 16);
+    }
+    for (const SceneObject* child : object.children()) count += CountAndReadyLabels(*child);
+    return count;
 }
 
 void UiRenderer::Rect(const PixelRect& r, Vec2 uvMin, Vec2 uvMax, Color c, float clipX) {

@@ -53,9 +53,18 @@ class UiRenderer {
         TextAlign align{};
         TextLayout layout;
         uint64_t usedFrame = 0;
+        bool ofScene = false;  // made ready as the scene's canvases came: kept while hidden
     };
     std::unordered_map<const Label*, LabelLayout> labelLayouts_;
     uint64_t frame_ = 0;
+    // The scene and the shown canvases the labels were last made ready for.
+    int readyScene_ = -1;
+    size_t readyCanvases_ = 0;
+    // Makes room, before any of it shows, for what the scene's canvases hold, hidden parts too
+    // (a bonus box that first shows mid-ride): a layout entry per label, its glyphs, and the
+    // frame's list of elements.
+    void MakeRoomForCanvases(Game& game);
+    size_t CountAndReadyLabels(const SceneObject& object);
     struct CachedPicture {
         std::weak_ptr<const Picture> owner;
         GLuint texture = 0;
