@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "desktop/desktop_harness.h"
+#include "desktop/game_process.h"
 #include "support/damaged_models.h"
 #include "support/temp_dir.h"
 
@@ -38,19 +39,10 @@ TEST_P(BadModelWindowTest, StopsTheGameWithTheFileNamed) {
     std::ofstream(script) << c.script;
     const std::string data = (dir.path() / "data").string();
     const bool scripted = *c.script != '\0';
-    const pid_t child = fork();
+    const pid_t child = StartGameProcess(
+        log, {scripted ? "--script" : "--mode", scripted ? script.string() : "1", "--data-dir", data},
+        {{"LANESPLIT_MODELS_DIR", models.string()}});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        setenv("LANESPLIT_MODELS_DIR", models.c_str(), 1);
-        execl(LANESPLIT_GAME, LANESPLIT_GAME, scripted ? "--script" : "--mode",
-              scripted ? script.c_str() : "1", "--data-dir", data.c_str(), "--ads", "offline",
-              "--no-audio", "--msaa", "0", "--shadow-map", "0", "--width", "320", "--height", "180",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
     int status = 0;
     bool exited = false;
     for (int i = 0; i < 300 && !exited; ++i) {
@@ -61,16 +53,14 @@ TEST_P(BadModelWindowTest, StopsTheGameWithTheFileNamed) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(exited) << "the game went on:\n" << text.str();
-    ASSERT_TRUE(WIFEXITED(status)) << "the game did not end by itself:\n" << text.str();
-    EXPECT_EQ(WEXITSTATUS(status), 1) << text.str();
+    const std::string text = ReadWholeFile(log);
+    ASSERT_TRUE(exited) << "the game went on:\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << "the game did not end by itself:\n" << text;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << text;
     EXPECT_NE(
-        text.str().find(std::string("lanesplit: bad content: models/") + c.damaged + ".glb: "),
+        text.find(std::string("lanesplit: bad content: models/") + c.damaged + ".glb: "),
         std::string::npos)
-        << text.str();
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,6 +19,7 @@
 #include "core/scene_object.h"
 #include "core/sqlite_store.h"
 #include "desktop/desktop_harness.h"
+#include "desktop/game_process.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/ride_bindings.h"
 #include "ride/bike_controller.h"
@@ -203,24 +204,10 @@ TEST(LifeCycleKill, AGameKilledWhileAwayKeepsEveryCoinItEarned) {
            "wait 4.1\nexpect scene 2\nautopilot on\nwait 5\nbackground 0\ntap Resume\nwait 15\n"
            "background 120\nquit\n";
     const std::string data = (dir.path() / "data").string();
-    const pid_t child = fork();
+    const pid_t child =
+        StartGameProcess(log, {"--script", script.string(), "--data-dir", data, "--verbose"});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        execl(LANESPLIT_GAME, LANESPLIT_GAME, "--script", script.c_str(), "--data-dir",
-              data.c_str(), "--verbose", "--ads", "offline", "--no-audio", "--msaa", "0",
-              "--shadow-map", "0", "--width", "320", "--height", "180",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto readLog = [&] {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto readLog = [&] { return ReadWholeFile(log); };
     // Wait until the game says it is away the second time (the first time it came back).
     const std::regex away(R"(script: to the background for [0-9.]+ s with ([0-9]+) coins)");
     std::vector<int> coinsWhenAway;
