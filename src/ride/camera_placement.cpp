@@ -52,16 +52,39 @@ float CameraPlacement::NeededRise(Vec3 eye, Vec3 target) {
     if (!pool_) pool_ = game().FindObjectOfType<VehicleObjectPooler>();
     if (!pool_) return 0;
     float need = 0;
+    size_t index = 0;
     // The pool's copies are every car there is; the shown ones are on the road.
     for (const auto& [original, copies] : pool_->pooledObjects)
         for (const Ref<SceneObject>& car : copies) {
-            if (!car || !car->activeInHierarchy()) continue;
-            const BoxCollider* box = car->GetComponent<BoxCollider>();
+            if (!car || !car->activeInHierarchy()) {
+                ++index;
+                continue;
+            }
+            const BoxCollider* box = CarBox(index++, *car);
             if (!box) continue;
+            // A car whose box cannot reach the stretch from the eye to just past the bike needs
+            // no rise: its box lies within `reach` of the car's origin, whatever its turn.
+            const Transform& t = car->transform();
+            const Vec3 scale = glm::abs(t.lossyScale());
+            const float reach = (glm::length(box->center()) + glm::length(box->size()) * 0.5f) *
+                                    std::max({scale.x, scale.y, scale.z}) * 1.001f +
+                                0.01f;
+            const float z = t.position().z;
+            if (z + reach < eye.z || z - reach > target.z + kLookAhead) continue;
             const Bounds b = box->bounds();
             need = std::max(need, RiseOver(eye, target, b.min(), b.max()));
         }
     return std::min(need, riseMax);
+}
+
+const BoxCollider* CameraPlacement::CarBox(size_t index, const SceneObject& car) {
+    if (index >= carBoxes_.size()) carBoxes_.resize(index + 1);
+    Ref<BoxCollider>& known = carBoxes_[index];
+    const BoxCollider* box = known.get();
+    if (box && &box->object() == &car) return box;
+    BoxCollider* found = car.GetComponent<BoxCollider>();
+    known = found;
+    return found;
 }
 
 void CameraPlacement::Update() {

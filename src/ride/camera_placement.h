@@ -4,11 +4,14 @@
 // it. It places the camera for the screen's shape (a tall screen has its own height, distance
 // and pitch), rises over a tall vehicle that stands between camera and bike and settles back
 // once the view is clear, and widens the field of view with speed, easing back as the bike slows.
+#include <vector>
+
 #include "core/behaviour.h"
 
 namespace ls {
 
 class BikeController;
+class BoxCollider;
 class Camera;
 class SceneObject;
 class VehicleObjectPooler;
@@ -49,8 +52,11 @@ public:
 
 private:
     float NeededRise(Vec3 eye, Vec3 target);
+    // The box of the pool's `index`th copy, looked up once while that copy lasts.
+    const BoxCollider* CarBox(size_t index, const SceneObject& car);
     Ref<BikeController> bike_;  // not a designer reference: looked up, never copied
     Ref<VehicleObjectPooler> pool_;  // the traffic's copies, looked up once
+    std::vector<Ref<BoxCollider>> carBoxes_;  // by copy, in the pool's order
 };
 
 }  // namespace ls

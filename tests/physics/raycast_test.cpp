@@ -1,9 +1,12 @@
 // Ray casts: the nearest solid collider, triggers skipped, a collider holding the origin not hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/physics_fixture.h"
 
@@ -180,6 +183,109 @@ TEST(RaycastFollowTest, SeesWhatMovedBelowAnObjectWithoutPhysics) {
     EXPECT_FALSE(game.physics().Raycast({0, 0, 90}, {1, 0, 0}, kFar).has_value());
     EXPECT_FALSE(game.physics().Raycast({0, 0, 30}, {1, 0, 0}, kFar).has_value());
 }
+
+// Game code moves bodies and static colliders between steps (a ride's cars drift across their
+// lanes, the rig carries the road-side volumes along): every ray until the next step meets each
+// of them where it now is and nowhere else, as a brute-force test of every box would.
+struct Block {
+    Vec3 at;        // where the step last saw it
+    bool body;      // a body (else a static collider)
+    Vec3 movedTo;   // where game code puts it after that step
+    bool hidden = false;  // hidden after the move
+};
+
+struct MovedCase {
+    std::string name;
+    std::vector<Block> blocks;
+};
+
+// The nearest unit box a ray meets, by brute force: ties to the block made first.
+std::optional<std::pair<size_t, float>> NearestBlock(const std::vector<Vec3>& centres,
+                                                     const std::vector<bool>& shown, Vec3 origin,
+                                                     Vec3 direction) {
+    std::optional<std::pair<size_t, float>> best;
+    for (size_t i = 0; i < centres.size(); ++i) {
+        if (!shown[i]) continue;
+        float enter = 0, leave = kFar;
+        bool inside = true, meets = true;
+        for (int k = 0; k < 3 && meets; ++k) {
+            const float lo = centres[i][k] - 0.5f - origin[k], hi = centres[i][k] + 0.5f - origin[k];
+            inside = inside && lo < 0 && hi > 0;
+            if (direction[k] == 0) {
+                meets = lo <= 0 && hi >= 0;
+                continue;
+            }
+            const float t1 = std::min(lo / direction[k], hi / direction[k]);
+            const float t2 = std::max(lo / direction[k], hi / direction[k]);
+            enter = std::max(enter, t1);
+            leave = std::min(leave, t2);
+            meets = enter <= leave;
+        }
+        if (!meets || inside) continue;
+        if (!best || enter < best->second) best = std::make_pair(i, enter);
+    }
+    return best;
+}
+
+class RaycastMovedTest : public ::testing::TestWithParam<MovedCase> {};
+
+TEST_P(RaycastMovedTest, EveryRayMeetsWhatMovedWhereItNowIs) {
+    const MovedCase& c = GetParam();
+    Game game;
+    std::vector<SceneObject*> objects;
+    for (size_t i = 0; i < c.blocks.size(); ++i)
+        objects.push_back(test::MakeBox(game, "block" + std::to_string(i),
+                                        {.position = c.blocks[i].at, .body = c.blocks[i].body}));
+    game.Frame(test::kStep);
+    std::vector<Vec3> centres;
+    std::vector<bool> shown;
+    for (size_t i = 0; i < c.blocks.size(); ++i) {
+        objects[i]->transform().SetPosition(c.blocks[i].movedTo);
+        if (c.blocks[i].hidden) objects[i]->SetActive(false);
+        centres.push_back(c.blocks[i].movedTo);
+        shown.push_back(!c.blocks[i].hidden);
+    }
+    // Along +z down lanes across x, along +x across z, and a slant: twice, the second time
+    // after the first rays, so that looking does not change what is seen.
+    std::vector<std::pair<Vec3, Vec3>> rays;
+    for (float x = -4; x <= 4; x += 0.25f) rays.push_back({{x, 0.1f, -40}, {0, 0, 1}});
+    for (float z = -6; z <= 30; z += 0.5f) rays.push_back({{-40, -0.2f, z}, {1, 0, 0}});
+    rays.push_back({{-20, 0, -20}, {1, 0, 1}});
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& [origin, direction] : rays) {
+            const auto hit = game.physics().Raycast(origin, direction, kFar);
+            const auto expected = NearestBlock(centres, shown, origin, glm::normalize(direction));
+            ASSERT_EQ(hit.has_value(), expected.has_value())
+                << "ray from " << origin.x << "," << origin.y << "," << origin.z
+                << (hit ? " hit " + hit->object->name() : std::string(" missed"));
+            if (!hit) continue;
+            EXPECT_EQ(hit->object, objects[expected->first]) << "ray from " << origin.x << "," << origin.z;
+            EXPECT_NEAR(hit->distance, expected->second, 1e-3f);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RaycastMovedTest,
+    ::testing::Values(
+        MovedCase{"BodiesNudgedAcross",
+                  {{{0, 0, 0}, true, {0.02f, 0, 0}}, {{2, 0, 5}, true, {1.98f, 0, 5.01f}},
+                   {{-2, 0, 10}, false, {-2, 0, 10}}}},
+        MovedCase{"BodiesCarriedFar",
+                  {{{0, 0, 0}, true, {0, 0, 25}}, {{2, 0, 5}, true, {-3, 0, 12}},
+                   {{-2, 0, 10}, false, {-2, 0, 10}}}},
+        MovedCase{"StaticsCarriedAlong",
+                  {{{0, 0, 0}, false, {0, 0, 20}}, {{3, 0, 0}, false, {3, 0, 1.2f}},
+                   {{-3, 0, 4}, true, {-3, 0, 4}}}},
+        MovedCase{"PlacesSwapped",
+                  {{{0, 0, 0}, true, {0, 0, 8}}, {{0, 0, 8}, false, {0, 0, 0}},
+                   {{1, 0, 3}, true, {-1, 0, 3}}, {{-1, 0, 3}, false, {1, 0, 3}}}},
+        MovedCase{"OneInFrontOfAnother",
+                  {{{0, 0, 20}, false, {0, 0, 20}}, {{0, 0, -3}, true, {0, 0, 19.5f}},
+                   {{4, 0, 2}, true, {0.3f, 0, 2}}}},
+        MovedCase{"MovedThenHidden",
+                  {{{0, 0, 0}, true, {0, 0, 10}, true}, {{0, 0, 15}, false, {0, 0, 5}, true},
+                   {{2, 0, 2}, true, {0, 0, 12}}}}),
+    [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace ls

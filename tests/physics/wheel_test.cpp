@@ -101,5 +101,44 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FourWheelsTest,
                                            WheelsCase{"RearPair", {false, false, true, true}}),
                          [](const auto& p) { return p.param.name; });
 
+
+// Ground that game code moves between steps, a static block or a body, carries the wheels where
+// it now is: grounded once it is put under them, and no more once it is taken away.
+struct MovedGroundCase {
+    std::string name;
+    bool body, kinematic;
+};
+
+class MovedGroundTest : public ::testing::TestWithParam<MovedGroundCase> {};
+
+TEST_P(MovedGroundTest, WheelsStandOnGroundWhereItNowIs) {
+    const MovedGroundCase& c = GetParam();
+    Game game;
+    const Vec3 away{0, -0.5f, 40}, under{0, -0.5f, 0};
+    SceneObject* ground = test::MakeBox(
+        game, "ground", {.position = away, .size = {4, 1, 4}, .body = c.body, .kinematic = c.kinematic, .mass = 1000});
+    SceneObject* cart = test::MakeBox(game, "cart", {.position = {0, 1.5f, 0}, .body = true});
+    SceneObject* o = game.CreateObject("wheel", cart);
+    o->transform().SetLocalPosition({0, -1, 0});
+    auto* wheel = o->AddComponent<WheelCollider>([](WheelCollider& w) {
+        w.SetRadius(0.4f);
+        w.SetSuspensionDistance(0.2f);
+    });
+    test::RunFrames(game, 2);
+    ASSERT_FALSE(wheel->isGrounded());
+    ground->transform().SetPosition(under);
+    game.Frame(test::kStep);
+    EXPECT_TRUE(wheel->isGrounded());
+    ground->transform().SetPosition(away);
+    game.Frame(test::kStep);
+    EXPECT_FALSE(wheel->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, MovedGroundTest,
+                         ::testing::Values(MovedGroundCase{"StaticBlock", false, false},
+                                           MovedGroundCase{"KinematicBody", true, true},
+                                           MovedGroundCase{"DynamicBody", true, false}),
+                         [](const auto& p) { return p.param.name; });
+
 }  // namespace
 }  // namespace ls

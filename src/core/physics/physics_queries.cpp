@@ -20,19 +20,55 @@ RayProbe::RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* s
 }
 
 bool RayProbe::process(const btBroadphaseProxy* proxy) {
+    const End end = Decode(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const bool stale = end.own ? end.own->boxStale : !end.triggers && end.body->boxStale;
+    if (!stale) Visit(proxy);
+    return true;
+}
+
+void RayProbe::Visit(const btBroadphaseProxy* proxy) {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const End end = Decode(o);
-    if (end.triggers) return true;  // a body's trigger volumes
+    if (end.triggers) return;  // a body's trigger volumes
     if (end.own) {
         // Triggers (static or on a body) are never hit.
         if (!end.own->trigger && !end.body && end.own->inWorld)
             Test(*end.own, o->getWorldTransform(), nullptr);
-        return true;
+        return;
     }
-    if (end.body == skip_) return true;
+    if (end.body == skip_) return;
     const btTransform& centre = end.body->rb->getWorldTransform();
     for (ColliderRecord* c : end.body->solids)
         if (c && c->inWorld) Test(*c, centre * c->local, end.body);
+}
+
+void RayProbe::VisitStale(const std::vector<BodyRecord*>& bodies,
+                          const std::vector<ColliderRecord*>& statics) {
+    for (BodyRecord* b : bodies)
+        if (b->boxStale && b->inWorld && MeetsBox(b->boxLo, b->boxHi))
+            Visit(b->rb->getBroadphaseHandle());
+    for (ColliderRecord* c : statics)
+        if (c->boxStale && c->objectInWorld && MeetsBox(c->boxLo, c->boxHi))
+            Visit(c->object.getBroadphaseHandle());
+}
+
+bool RayProbe::MeetsBox(const btVector3& lo, const btVector3& hi) const {
+    // A millimetre of slack: rounding never passes over a box the exact test would hit.
+    constexpr float kSlack = 1e-3f;
+    float enter = 0, leave = best_ + kSlack;
+    for (int k = 0; k < 3; ++k) {
+        const float from = lo[k] - kSlack, to = hi[k] + kSlack;
+        if (std::abs(direction_[k]) < 1e-12f) {
+            if (origin_[k] < from || origin_[k] > to) return false;
+            continue;
+        }
+        float t1 = (from - origin_[k]) / direction_[k];
+        float t2 = (to - origin_[k]) / direction_[k];
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
     return true;
 }
 
@@ -105,7 +141,49 @@ physics::RayProbe PhysicsWorld::Impl::Cast(Vec3 origin, Vec3 direction, float re
                                            const BodyRecord* skip) {
     physics::RayProbe probe(origin, direction, reach, skip);
     broadphase.rayTest(physics::Bt(origin), physics::Bt(origin + direction * reach), probe);
+    probe.VisitStale(staleBodies, staleStatics);
     return probe;
+}
+
+void PhysicsWorld::Impl::MarkStale(BodyRecord& b) {
+    if (!b.boxStale) {
+        b.boxStale = true;
+        staleBodies.push_back(&b);
+    }
+    b.compound.getAabb(b.rb->getWorldTransform(), b.boxLo, b.boxHi);
+}
+
+void PhysicsWorld::Impl::MarkStale(ColliderRecord& c) {
+    if (!c.boxStale) {
+        c.boxStale = true;
+        staleStatics.push_back(&c);
+    }
+    c.shape->getAabb(c.object.getWorldTransform(), c.boxLo, c.boxHi);
+}
+
+void PhysicsWorld::Impl::Unstale(BodyRecord& b) {
+    if (!b.boxStale) return;
+    b.boxStale = false;
+    std::erase(staleBodies, &b);
+}
+
+void PhysicsWorld::Impl::Unstale(ColliderRecord& c) {
+    if (!c.boxStale) return;
+    c.boxStale = false;
+    std::erase(staleStatics, &c);
+}
+
+void PhysicsWorld::Impl::RefreshStaleStatics() {
+    for (ColliderRecord* c : staleStatics) {
+        world.updateSingleAabb(&c->object);
+        c->boxStale = false;
+    }
+    staleStatics.clear();
+}
+
+void PhysicsWorld::Impl::StepBoxedBodies() {
+    for (BodyRecord* b : staleBodies) b->boxStale = false;
+    staleBodies.clear();
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance) {

@@ -85,6 +85,10 @@ struct ColliderRecord {
     // or to those between it and the body's.
     uint64_t seenVersion = 0;
     uint64_t visitMark = 0;  // the sync that last listed it to look at
+    // Own object (a static collider) moved since its broadphase box was last refreshed: queries
+    // test it where it now is (within `boxLo`..`boxHi`), the next step refreshes the box once.
+    bool boxStale = false;
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
     // Own object (a static collider): the tags its behaviours' trigger hooks act on, and the
     // tags it counts as, one bit a tag (see Hearing).
     uint64_t hears = ~0ull, carries = ~0ull;
@@ -143,6 +147,11 @@ struct BodyRecord {
     Vec3 inertiaPerKg{1, 1, 1};
     uint64_t seenVersion = 0;
     uint64_t visitMark = 0;      // the sync that last listed it to look at
+    // Moved by game code since its broadphase box was last refreshed: queries test its solids
+    // where they now are (within `boxLo`..`boxHi`) until the next step, which boxes every
+    // active object afresh before it pairs them.
+    bool boxStale = false;
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
     // As a collider record's, for the body's solids and for its trigger object.
     uint64_t solidsHear = ~0ull, solidsCarry = ~0ull;
     uint64_t triggersHear = ~0ull, triggersCarry = ~0ull;

@@ -47,10 +47,17 @@ void PhysicsWorld::Impl::DriveWheels(BodyRecord& b) {
     wheelGround.clear();
     ProxyList ground(wheelGround);
     broadphase.aabbTest(lo, hi, ground);
+    // Bodies moved by game code since the last step are boxed where they were: those whose
+    // present box meets the wheels' are tested where they now are.
+    wheelStale.clear();
+    for (BodyRecord* other : staleBodies)
+        if (other != &b && other->boxStale && other->inWorld && TestAabbAgainstAabb2(lo, hi, other->boxLo, other->boxHi))
+            wheelStale.push_back(other);
     RigidBody& body = *b.body;
     for (const WheelRay& ray : wheelRays) {
         physics::RayProbe probe(ray.origin, ray.down, ray.reach, &b);
         for (const btBroadphaseProxy* proxy : wheelGround) probe.process(proxy);
+        probe.VisitStale(wheelStale, {});
         WheelCollider& wheel = *ray.wheel;
         wheel.grounded_ = probe.hit != nullptr;
         if (!wheel.grounded_ || wheel.motorTorque() == 0) continue;

@@ -171,6 +171,9 @@ void PhysicsWorld::Impl::ReserveRoom() {
     const size_t contacts = 4 * bodies.size(), triggers = 4 * colliders.size();
     visitColliders.reserve(want);
     visitBodies.reserve(want);
+    staleBodies.reserve(want);
+    staleStatics.reserve(want);
+    wheelStale.reserve(want);
     moved.reserve(2 * want);
     world.getSimulationIslandManager()->getUnionFind().reset(static_cast<int>(want));
     solver.Reserve(static_cast<int>(want), static_cast<int>(contacts));
@@ -225,6 +228,7 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& c) {
         c.owner = nullptr;
     }
     if (c.objectInWorld) {
+        Unstale(c);
         world.removeCollisionObject(&c.object);
         c.objectInWorld = false;
     }
@@ -278,6 +282,7 @@ btTransform ColliderWorldTransform(const Collider& collider) {
 }  // namespace
 
 void PhysicsWorld::Impl::PlaceStatic(ColliderRecord& c, uint64_t version) {
+    Unstale(c);
     if (c.objectInWorld) {
         world.removeCollisionObject(&c.object);
         c.objectInWorld = false;
@@ -305,11 +310,12 @@ void PhysicsWorld::Impl::MoveStatic(ColliderRecord& c, uint64_t version) {
         return;
     }
     c.object.setWorldTransform(ColliderWorldTransform(*c.collider));
-    world.updateSingleAabb(&c.object);
+    MarkStale(c);
     c.seenVersion = version;
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord& b) {
+    Unstale(b);
     world.removeRigidBody(b.rb.get());
     if (b.triggersInWorld) {
         world.removeCollisionObject(&b.triggerObject);
@@ -467,11 +473,9 @@ bool PhysicsWorld::Impl::Teleport(BodyRecord& b, uint64_t version) {
     rb.setWorldTransform(centre);
     rb.setInterpolationWorldTransform(centre);  // a kinematic body jumps, it does not sweep
     rb.updateInertiaTensor();
-    world.updateSingleAabb(&rb);
-    if (b.triggersInWorld) {
-        b.triggerObject.setWorldTransform(centre);
-        world.updateSingleAabb(&b.triggerObject);
-    }
+    // Boxed again by the step; its trigger volumes are never hit by a query.
+    if (b.triggersInWorld) b.triggerObject.setWorldTransform(centre);
+    MarkStale(b);
     b.seenVersion = version;
     return false;
 }

@@ -38,6 +38,7 @@ PhysicsWorld::Impl::Impl()
     receivers.reserve(16);
     wheelRays.reserve(8);
     wheelGround.reserve(64);
+    wheelStale.reserve(64);
     releasedBodies.reserve(16);
     releasedColliders.reserve(32);
     spareColliderStorage.reserve(kMostSpareColliders);
@@ -84,6 +85,7 @@ void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     w.FreeReleased();
     w.Sync();
+    w.RefreshStaleStatics();
     w.ApplyForces(dt, gravity_);
     if (measureBullet_) {
         const double start = ThreadCpuSeconds();
@@ -92,6 +94,7 @@ void PhysicsWorld::Step(float dt) {
     } else {
         w.world.stepSimulation(dt, 0, dt);
     }
+    w.StepBoxedBodies();
     w.WriteBack();
     w.CollectEvents();
     w.Deliver();

@@ -112,6 +112,7 @@ class RayProbe final : public btBroadphaseRayCallback {
 public:
     RayProbe(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip);
 
+    // A proxy the broadphase hands over; one whose box is stale is left to VisitStale.
     bool process(const btBroadphaseProxy* proxy) override;
 
     ColliderRecord* hit = nullptr;
@@ -119,8 +120,16 @@ public:
     Vec3 normal{0, 0, 0};
     float distance() const { return best_; }
 
+    // Tests one proxy's solids, stale or not.
+    void Visit(const btBroadphaseProxy* proxy);
+    // Tests the bodies and static colliders moved since their boxes were refreshed, which
+    // process() passes over, those whose present box meets the ray.
+    void VisitStale(const std::vector<BodyRecord*>& bodies,
+                    const std::vector<ColliderRecord*>& statics);
+
 private:
     void Test(ColliderRecord& c, const btTransform& t, BodyRecord* body);
+    bool MeetsBox(const btVector3& lo, const btVector3& hi) const;
     bool HitBox(Vec3 half, const btTransform& t, float& at, Vec3& n) const;
     bool HitSphere(float r, const btTransform& t, float& at, Vec3& n) const;
 
@@ -191,6 +200,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<WheelRay> wheelRays;                       // one body's, reused
     std::vector<const btBroadphaseProxy*> wheelGround;  // what its wheels may stand on
+    std::vector<BodyRecord*> wheelStale;  // bodies moved since boxed, near its wheels
     void WriteBack();
     void KeepBoxed(BodyRecord& b);
     void CollectEvents();
@@ -207,6 +217,21 @@ struct PhysicsWorld::Impl {
     }
 
     physics::RayProbe Cast(Vec3 origin, Vec3 direction, float reach, const BodyRecord* skip);
+
+    // ---- boxes refreshed lazily ----
+
+    // Game code moves a ride's cars and the rig with its road-side volumes every frame, and
+    // rays look between steps. A moved object's broadphase box is not refreshed at once: the
+    // step boxes every active body afresh itself, and a static collider's box is refreshed
+    // once, just before the step; queries meanwhile test the moved ones where they are.
+    void MarkStale(BodyRecord& b);
+    void MarkStale(ColliderRecord& c);
+    void Unstale(BodyRecord& b);
+    void Unstale(ColliderRecord& c);
+    void RefreshStaleStatics();
+    void StepBoxedBodies();  // after the step: every body's box is fresh again
+    std::vector<BodyRecord*> staleBodies;
+    std::vector<ColliderRecord*> staleStatics;
 
     template <class T>
     static void InsertBySerial(std::vector<T*>& list, T* item) {
