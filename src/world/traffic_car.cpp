@@ -1,6 +1,7 @@
 #include "world/traffic_car.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/game.h"
 #include "core/physics/collider.h"
@@ -61,26 +62,26 @@ void TrafficCar::Update() {
     if (car) car->AddForce(transform().forward() * (moveSpeed * kPushScale * dt));
 
     const Vec3 at = transform().position();
+    // The indicators as the frame leaves them, each set once: one shown only to be hidden again
+    // in the same frame would wake its lights for nothing, every frame after a change.
+    std::optional<bool> left, right;
     if (moveRight) {
-        Show(IndicateRight, true);
-        Show(IndicateLeft, false);
         if (at.x < sideMoveTemp + sideMoveAmount) {
             transform().SetPosition({at.x + sideMoveAmount * dt, at.y, at.z});
+            Show(IndicateRight, true);
+            Show(IndicateLeft, false);
             return;
         }
-        Show(IndicateLeft, false);
-        Show(IndicateRight, false);
+        left = right = false;
     }
     if (moveLeft) {
-        if (at.x > sideMoveTemp - sideMoveAmount) {
-            transform().SetPosition({at.x - sideMoveAmount * dt, at.y, at.z});
-            Show(IndicateLeft, true);
-            Show(IndicateRight, false);
-        } else {
-            Show(IndicateLeft, false);
-            Show(IndicateRight, false);
-        }
+        const bool changing = at.x > sideMoveTemp - sideMoveAmount;
+        if (changing) transform().SetPosition({at.x - sideMoveAmount * dt, at.y, at.z});
+        left = changing;
+        right = false;
     }
+    if (left) Show(IndicateLeft, *left);
+    if (right) Show(IndicateRight, *right);
 }
 
 bool TrafficCar::ChangingLane() const {

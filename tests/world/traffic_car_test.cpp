@@ -137,6 +137,35 @@ TEST_P(LaneChangeTest, ChangesOnceIntoAClearLaneWithItsIndicator) {
     EXPECT_EQ(car->transform().position().x, x);  // once in its life
 }
 
+// Counts how often its object is shown.
+class Wakes : public Behaviour {
+public:
+    LS_COMPONENT(Wakes)
+    int count = 0;
+    void OnEnable() override { ++count; }
+};
+
+// Once its lane width is covered, a car's indicators stay dark: neither is shown again, not
+// even for a moment within a frame, which would wake the lights below it every frame.
+TEST_F(TrafficCarTest, IndicatorsStayDarkOnceAChangeIsDone) {
+    for (const bool toRight : {true, false}) {
+        SceneObject* car = MakeCar(*MakeCarTemplate("Car", 0), {toRight ? -4.0f : 4.0f, 0, 0});
+        TrafficCar* driver = Driver(car);
+        Run(0.1);
+        driver->moveRight = toRight;
+        driver->moveLeft = !toRight;
+        driver->sideMoveTemp = toRight ? -8.0f : 8.0f;  // a lane width covered already
+        auto* left = car->Find("IndicateLeft")->AddComponent<Wakes>();
+        auto* right = car->Find("IndicateRight")->AddComponent<Wakes>();
+        Run(1);
+        EXPECT_EQ(left->count, 0) << (toRight ? "right" : "left");
+        EXPECT_EQ(right->count, 0) << (toRight ? "right" : "left");
+        EXPECT_FALSE(Lit(car, "IndicateLeft"));
+        EXPECT_FALSE(Lit(car, "IndicateRight"));
+        EXPECT_EQ(car->transform().position().x, toRight ? -4.0f : 4.0f);
+    }
+}
+
 // "Road" bodies block only right-hand changes.
 INSTANTIATE_TEST_SUITE_P(
     Sides, LaneChangeTest,
