@@ -15,6 +15,7 @@
 #include "ride/camera_lean.h"
 #include "ride/needle.h"
 #include "ride/sound_synth.h"
+#include "ride/speed_dial.h"
 #include "ride/steering_wheel_lean.h"
 #include "ride/tyre_grip.h"
 #include "ride/vehicle_audio.h"
@@ -102,11 +103,35 @@ void Backlit(SceneObject* part, float share) {
     r->emission = {r->color.r * share, r->color.g * share, r->color.b * share, 1};
 }
 
+// The dashboard's dial reads as the display's: ticks every 20 km/h up to 200 and a number every
+// 40, where the needle points at that speed.
+constexpr float kDashNeedleRest = 120;  // degrees about the dial's axis: eight o'clock
+constexpr int kDashDialTop = 200, kDashTickStep = 20, kDashNumberStep = 40;
+constexpr Vec3 kDashHub{0.07f, 0, -0.0225f};  // on the dial's face, in the dashboard's frame
+constexpr float kDashTickRadius = 0.058f, kDashNumberRadius = 0.04f;  // metres from the hub
+const Color kDialInk{0.08f, 0.09f, 0.1f, 1};
+
+void DashboardDialFace(Game& game, SceneObject* dash, const Needle& needle) {
+    for (int speed = 0; speed <= kDashDialTop; speed += kDashTickStep) {
+        const float angle = kDashNeedleRest + needle.AngleAt(static_cast<float>(speed));
+        const Vec3 along = Euler(0, 0, angle) * Vec3{0, 1, 0};
+        const bool major = speed % kDashNumberStep == 0;
+        Mesh(game, dash, "Tick", PrimitiveMesh::Box, kDashHub + along * kDashTickRadius,
+             {0.003f, major ? 0.012f : 0.007f, 0.002f}, kDialInk, {0, 0, angle});
+        if (!major) continue;
+        Part(game, dash, "Mark", kDashHub + along * kDashNumberRadius + Vec3{0, 0, -0.001f})
+            ->AddComponent<Text3D>([&](Text3D& t) {
+                t.text = std::to_string(speed);
+                t.characterSize = 0.013f;
+                t.color = kDialInk;
+            });
+    }
+}
+
 // What the rider sees of the bike: the clocks behind the handlebar, facing the eye, with a
-// needle that sweeps with the speed as the display's does, and the grips in the gloves. Hidden
-// until the ride is seen from the helmet.
-// The helmet view's handlebar and dashboard; returns the dashboard's speed read-out.
-Text3D* BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
+// needle that sweeps over ticks and numbers as the display's does and the speed in KM/H on the
+// screen beside it, and the grips in the gloves. Hidden until the ride is seen from the helmet.
+void BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
     SceneObject* cockpit = Part(game, body, kBikeCockpitName, {0, 0, 0});
     SceneObject* grips = Part(game, cockpit, kBikeGripsName, {0, 1.12f, 0.46f});
     Mesh(game, grips, "Bar", PrimitiveMesh::Box, {0, 0, 0}, {0.74f, 0.035f, 0.035f}, c.trim);
@@ -122,23 +147,30 @@ Text3D* BuildCockpit(Game& game, SceneObject* body, const BikeColors& c) {
     Backlit(Mesh(game, dash, "Dial", PrimitiveMesh::Cylinder, {0.07f, 0, -0.017f}, {0.14f, 0.008f, 0.14f},
                  {0.86f, 0.88f, 0.9f, 1}, {90, 0, 0}), 0.45f);
     Mesh(game, dash, "Hub", PrimitiveMesh::Cylinder, {0.07f, 0, -0.024f}, {0.02f, 0.008f, 0.02f}, kTyre, {90, 0, 0});
-    SceneObject* pivot = Part(game, dash, "NeedlePivot", {0.07f, 0, -0.026f}, {0, 0, 120});
+    SceneObject* pivot = Part(game, dash, "NeedlePivot", {0.07f, 0, -0.026f}, {0, 0, kDashNeedleRest});
     Backlit(Mesh(game, pivot, "Needle", PrimitiveMesh::Box, {0, 0.03f, 0}, {0.008f, 0.06f, 0.004f},
                  {1, 0.35f, 0.2f, 1}), 0.8f);
-    pivot->AddComponent<Needle>([](Needle& n) {
+    const Needle* needle = pivot->AddComponent<Needle>([](Needle& n) {
         n.xAxisDegree = 0;
         n.rotationAxis = {0, 0, -2.4f};
     });
+    DashboardDialFace(game, dash, *needle);
     // A lamp and a small screen beside the dial.
     Backlit(Mesh(game, dash, "Screen", PrimitiveMesh::Box, {-0.09f, 0.01f, -0.017f}, {0.13f, 0.07f, 0.005f},
                  {0.15f, 0.35f, 0.45f, 1}), 0.6f);
     Backlit(Mesh(game, dash, "Lamp", PrimitiveMesh::Box, {-0.09f, -0.05f, -0.017f}, {0.02f, 0.015f, 0.005f},
                  {0.2f, 0.85f, 0.3f, 1}), 1);
-    // The bike's own speed read-out, on the screen: seen from the helmet, where the rider looks.
-    SceneObject* speedTag = Part(game, dash, "SpeedText", {-0.09f, -0.008f, -0.03f});
-    Text3D* speedText = speedTag->AddComponent<Text3D>([](Text3D& t) { t.characterSize = 0.03f; });
+    // The speed on the screen, in whole km/h over its caption, as the display shows it.
+    Text3D* figure = Part(game, dash, "SpeedText", {-0.09f, 0.021f, -0.03f})->AddComponent<Text3D>([](Text3D& t) {
+        t.characterSize = 0.034f;
+    });
+    Part(game, dash, "SpeedUnit", {-0.09f, -0.013f, -0.03f})->AddComponent<Text3D>([](Text3D& t) {
+        t.text = "KM/H";
+        t.characterSize = 0.016f;
+        t.color = {1, 1, 1, 0.75f};
+    });
+    dash->AddComponent<SpeedDial>([&](SpeedDial& d) { d.figureInWorld = figure; });
     cockpit->SetActive(false);
-    return speedText;
 }
 
 }  // namespace
@@ -163,7 +195,7 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
     const BikeParts model = BuildModel(game, body, bike, handlebar);
     handlebar->AddComponent<SteeringWheelLean>([&](SteeringWheelLean& s) { s.target = model.bars; });
     Part(game, body, kBikeEyeName, {0, 1.5f, -0.05f});
-    Text3D* speedText = BuildCockpit(game, body, bike.colors);
+    BuildCockpit(game, body, bike.colors);
 
     SceneObject* pivot = Part(game, root, kBikeCameraPivotName, {0, 0, 0});
     SceneObject* roll = Part(game, pivot, kBikeCameraRollName, bike.cameraRoll);
@@ -231,7 +263,6 @@ SceneObject* BuildBikeTemplate(Game& game, const BikeDef& bike) {
         c.COM = com;
         c.moveSpeed = bike.moveSpeed;
         c.carBody = body;
-        c.speedText = speedText;
         c.handANim = model.hand;
         c.handAnimString = kBikeHandClip;
         c.parentCar = upright;

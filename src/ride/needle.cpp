@@ -22,8 +22,7 @@ void Needle::Update() {
 
 void Needle::SetNeedle(float speed) {
     // Unbounded on purpose: above maxVel the needle swings past maxAngle.
-    const float angle = maxAngle * speed / maxVel * rotationAxis.z;
-    transform().SetLocalRotation(originalRotation * Euler(xAxisDegree, 0, angle));
+    transform().SetLocalRotation(originalRotation * Euler(xAxisDegree, 0, AngleAt(speed)));
 }
 
 }  // namespace ls

@@ -23,6 +23,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // Degrees about z the needle turns from rest at `speed` (in the units of the bike's
+    // `currentSpeed`): a dial's face puts its marks there.
+    float AngleAt(float speed) const { return maxAngle * speed / maxVel * rotationAxis.z; }
 
 private:
     void SetNeedle(float speed);

@@ -14,9 +14,10 @@ void SpeedDial::Update() {
     const float speed = bike ? std::max(0.0f, bike->currentSpeed) : 0.0f;
     // A few digits at most: kept in the string's own storage, so a steady ride allocates nothing.
     const auto whole = static_cast<long long>(std::min(9999.0f, std::floor(speed)));
-    if (whole == shown_ || !figure) return;
+    if (whole == shown_ || (!figure && !figureInWorld)) return;
     shown_ = whole;
-    figure->text = std::to_string(whole);
+    if (figure) figure->text = std::to_string(whole);
+    if (figureInWorld) figureInWorld->text = std::to_string(whole);
 }
 
 }  // namespace ls

@@ -28,9 +28,8 @@ Vec2 Towards(float degrees, float radius) {
 
 // The ticks and numbers where the needle points at each speed.
 void DialFace(Game& game, SceneObject* dial, const Needle& needle) {
-    const float perUnit = needle.maxAngle / needle.maxVel * needle.rotationAxis.z;
     for (int speed = 0; speed <= kDialTop; speed += kTickStep) {
-        const float angle = kNeedleRest + perUnit * static_cast<float>(speed);
+        const float angle = kNeedleRest + needle.AngleAt(static_cast<float>(speed));
         const bool major = speed % kNumberStep == 0;
         SceneObject* tick = UiBox(game, dial, "Tick" + std::to_string(speed), {0.5f, 0.5f},
                                   Towards(angle, kTickRadius), {3, major ? 12.0f : 7.0f});

@@ -98,7 +98,7 @@ Showroom BuildShowroom(Game& game) {
     Mesh(game, look, "Floor", PrimitiveMesh::Plane, {0, 0, 0}, {60, 1, 60}, {0.11f, 0.12f, 0.14f, 1});
     SceneObject* stand = Mesh(game, nullptr, "BikeStand", PrimitiveMesh::Cylinder, {0, kStandHeight / 2, 0},
                               {3.4f, kStandHeight, 3.4f}, {0.2f, 0.22f, 0.26f, 1});
-    Glow(game, stand, "Rim", PrimitiveMesh::Cylinder, {0, -0.2f, 0}, {1.04f, 0.2f, 1.04f}, {0.15f, 0.4f, 0.9f, 1});
+    SceneObject* rim = Glow(game, stand, "Rim", PrimitiveMesh::Cylinder, {0, -0.2f, 0}, {1.04f, 0.2f, 1.04f}, {0.15f, 0.4f, 0.9f, 1});
 
     // The rig circles the stand looking at the bike; the camera on it turns a little away, so
     // the bike stands beside the menu's column on a wide screen and above it on a tall one.
@@ -113,12 +113,13 @@ Showroom BuildShowroom(Game& game) {
         c.background = {0.06f, 0.07f, 0.1f, 1};
         c.farClip = 200;
     });
-    CameraFraming* framing = camera->AddComponent<CameraFraming>([](CameraFraming& f) {
+    CameraFraming* framing = camera->AddComponent<CameraFraming>([rim](CameraFraming& f) {
         f.landscapeEuler = {0, -12, 0};
         f.portraitPosition = {0, 0.4f, -4.5f};
         f.portraitEuler = {7, 0, 0};
         f.centredPosition = {0, 0.3f, -1.6f};
         f.centredEuler = {3, 0, 0};
+        f.hiddenWhileCentred = rim;
     });
     return {stand, game.CreateObject("ColourGrading")->AddComponent<ScreenEffect>(), framing};
 }

@@ -33,6 +33,7 @@ void CameraFraming::Apply() {
     Transform& t = object().transform();
     t.SetLocalPosition(portrait ? portraitPosition : centred ? centredPosition : landscapePosition);
     t.SetLocalEulerAngles(portrait ? portraitEuler : centred ? centredEuler : landscapeEuler);
+    if (hiddenWhileCentred) hiddenWhileCentred->SetActive(!centred);
 }
 
 void OrientationLayout::Apply() {

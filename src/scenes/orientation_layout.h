@@ -64,8 +64,14 @@ public:
     // While this panel shows on a wide screen, the camera takes the centred placement.
     Ref<SceneObject> centredWhile;
     Vec3 centredPosition{0, 0, 0}, centredEuler{0, 0, 0};
+    // Hidden in the centred placement: the panel's boxes would cover all of it but the sliver
+    // that shows between them (the stand's glowing rim).
+    Ref<SceneObject> hiddenWhileCentred;
 
-    void VisitRefs(RefVisitor& v) override { v(centredWhile); }
+    void VisitRefs(RefVisitor& v) override {
+        v(centredWhile);
+        v(hiddenWhileCentred);
+    }
     void Start() override { Apply(); }
     void Update() override { Apply(); }
 

@@ -8,6 +8,7 @@
 #include "scenes/hold_button.h"
 #include "scenes/hud_speedometer.h"
 #include "scenes/orientation_layout.h"
+#include "scenes/panel_zoom.h"
 #include "scenes/row_stack.h"
 #include "world/pause_menu.h"
 #include "world/ride_summary.h"
@@ -301,6 +302,10 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
                [pm] { if (pm) pm->Retry(); });
     MakeButton(game, pauseBox, "Menu", {0.5f, 0}, {200, 70}, {180, 80}, "MENU", "", kHudStop,
                [pm] { if (pm) pm->Exit(); });
+
+    // On a tall or a square screen the panels grow to be read at a glance; after the failed
+    // panel's row stack, so a box is zoomed at the size the rows gave it that frame.
+    for (SceneObject* box : {failedBox, completeBox, pauseBox}) box->AddComponent<PanelZoom>();
 
     // ---- loading ----
     SceneObject* loadingCanvas = Canvas(game, nullptr, "LoadingCanvas", 20);

@@ -27,6 +27,7 @@
 #include "world/level_manager.h"
 #include "world/opposite_lane_bonus.h"
 #include "world/pass_bonuses.h"
+#include "world/pause_menu.h"
 
 namespace ls::test {
 namespace {
@@ -221,6 +222,73 @@ TEST(HudLayout, TheFailedPanelSaysWhyOnce) {
             } else {
                 EXPECT_LT(title->rect.min.y - firstRow->rect.max.y, row) << "a gap under the title";
             }
+        }
+    }
+}
+
+// Every text of the end and pause panels reads at a glance on every shape of screen, a phone held
+// upright too: none is smaller than a fortieth of the screen's short side, as on a wide screen;
+// the panel keeps on the screen and clear of the banner, and on a tall screen off the bike.
+TEST(HudLayout, TheEndAndPausePanelsReadOnEveryShapeOfScreen) {
+    struct Case {
+        const char* name;
+        RideCase ride;
+        bool pause;
+    };
+    const Case cases[] = {
+        {"failed, every reason", kRides[6], false},
+        {"complete", kRides[8], false},
+        {"paused", kRides[0], true},
+    };
+    for (const Case& c : cases) {
+        RideScene scene(c.ride);
+        const char* panelName = c.pause ? "Pause" : c.ride.ending == 1 ? "LevelFailed" : "LevelComplete";
+        if (c.pause) {
+            PauseMenu* pause = scene.game.FindObjectOfType<PauseMenu>();
+            ASSERT_NE(pause, nullptr);
+            pause->Pause();
+        }
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(std::string(c.name) + " at " + screen.name);
+            const std::vector<UiElement> layout = scene.LayoutAt(screen);
+            const UiElement* panel = FindShown(layout, panelName);
+            ASSERT_NE(panel, nullptr);
+            const UiElement* box = nullptr;
+            float smallest = 1e9f;
+            int texts = 0;
+            for (const UiElement& e : layout) {
+                if (!IsAncestor(panel->object, e.object)) continue;
+                if (e.object->name() == "Box" && e.object->parent() == panel->object) box = &e;
+                const Label* label = e.object->GetComponent<Label>();
+                if (!label || label->text.empty()) continue;
+                ++texts;
+                smallest = std::min(smallest, label->fontSize * e.scale);
+            }
+            ASSERT_NE(box, nullptr);
+            ASSERT_GT(texts, 5);
+            const float shortSide = std::min(screen.size.x, screen.size.y);
+            EXPECT_GE(smallest, shortSide / 40) << "the smallest text, in window pixels";
+            EXPECT_GE(box->rect.min.x, -0.5f);
+            EXPECT_LE(box->rect.max.x, screen.size.x + 0.5f);
+            EXPECT_GE(box->rect.min.y, -0.5f);
+            EXPECT_LE(box->rect.max.y, screen.size.y + 0.5f);
+            // The pause takes the banner down; the end panels show with it.
+            const UiElement* banner = ShownBanner(layout);
+            ASSERT_TRUE(banner || c.pause);
+            if (banner) {
+                EXPECT_LE(box->rect.max.y, banner->rect.min.y + 0.5f) << "the panel reaches under the banner";
+            }
+            // A tall screen has room for the panel above the bike, which stands low in its view.
+            if (screen.size.y <= screen.size.x) continue;
+            const Camera* camera = scene.game.FindObjectOfType<Camera>();
+            ASSERT_NE(camera, nullptr);
+            const desktop::CameraView view =
+                desktop::MakeCameraView(*camera, camera->transform().position(), camera->transform().rotation(),
+                                        screen.size.x / screen.size.y);
+            const Vec4 clip = view.viewProjection * Vec4(BikeController::instance->transform().position() + Vec3{0, 0.8f, 0}, 1);
+            ASSERT_GT(clip.w, 0);
+            const Vec2 bike = (Vec2(clip) / clip.w * 0.5f + 0.5f) * screen.size;
+            EXPECT_FALSE(box->rect.Contains(bike)) << "the panel covers the bike";
         }
     }
 }

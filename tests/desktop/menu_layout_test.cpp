@@ -3,6 +3,7 @@
 // under the banner's strip, and the chest button stays under every open dialog.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "core/device.h"
 #include "core/game.h"
 #include "core/picture.h"
+#include "core/render_components.h"
+#include "platform/sdl/scene_renderer.h"
 #include "scenes/game_scenes.h"
 #include "support/game_content.h"
 #include "support/ui_layout_checks.h"
@@ -107,6 +110,52 @@ TEST(MenuLayout, NoTwoShownWidgetsOfAPanelOverlapAtAnyShapeOfScreen) {
                 }
         }
         panel->SetActive(false);
+    }
+}
+
+// The stand's glowing rim is seen whole or not at all: where the garage's boxes cover the stand's
+// front (on a wide screen) the rim is hidden, or its lit front would show as a small blue patch
+// in the gap between the boxes; on the main menu and in a tall garage it rings the stand.
+TEST(MenuLayout, TheStandsRimIsNotCutByTheGaragesBoxes) {
+    MenuWithBanner menu;
+    SceneObject* canvas = menu.game.FindByName("MenuCanvas");
+    SceneObject* rim = menu.game.FindByName("Rim");
+    const SceneObject* cameraObject = menu.game.FindByName("MenuCamera");
+    ASSERT_TRUE(canvas && rim && cameraObject);
+    const Camera* camera = cameraObject->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    canvas->Find("HelpOverlay")->SetActive(false);
+    for (const bool garage : {false, true}) {
+        canvas->Find("MainPanel")->SetActive(!garage);
+        canvas->Find("GaragePanel")->SetActive(garage);
+        int seen = 0;
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(std::string(garage ? "garage" : "main menu") + " at " + screen.name);
+            const std::vector<UiElement> layout = menu.LayoutAt(screen);
+            if (!rim->activeInHierarchy()) continue;
+            ++seen;
+            // The rim's front: the lowest point on the screen of its ring's bottom edge.
+            const desktop::CameraView view = desktop::MakeCameraView(
+                *camera, cameraObject->transform().position(), cameraObject->transform().rotation(),
+                screen.size.x / screen.size.y);
+            const Bounds bounds = rim->GetComponent<MeshRenderer>()->worldBounds();
+            Vec2 front{0, 1e9f};
+            for (int step = 0; step < 72; ++step) {
+                const float a = glm::radians(5.0f * static_cast<float>(step));
+                const Vec3 p = bounds.center + Vec3{bounds.extents.x * std::cos(a), -bounds.extents.y,
+                                                    bounds.extents.z * std::sin(a)};
+                const Vec4 clip = view.viewProjection * Vec4(p, 1);
+                ASSERT_GT(clip.w, 0);
+                const Vec2 pixel = (Vec2(clip) / clip.w * 0.5f + 0.5f) * screen.size;
+                if (pixel.y < front.y) front = pixel;
+            }
+            const Vec2 justAbove = front + Vec2{0, 4};
+            for (const char* box : {"InfoBox", "UpgradeBox"})
+                if (const UiElement* e = FindShown(layout, box)) {
+                    EXPECT_FALSE(e->rect.Contains(justAbove)) << "the rim's front lies behind the " << box;
+                }
+        }
+        EXPECT_GE(seen, garage ? 2 : 5) << "the rim shows in the tall garages and on every main menu";
     }
 }
 

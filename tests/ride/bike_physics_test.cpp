@@ -59,7 +59,7 @@ TEST_F(BikePhysicsTest, TemplateStaysOutOfTheSceneAndItsCopyIsWiredToItsOwnParts
 
     // Every reference points into this copy, not into the template.
     for (SceneObject* part : {bike->carBody.get(), bike->parentCar.get(), bike->COM.get(), bike->carTransform.get(),
-                              bike->CounterPanel.get(), &bike->StartTimer->object(), &bike->speedText->object(),
+                              bike->CounterPanel.get(), &bike->StartTimer->object(),
                               &bike->handANim->object()})
         EXPECT_TRUE(part == root || part->IsChildOf(root)) << part->name();
     EXPECT_EQ(bike->carTransform.get(), root);

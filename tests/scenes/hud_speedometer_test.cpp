@@ -1,6 +1,6 @@
 // The ride's speedometer as a player reads it: the figure is the bike's speed in whole km/h
 // under a KM/H caption, the needle points at the dial's number for the speed it shows, and the
-// bike's own read-out sits on its dashboard, seen from the helmet only.
+// dashboard seen from the helmet reads the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "core/keys.h"
 #include "core/ui.h"
 #include "ride/bike_controller.h"
+#include "ride/bike_factory.h"
 #include "ride/first_person_view.h"
 #include "ride/needle.h"
 #include "scenes/game_scenes.h"
@@ -79,16 +80,46 @@ TEST_F(HudSpeedometer, TheNeedleAtEachNumbersSpeedPointsAtThatNumber) {
     EXPECT_GE(marks, 5) << "numbers all round the dial";
 }
 
-TEST_F(HudSpeedometer, TheBikesOwnReadoutShowsOnItsDashboardFromTheHelmetOnly) {
+// The dashboard seen from the helmet reads as the display does: the speed in whole km/h over a
+// KM/H caption (not the bike's "N KM" read-out), and a needle over ticks and numbers, each number
+// where the needle points at that speed; in the chase view none of it shows.
+TEST_F(HudSpeedometer, TheDashboardReadsAsTheDisplayFromTheHelmetOnly) {
     const BikeController* bike = BikeController::instance;
-    ASSERT_TRUE(bike->speedText);
+    SceneObject* dash = bike->object().Find(std::string(kBikeBodyName) + "/" + kBikeCockpitName + "/Dashboard");
+    ASSERT_NE(dash, nullptr);
+    const Text3D* figure = dash->Find("SpeedText") ? dash->Find("SpeedText")->GetComponent<Text3D>() : nullptr;
+    const Text3D* unit = dash->Find("SpeedUnit") ? dash->Find("SpeedUnit")->GetComponent<Text3D>() : nullptr;
+    ASSERT_TRUE(figure && unit);
     FirstPersonView* view = game.FindObjectOfType<FirstPersonView>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(bike->speedText->object().activeInHierarchy()) << "no label floating over the bike";
+    EXPECT_FALSE(dash->activeInHierarchy()) << "no dashboard over the bike in the chase view";
     view->SetFirstPerson(true);
     Run(0.5);
-    EXPECT_TRUE(bike->speedText->object().activeInHierarchy());
-    EXPECT_EQ(bike->speedText->text, SpeedReadout(bike->currentSpeed));
+    ASSERT_TRUE(dash->activeInHierarchy());
+    EXPECT_EQ(figure->text, std::to_string(static_cast<int>(std::floor(bike->currentSpeed))));
+    EXPECT_EQ(unit->text, "KM/H");
+
+    const SceneObject* pivot = dash->Find("NeedlePivot");
+    ASSERT_NE(pivot, nullptr);
+    const Needle* needle = pivot->GetComponent<Needle>();
+    ASSERT_NE(needle, nullptr);
+    const Vec3 hub = pivot->transform().localPosition();
+    int numbers = 0, ticks = 0;
+    for (const SceneObject* part : dash->children()) {
+        if (part->name() == "Tick") ++ticks;
+        const Text3D* mark = part->name() == "Mark" ? part->GetComponent<Text3D>() : nullptr;
+        if (!mark) continue;
+        ++numbers;
+        const float speed = std::stof(mark->text);
+        // Where the needle's tip goes at that speed, in the dashboard's frame.
+        const Vec3 tip = needle->originalRotation * Euler(needle->xAxisDegree, 0, needle->AngleAt(speed)) * Vec3{0, 1, 0};
+        const Vec3 at = part->transform().localPosition() - hub;
+        const float degreesOff = glm::degrees(std::acos(std::clamp(
+            glm::dot(glm::normalize(Vec2(tip)), glm::normalize(Vec2(at))), -1.0f, 1.0f)));
+        EXPECT_LT(degreesOff, 1.0f) << "the number " << mark->text;
+    }
+    EXPECT_GE(numbers, 5) << "numbers all round the dial";
+    EXPECT_GT(ticks, numbers);
 }
 
 }  // namespace
