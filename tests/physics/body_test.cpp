@@ -231,6 +231,40 @@ TEST(BodyTest, RemovingTheBodyLeavesItsCollidersStatic) {
     EXPECT_EQ(hit->body, nullptr);
 }
 
+// A collider belongs to the nearest body above it, worked out again whenever a body comes or
+// goes: a body given to an object takes the colliders below it from the body further up, and
+// gives them back when it goes; colliders elsewhere keep theirs.
+TEST(BodyTest, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
+    Game game;
+    SceneObject* outer = test::MakeBox(game, "outer", {.collider = false, .body = true});
+    SceneObject* inner = test::MakeBox(game, "inner", {.collider = false, .body = true, .parent = outer});
+    test::MakeBox(game, "part", {.position = {0, 0, 5}, .parent = inner});
+    test::MakeBox(game, "side", {.position = {3, 0, 5}, .parent = outer});
+    SceneObject* apart = test::MakeBox(game, "apart", {.position = {-3, 0, 5}, .body = true});
+    auto bodyHit = [&](float x) -> SceneObject* {
+        const auto hit = game.physics().Raycast({x, 0, 0}, {0, 0, 1}, 100);
+        return hit && hit->body ? &hit->body->object() : nullptr;
+    };
+    auto expectOwners = [&](SceneObject* part, const char* when) {
+        EXPECT_EQ(bodyHit(0), part) << when;
+        EXPECT_EQ(bodyHit(3), outer) << when;
+        EXPECT_EQ(bodyHit(-3), apart) << when;
+    };
+    game.Frame(test::kStep);
+    expectOwners(inner, "at first");
+    inner->GetComponent<RigidBody>()->Remove();
+    game.Frame(test::kStep);
+    expectOwners(outer, "the inner body gone");
+    inner->AddComponent<RigidBody>([](RigidBody& b) { b.SetUseGravity(false); });
+    game.Frame(test::kStep);
+    expectOwners(inner, "a new inner body");
+    outer->SetActive(false);
+    game.Frame(test::kStep);
+    outer->SetActive(true);
+    game.Frame(test::kStep);
+    expectOwners(inner, "hidden and shown again");
+}
+
 TEST(BodyTest, TemplateCopiesAreIndependentBodies) {
     Game game;
     SceneObject* car = game.CreateTemplate("car");

@@ -182,11 +182,13 @@ void PhysicsWorld::Impl::CollectEvents() {
             ColliderRecord* c1 = ColliderAt(e1, pt.m_index1, pt.getPositionWorldOnB());
             if (!c0 || !c1 || !c0->inWorld || !c1->inWorld) continue;
             if (triggers) {
-                if (c0->serial < c1->serial) {
-                    triggerScratch.push_back({c0->serial, c1->serial, c0, c1});
-                } else {
-                    triggerScratch.push_back({c1->serial, c0->serial, c1, c0});
-                }
+                const TriggerPair pair = c0->serial < c1->serial
+                                             ? TriggerPair{c0->serial, c1->serial, c0, c1}
+                                             : TriggerPair{c1->serial, c0->serial, c1, c0};
+                // A manifold's points mostly name the same two volumes: one entry for a run of
+                // them, so that the step sorts a pair's entries, not each of its points.
+                if (triggerScratch.empty() || !triggerScratch.back().SameKey(pair))
+                    triggerScratch.push_back(pair);
                 continue;
             }
             if (!(e0.body && !e0.body->kinematic) && !(e1.body && !e1.body->kinematic)) continue;

@@ -57,7 +57,7 @@ void PhysicsWorld::Impl::SyncStatic(ColliderRecord& c) {
         PlaceStatic(c, version);
     } else if (version != c.seenVersion) {
         if (FindOwner(c)) {
-            structureDirty = true;  // moved under a body
+            CheckOwner(c);  // moved under a body
         } else {
             MoveStatic(c, version);
         }
@@ -172,6 +172,7 @@ void PhysicsWorld::Impl::ReserveRoom() {
     visitColliders.reserve(want);
     visitBodies.reserve(want);
     staleBodies.reserve(want);
+    ownerChecks.reserve(2 * want);
     staleStatics.reserve(want);
     wheelStale.reserve(want);
     moved.reserve(2 * want);
@@ -197,9 +198,26 @@ BodyRecord* PhysicsWorld::Impl::FindOwner(const ColliderRecord& c) const {
     return nullptr;
 }
 
+void PhysicsWorld::Impl::CheckOwner(ColliderRecord& c) {
+    ownerChecks.push_back(&c);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::CheckOwnersBelow(const SceneObject& o) {
+    for (const auto& component : o.components())
+        if (!component->IsRemoved() && component->physicsPart() == Component::PhysicsPart::Collider)
+            if (ColliderRecord* c = static_cast<const Collider*>(component.get())->record_) CheckOwner(*c);
+    // A collider ever shown marked the way up to it; one never shown is checked when it is.
+    for (const SceneObject* child : o.children())
+        if (child->transform().physicsBelow()) CheckOwnersBelow(*child);
+}
+
 void PhysicsWorld::Impl::ResolveOwners() {
     structureDirty = false;
-    for (ColliderRecord* c : colliders) {
+    auto bySerial = [](const ColliderRecord* x, const ColliderRecord* y) { return x->serial < y->serial; };
+    std::sort(ownerChecks.begin(), ownerChecks.end(), bySerial);
+    ownerChecks.erase(std::unique(ownerChecks.begin(), ownerChecks.end()), ownerChecks.end());
+    for (ColliderRecord* c : ownerChecks) {
         if (!c->shown) continue;
         BodyRecord* owner = FindOwner(*c);
         if (owner == c->owner) continue;
@@ -210,6 +228,7 @@ void PhysicsWorld::Impl::ResolveOwners() {
             owner->shapeDirty = true;
         }
     }
+    ownerChecks.clear();
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRecord& c) {

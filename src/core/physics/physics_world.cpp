@@ -140,7 +140,7 @@ void PhysicsWorld::ShowBody(RigidBody& body) {
     if (!b) return;  // released
     b->shown = true;
     b->shapeDirty = true;
-    w.structureDirty = true;
+    w.CheckOwnersBelow(body.object());
     w.pending = true;
     body.transform().MarkCarriesPhysics();
 }
@@ -156,6 +156,7 @@ void PhysicsWorld::HideBody(RigidBody& body) {
     // Shown again, it starts at rest.
     body.velocity_ = body.angularVelocity_ = Vec3(0);
     body.pending_ = {};
+    for (ColliderRecord* c : b->colliders) w.CheckOwner(*c);
     w.structureDirty = true;
     w.pending = true;
 }
@@ -231,7 +232,7 @@ void PhysicsWorld::ShowCollider(Collider& collider) {
     if (!c) return;  // released
     c->shown = true;
     c->shapeDirty = true;
-    w.structureDirty = true;
+    w.CheckOwner(*c);
     w.pending = true;
     collider.transform().MarkCarriesPhysics();
 }
@@ -254,6 +255,7 @@ void PhysicsWorld::ReleaseCollider(Collider& collider) {
     if (!c) return;
     HideCollider(collider);
     std::erase(impl_->colliders, c);
+    std::erase(impl_->ownerChecks, c);
     impl_->releasedColliders.push_back(c);  // events of this step may still name it
     collider.record_ = nullptr;
 }

@@ -162,7 +162,12 @@ struct PhysicsWorld::Impl {
     void ListMoved();
     void ListBelow(const SceneObject& o);
     void TransformMoved(Transform& t);
+    // The colliders whose owner may have changed since the last sync get it worked out
+    // again: a car handed out by the pool changes its own, not every collider's in the world.
     void ResolveOwners();
+    void CheckOwner(ColliderRecord& c);
+    void CheckOwnersBelow(const SceneObject& o);
+    std::vector<ColliderRecord*> ownerChecks;
     BodyRecord* FindOwner(const ColliderRecord& c) const;
     void Detach(ColliderRecord& c);
     bool ShapeMatches(const ColliderRecord& c, Vec3 scale) const;
