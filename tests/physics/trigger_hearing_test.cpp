@@ -148,6 +148,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "Untagged", Listens::OnMoverChild, {"Traffic Car", "Road"}, 0}),
     [](const auto& p) { return p.param.name; });
 
+// One body carries volumes that act on different things (a car's pass strip on the bike, its
+// side sensor on cars): each hears what it acts on though both lie over the same mover, and a
+// listener of everything on the carrying body's object still hears every volume's events.
+struct MixedCase {
+    std::string name;
+    std::string moverTag;
+    bool carrierHearsAll;
+    int stripHeard, sensorHeard, carrierHeard;  // enters (and as many leaves)
+};
+
+class MixedVolumesTest : public ::testing::TestWithParam<MixedCase> {};
+
+TEST_P(MixedVolumesTest, EachVolumeOfABodyHearsWhatItActsOn) {
+    const MixedCase& c = GetParam();
+    Game game;
+    SceneObject* carrier =
+        test::MakeBox(game, "carrier", {.position = {0, 0, 10}, .collider = false, .body = true, .kinematic = true});
+    SceneObject* strip = test::MakeBox(game, "strip", {.position = {0, 0, 10}, .size = {4, 4, 2}, .trigger = true, .parent = carrier});
+    SceneObject* sensor =
+        test::MakeBox(game, "sensor", {.position = {0, 0, 10.5f}, .size = {4, 4, 2}, .trigger = true, .parent = carrier});
+    auto* onStrip = strip->AddComponent<TagListener>([](TagListener& l) { l.tags = {"Player"}; });
+    auto* onSensor = sensor->AddComponent<TagListener>([](TagListener& l) { l.tags = {"Traffic Car", "Road"}; });
+    TagListener* onCarrier = c.carrierHearsAll ? carrier->AddComponent<TagListener>() : nullptr;
+    SceneObject* mover = test::MakeBox(game, "mover", {.body = true, .velocity = {0, 0, 10}});
+    mover->SetTag(c.moverTag);
+    test::RunFrames(game, 150);
+    EXPECT_EQ(static_cast<int>(ActedOnBy(*onStrip).size()), 2 * c.stripHeard);
+    EXPECT_EQ(static_cast<int>(ActedOnBy(*onSensor).size()), 2 * c.sensorHeard);
+    if (onCarrier) {
+        EXPECT_EQ(static_cast<int>(onCarrier->calls.size()), 2 * c.carrierHeard);
+    } else {
+        // Nothing else comes: the volume that acts on neither is not even paired.
+        EXPECT_EQ(onStrip->calls.size(), ActedOnBy(*onStrip).size());
+        EXPECT_EQ(onSensor->calls.size(), ActedOnBy(*onSensor).size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, MixedVolumesTest,
+                         ::testing::Values(MixedCase{"BikeHeardByTheStrip", "Player", false, 1, 0, 0},
+                                           MixedCase{"CarHeardByTheSensor", "Traffic Car", false, 0, 1, 0},
+                                           MixedCase{"OtherHeardByNeither", "Untagged", false, 0, 0, 0},
+                                           MixedCase{"CarHeardByBothOnTheCarrier", "Traffic Car", true, 0, 1, 2},
+                                           MixedCase{"OtherHeardOnTheCarrier", "Untagged", true, 0, 0, 2}),
+                         [](const auto& p) { return p.param.name; });
+
 // What a volume counts as, or who listens, may change while it is in the world: the pairs are
 // worked out again, so the events come as if it had been so from the start.
 enum class HearingChange { Retag, ListenerJoins };

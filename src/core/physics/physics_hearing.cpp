@@ -62,14 +62,55 @@ void PhysicsWorld::Impl::WorkOutHearing(BodyRecord& b) {
     for (ColliderRecord* c : b.colliders) {
         if (c->isWheel()) continue;
         const SceneObject& o = c->collider->object();
+        // Each volume's own, for the volumes of two objects that meet (see ChildPairHeard).
         if (c->trigger) {
-            b.triggersHear |= Hears(o);
-            b.triggersCarry |= TagBit(o.tag());
+            c->hears = bodyHears | Hears(o);
+            c->carries = TagBit(o.tag());
+            b.triggersHear |= c->hears;
+            b.triggersCarry |= c->carries;
         } else {
-            b.solidsCarry |= TagBit(o.tag()) | bodyTag;
+            c->hears = bodyHears;
+            c->carries = TagBit(o.tag()) | bodyTag;
+            b.solidsCarry |= c->carries;
         }
     }
 }
+
+namespace physics {
+
+namespace {
+struct Hearing {
+    bool trigger;
+    uint64_t hears, carries;
+};
+
+Hearing HearingOf(const btCollisionShape* shape) {
+    switch (shape->getUserIndex()) {
+        case kColliderProxy: {
+            const auto* c = static_cast<const ColliderRecord*>(shape->getUserPointer());
+            return {c->trigger, c->hears, c->carries};
+        }
+        case kBodyProxy: {
+            const auto* b = static_cast<const BodyRecord*>(shape->getUserPointer());
+            return {false, b->solidsHear, b->solidsCarry};
+        }
+        case kTriggersProxy: {
+            const auto* b = static_cast<const BodyRecord*>(shape->getUserPointer());
+            return {true, b->triggersHear, b->triggersCarry};
+        }
+        default:
+            return {false, ~0ull, ~0ull};  // a shape of no record: meets everything
+    }
+}
+}  // namespace
+
+bool ChildPairHeard(const btCollisionShape* a, const btCollisionShape* b) {
+    const Hearing x = HearingOf(a), y = HearingOf(b);
+    if (!x.trigger && !y.trigger) return true;
+    return (x.hears & y.carries) != 0 || (y.hears & x.carries) != 0;
+}
+
+}  // namespace physics
 
 void PhysicsWorld::Impl::HearAgain() {
     // Rare (a tag or a listening behaviour changed while shown): whatever now hears or counts

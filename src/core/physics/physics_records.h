@@ -89,8 +89,9 @@ struct ColliderRecord {
     // test it where it now is (within `boxLo`..`boxHi`), the next step refreshes the box once.
     bool boxStale = false;
     btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
-    // Own object (a static collider): the tags its behaviours' trigger hooks act on, and the
-    // tags it counts as, one bit a tag (see Hearing).
+    // The tags the trigger hooks of the behaviours its events go to act on, and the tags it
+    // counts as, one bit a tag (see Hearing): its own object's, or on a body as the body's
+    // hearing works them out.
     uint64_t hears = ~0ull, carries = ~0ull;
 
     bool isWheel() const { return kind == Kind::Wheel; }
@@ -114,6 +115,10 @@ struct BodyRecord {
         triggers.reserve(4);
         triggerObject.setUserPointer(this);
         triggerObject.setUserIndex(kTriggersProxy);
+        compound.setUserPointer(this);
+        compound.setUserIndex(kBodyProxy);
+        triggerCompound.setUserPointer(this);
+        triggerCompound.setUserIndex(kTriggersProxy);
     }
 
     void ExpectCollider() {

@@ -289,6 +289,8 @@ void PhysicsWorld::Impl::EnsureShape(ColliderRecord& c, Vec3 scale) {
             physics::kMinHalfExtent);
         c.shape = std::make_unique<btSphereShape>(c.radius);
     }
+    c.shape->setUserPointer(&c);
+    c.shape->setUserIndex(physics::kColliderProxy);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "core/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <time.h>
 
 #include <cmath>
@@ -23,6 +25,8 @@ PhysicsWorld::Impl::Impl()
     // Static colliders sleep: their boxes are refreshed when game code moves them.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    gCompoundChildShapePairCallback = physics::ChildPairHeard;
+    gCompoundCompoundChildShapePairCallback = physics::ChildPairHeard;
     // A moved box looks for new pairs in one pass of the moved against both trees at the next
     // step, not once per move against each tree at once: a ride moves most of its volumes
     // (traffic, the triggers riding on it) every step, several of them more than once.

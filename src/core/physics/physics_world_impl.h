@@ -20,6 +20,11 @@ class WheelCollider;
 
 namespace physics {
 
+// Whether two volumes of two objects that meet are worth Bullet's exact test: solids always,
+// a trigger only when a behaviour its events go to acts on what the other volume is (a car's
+// pass strips and another car's body meet unheard, though that car's side sensors hear it).
+bool ChildPairHeard(const btCollisionShape* a, const btCollisionShape* b);
+
 // Which pairs Bullet may even look at: never within one body, never two static colliders,
 // solids only when one side is dynamic; triggers whenever a body takes part and a behaviour
 // on one side acts on what the other side is (two cars' sensors, say, meet unheard).
