@@ -134,6 +134,41 @@ INSTANTIATE_TEST_SUITE_P(Flanks, FlankTriggerTest,
                                            FlankCase{"RightVolumeMovedOutToThePost", 6, 6, 0, 1}),
                          [](const auto& p) { return p.param.name; });
 
+// A static volume that game code carries along every frame (the rig's volumes travel with the
+// bike) meets a body standing ahead in the step in which it reaches it, and leaves it in the
+// step in which it has passed it, at any speed.
+class CarriedVolumeTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(CarriedVolumeTest, MeetsWhatItReachesAsItGoes) {
+    const float speed = GetParam();  // metres per second
+    Game game;
+    SceneObject* volume = test::MakeBox(game, "volume", {.size = {2, 2, 2}, .trigger = true});
+    auto* events = volume->AddComponent<test::PhysicsEvents>();
+    test::MakeBox(game, "post", {.position = {0, 0, 40}, .body = true, .kinematic = true});
+    int enteredAt = -1, leftAt = -1;
+    for (int frame = 1; frame <= 4000 && leftAt < 0; ++frame) {
+        volume->transform().SetPosition({0, 0, speed * static_cast<float>(test::kStep) * static_cast<float>(frame)});
+        const float front = volume->transform().position().z + 1, back = front - 2;
+        game.Frame(test::kStep);
+        if (enteredAt < 0 && events->enters() == 1) {
+            enteredAt = frame;
+            EXPECT_GE(front, 39.5f - 0.05f) << "entered before reaching the post";
+        }
+        if (leftAt < 0 && events->leaves() == 1) {
+            leftAt = frame;
+            EXPECT_GE(back, 40.5f - 0.05f) << "left before passing the post";
+        }
+        if (enteredAt < 0) {
+            EXPECT_LT(front, 39.5f + 0.05f + speed * static_cast<float>(test::kStep)) << "late at frame " << frame;
+        }
+    }
+    ASSERT_GT(enteredAt, 0);
+    ASSERT_GT(leftAt, enteredAt);
+    EXPECT_LT(volume->transform().position().z - 1, 40.5f + 0.05f + speed * static_cast<float>(test::kStep));
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CarriedVolumeTest, ::testing::Values(1.0f, 20.0f, 76.0f));
+
 TEST(TriggerTest, TwoStaticCollidersNeverTrigger) {
     Game game;
     SceneObject* still = test::MakeBox(game, "still", {.size = {2, 2, 2}, .trigger = true});

@@ -175,10 +175,37 @@ void PhysicsWorld::Impl::Unstale(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::RefreshStaleStatics() {
     for (ColliderRecord* c : staleStatics) {
-        world.updateSingleAabb(&c->object);
+        RefreshStatic(*c);
         c->boxStale = false;
     }
     staleStatics.clear();
+}
+
+void PhysicsWorld::Impl::RefreshStatic(ColliderRecord& c) {
+    // Boxed as the world boxes any collision object, with the contact threshold around it.
+    btVector3 lo, hi;
+    c.shape->getAabb(c.object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    auto* proxy = static_cast<btDbvtProxy*>(c.object.getBroadphaseHandle());
+    const btVector3 travel = lo - c.refreshedLo;
+    c.refreshedLo = lo;
+    // Still inside the box it was given, in the tree of moving objects: nothing to rebuild.
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+        proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+        broadphase.setAabb(proxy, lo, hi, &dispatcher);
+        return;
+    }
+    // A collider that travels on with what carries it (the rig's volumes, every frame) is
+    // boxed a few steps ahead along its way, so that the next steps find it inside.
+    btVector3 aheadLo = lo, aheadHi = hi;
+    for (int k = 0; k < 3; ++k) {
+        const float ahead = std::min(std::abs(travel[k]), kMostBoxedAhead) * kStepsBoxedAhead;
+        if (travel[k] > 0) aheadHi[k] += ahead;
+        if (travel[k] < 0) aheadLo[k] -= ahead;
+    }
+    broadphase.setAabb(proxy, aheadLo, aheadHi, &dispatcher);
 }
 
 void PhysicsWorld::Impl::StepBoxedBodies() {

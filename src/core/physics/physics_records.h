@@ -89,6 +89,7 @@ struct ColliderRecord {
     // test it where it now is (within `boxLo`..`boxHi`), the next step refreshes the box once.
     bool boxStale = false;
     btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
+    btVector3 refreshedLo{0, 0, 0};  // its box's low corner when the step last refreshed it
     // The tags the trigger hooks of the behaviours its events go to act on, and the tags it
     // counts as, one bit a tag (see Hearing): its own object's, or on a body as the body's
     // hearing works them out.

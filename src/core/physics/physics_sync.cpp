@@ -318,6 +318,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRecord& c, uint64_t version) {
     c.object.setUserPointer(&c);
     c.object.setUserIndex(physics::kColliderProxy);
     world.addCollisionObject(&c.object);
+    c.refreshedLo = c.object.getBroadphaseHandle()->m_aabbMin;
     c.object.forceActivationState(ISLAND_SLEEPING);
     c.objectInWorld = true;
     c.inWorld = true;

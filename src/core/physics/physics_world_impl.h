@@ -239,6 +239,9 @@ struct PhysicsWorld::Impl {
     void Unstale(BodyRecord& b);
     void Unstale(ColliderRecord& c);
     void RefreshStaleStatics();
+    void RefreshStatic(ColliderRecord& c);
+    static constexpr float kStepsBoxedAhead = 3;
+    static constexpr float kMostBoxedAhead = 5;  // metres a refresh, of the travel boxed ahead
     void StepBoxedBodies();  // after the step: every body's box is fresh again
     std::vector<BodyRecord*> staleBodies;
     std::vector<ColliderRecord*> staleStatics;
