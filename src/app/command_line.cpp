@@ -71,7 +71,8 @@ constexpr const char* kWindowUsage =
     "  --fullscreen        start in full screen (F11 switches)\n"
     "  --screenshot FILE   render --after S seconds of game time, write a PNG and exit\n"
     "  --after S           seconds of game time before the screenshot (default 0)\n"
-    "  --width N, --height N, --msaa N, --shadow-map N, --no-audio, --no-vsync, --bench S\n";
+    "  --width N, --height N, --msaa N, --shadow-map N, --no-audio, --no-vsync, --bench S\n"
+    "  --textures etc2|rgba8  surface textures as ETC2 blocks or decoded texels on the GPU\n";
 
 bool ParseInt(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();

@@ -1,10 +1,7 @@
-// The surface textures as the generator makes them and the renderer reads them back.
+// The surface textures as the generator draws them, before it compresses them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "platform/sdl/surface_textures.h"
-#include "support/temp_dir.h"
+#include "tools/surface_textures.h"
 
 namespace ls::desktop {
 namespace {
@@ -83,30 +80,6 @@ TEST(SurfaceTextures, PatternsAverageNearMidGrey) {
             EXPECT_LT(last[size_t(c)], 150) << "layer " << l + 1;
         }
     }
-}
-
-TEST(SurfaceTextures, FileRoundTripsAndRejectsDamage) {
-    test::TempDir dir;
-    const auto file = dir.path() / "textures" / "surfaces.bank";
-    ASSERT_TRUE(WriteSurfaceTextures(file, Set()));
-    SurfaceTextureSet read;
-    std::string error;
-    ASSERT_TRUE(ReadSurfaceTextures(file, read, error)) << error;
-    EXPECT_EQ(read.size, Set().size);
-    EXPECT_EQ(read.layers, Set().layers);
-
-    // Cut short, foreign, or missing: a clear error and the set left as it was.
-    const auto size = std::filesystem::file_size(file);
-    std::filesystem::resize_file(file, size - 10);
-    SurfaceTextureSet untouched;
-    EXPECT_FALSE(ReadSurfaceTextures(file, untouched, error));
-    EXPECT_NE(error.find("cut short"), std::string::npos) << error;
-    EXPECT_TRUE(untouched.layers.empty());
-    std::ofstream(file, std::ios::trunc) << "PNG, not ours";
-    EXPECT_FALSE(ReadSurfaceTextures(file, untouched, error));
-    EXPECT_NE(error.find("not a surface texture file"), std::string::npos) << error;
-    EXPECT_FALSE(ReadSurfaceTextures(dir.path() / "none.bank", untouched, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ const char* const kDesktopOptionsHelp =
     "  --no-vsync          do not wait for the display\n"
     "  --msaa N            multisampling (default 4; 0 off)\n"
     "  --shadow-map N      shadow map size in texels (default 2048; 0 no shadows)\n"
+    "  --textures etc2|rgba8  surface textures as ETC2 blocks or decoded texels on the GPU\n"
+    "                      (default rgba8 on a desktop, etc2 on a phone)\n"
     "  --assets DIR        folder holding fonts/\n"
     "  --safe-area L,T,R,B  pixels a phone's cut-outs take at the left, top, right and bottom:\n"
     "                      the HUD, menus and ads keep clear of them\n";
@@ -108,6 +110,12 @@ bool TakeDesktopOptions(std::vector<std::string>& args, DesktopOptions& o, std::
                 return false;
             }
             ++i;
+        } else if (a == "--textures") {
+            if (i + 1 >= args.size() || (args[i + 1] != "etc2" && args[i + 1] != "rgba8")) {
+                error = "--textures needs etc2 or rgba8";
+                return false;
+            }
+            o.etc2Textures = args[++i] == "etc2";
         } else if (a == "--after") {
             if (!value(o.screenshotAfter, 0)) return false;
         } else if (a == "--bench") {
@@ -208,6 +216,7 @@ bool DesktopApp::MakeRenderer(std::string& error) {
     Log& log = game_->log();
     target_ = std::make_unique<RenderTarget>();
     scene_ = std::make_unique<SceneRenderer>();
+    scene_->compressedSurfaces = options_.etc2Textures;
     ui_ = std::make_unique<UiRenderer>();
     grading_ = std::make_unique<ColourGrading>();
     if (!scene_->Init(log, options_.shadowMapSize) || !ui_->Init(*font_, log) || !grading_->Init(log)) {
@@ -454,7 +463,9 @@ int DesktopApp::Run() {
                   << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
                   << ",\"instances_per_frame\":" << r.instancesPerFrame
                   << ",\"renderer_own_us\":" << r.rendererOwnMicros
-                  << ",\"game_frame_us\":" << r.gameFrameMicros << ",\"width\":" << r.width
+                  << ",\"game_frame_us\":" << r.gameFrameMicros
+                  << ",\"texture_bytes\":" << r.textureBytes << ",\"textures\":\""
+                  << (r.etc2Textures ? "etc2" : "rgba8") << "\",\"width\":" << r.width
                   << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}\n";
         return 0;
     }
@@ -505,6 +516,8 @@ BenchResult DesktopApp::Bench(double seconds) {
     r.instancesPerFrame = double(instances) / frames;
     r.rendererOwnMicros = ownCpu / frames * 1e6;
     r.gameFrameMicros = gameFrames / frames * 1e6;
+    r.textureBytes = scene_->surfaceTextureBytes();
+    r.etc2Textures = scene_->surfacesCompressed();
     const Vec2 size = framebufferSize();
     r.width = int(size.x);
     r.height = int(size.y);

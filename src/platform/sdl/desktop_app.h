@@ -31,6 +31,16 @@ class SceneRenderer;
 class UiRenderer;
 class Window;
 
+// A phone's GPU samples ETC2 blocks itself: a quarter of the texture memory and bandwidth of
+// RGBA8 (8 bits a texel with the alpha block, against 32). A desktop driver mostly expands the
+// blocks to RGBA8 on upload and keeps them beside (llvmpipe does: the same frame rate either
+// way, 0.7 MB more resident), so there the game decodes them itself.
+#ifdef __ANDROID__
+inline constexpr bool kEtc2TexturesByDefault = true;
+#else
+inline constexpr bool kEtc2TexturesByDefault = false;
+#endif
+
 struct DesktopOptions {
     int width = 1280, height = 720;  // window size
     bool fullscreen = false;
@@ -42,6 +52,9 @@ struct DesktopOptions {
     bool vsync = true;
     int msaa = 4;
     int shadowMapSize = 2048;  // 0: no shadows
+    // --textures etc2|rgba8: the surface textures' ETC2 blocks go to the GPU as they are, or
+    // decoded to RGBA8 first (see kEtc2TexturesByDefault).
+    bool etc2Textures = kEtc2TexturesByDefault;
     bool audio = true;
     bool logToStderr = true;
     bool verbose = false;
@@ -51,7 +64,8 @@ struct DesktopOptions {
 
 // Takes the desktop's own options out of `args`: --fullscreen, --screenshot FILE,
 // --after S, --bench S, --width N, --height N, --no-audio, --no-vsync, --msaa N, --shadow-map N,
-// --assets DIR, --safe-area L,T,R,B. Leaves the rest; false with `error` on a bad value.
+// --textures etc2|rgba8, --assets DIR, --safe-area L,T,R,B. Leaves the rest; false with
+// `error` on a bad value.
 bool TakeDesktopOptions(std::vector<std::string>& args, DesktopOptions& options,
                         std::string& error);
 extern const char* const kDesktopOptionsHelp;
@@ -78,6 +92,8 @@ struct BenchResult {
     // game's frame without the rendering.
     double rendererOwnMicros = 0;
     double gameFrameMicros = 0;
+    size_t textureBytes = 0;  // the surface textures' on the GPU
+    bool etc2Textures = false;
     int width = 0, height = 0;
     std::string renderer;
 };

@@ -18,7 +18,8 @@
 #include "core/ui.h"
 #include "platform/sdl/font_atlas.h"
 #include "platform/sdl/quad_batch.h"
-#include "platform/sdl/surface_textures.h"
+#include "platform/sdl/surface_texture_files.h"
+#include "platform/sdl/surface_upload.h"
 
 namespace ls::desktop {
 
@@ -439,29 +440,12 @@ void SceneRenderer::UploadLightmaps(const LightmapSet* set) {
 void SceneRenderer::UploadSurfaces() {
     if (surfacesTried_ || !wantsSurfaces_) return;
     surfacesTried_ = true;
-    SurfaceTextureSet set;
-    std::string error;
-    if (!ReadSurfaceTextures(SurfaceTextureFile(), set, error)) {
-        // A build without the file (or a damaged one): made here, once, as the generator would.
-        if (log_) log_->Debug("renderer: " + error + "; making the surface textures");
-        set = MakeSurfaceTextures();
-    }
-    glGenTextures(1, &surfaceTexture_);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture_);
-    const int levels = set.levels();
-    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, set.size, set.size, GLsizei(set.layers.size()));
-    for (size_t layer = 0; layer < set.layers.size(); ++layer)
-        for (int level = 0; level < levels; ++level) {
-            const int s = std::max(1, set.size >> level);
-            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(layer), s, s, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            set.layers[layer][size_t(level)].data());
-        }
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    surfaceBytes_ = set.bytes();
+    // Damaged files stop the game here, at the first frame that shows a textured part.
+    const UploadedSurfaces up =
+        UploadSurfaceLayers(LoadSurfaceTextures(SurfaceTexturesDir()), compressedSurfaces);
+    surfaceTexture_ = up.texture;
+    surfaceBytes_ = up.bytes;
+    surfacesCompressed_ = up.compressed;
 }
 
 // The frame's instances, every mesh's together (in slot order), streamed at once.

@@ -61,8 +61,12 @@ class SceneRenderer {
     // The camera used by the last frame, if any.
     const Camera* lastCamera() const { return lastCamera_; }
     const CameraView& lastView() const { return view_; }
-    // Bytes of surface texture on the GPU (0 until a textured part is first drawn).
+    // Bytes of surface texture on the GPU (0 until a textured part is first drawn), and
+    // whether they are the files' ETC2 blocks or texels decoded from them.
     size_t surfaceTextureBytes() const { return surfaceBytes_; }
+    bool surfacesCompressed() const { return surfacesCompressed_; }
+    // Set before the first frame: ETC2 blocks go to the GPU as they are (else decoded).
+    bool compressedSurfaces = true;
 
   private:
     struct Instance {
@@ -133,7 +137,7 @@ class SceneRenderer {
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     GLuint lightmapTexture_ = 0;
     GLuint surfaceTexture_ = 0;
-    bool wantsSurfaces_ = false, surfacesTried_ = false;
+    bool wantsSurfaces_ = false, surfacesTried_ = false, surfacesCompressed_ = false;
     Log* log_ = nullptr;
     uint64_t lightmapStamp_ = 0;
     int lightmapLayers_ = 0;

@@ -1,17 +1,13 @@
-#include "platform/sdl/surface_textures.h"
+#include "tools/surface_textures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <functional>
 
 namespace ls::desktop {
 
 namespace {
-
-constexpr char kMagic[8] = {'L', 'S', 'S', 'U', 'R', 'F', '0', '1'};
 
 // Integer hash of a lattice point: the patterns come out the same on every CPU.
 float Hash(int x, int y, uint32_t seed) {
@@ -213,61 +209,6 @@ SurfaceTextureSet MakeSurfaceTextures(int size) {
         set.layers.push_back(std::move(chain));
     }
     return set;
-}
-
-bool WriteSurfaceTextures(const std::filesystem::path& file, const SurfaceTextureSet& set) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const uint32_t header[2] = {uint32_t(set.size), uint32_t(set.layers.size())};
-    out.write(kMagic, sizeof kMagic);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    for (const auto& layer : set.layers)
-        for (const auto& level : layer) out.write(reinterpret_cast<const char*>(level.data()), std::streamsize(level.size()));
-    return bool(out.flush());
-}
-
-bool ReadSurfaceTextures(const std::filesystem::path& file, SurfaceTextureSet& set, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return false;
-    }
-    char magic[8]{};
-    uint32_t header[2]{};
-    in.read(magic, sizeof magic);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!in || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
-        error = file.string() + " is not a surface texture file";
-        return false;
-    }
-    if (header[0] == 0 || header[0] > 4096 || (header[0] & (header[0] - 1)) != 0 ||
-        header[1] != uint32_t(kSurfaceTextureCount)) {
-        error = file.string() + ": unexpected size or layer count";
-        return false;
-    }
-    SurfaceTextureSet read;
-    read.size = int(header[0]);
-    for (uint32_t l = 0; l < header[1]; ++l) {
-        std::vector<std::vector<uint8_t>> chain;
-        for (int s = read.size; s > 0; s /= 2) {
-            std::vector<uint8_t> level(size_t(s) * size_t(s) * 4);
-            in.read(reinterpret_cast<char*>(level.data()), std::streamsize(level.size()));
-            if (!in) {
-                error = file.string() + " is cut short";
-                return false;
-            }
-            chain.push_back(std::move(level));
-        }
-        read.layers.push_back(std::move(chain));
-    }
-    set = std::move(read);
-    return true;
-}
-
-std::filesystem::path SurfaceTextureFile() {
-    return std::filesystem::path(LANESPLIT_BUILD_ASSETS) / "textures" / "surfaces.bank";
 }
 
 }  // namespace ls::desktop
