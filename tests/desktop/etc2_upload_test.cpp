@@ -143,7 +143,8 @@ TEST_F(Etc2UploadTest, CompressedTexturesSampleAsTheGeneratorDrewThem) {
                 reader.Read(up.texture, int(layer), level, side, side);
             const std::vector<uint8_t>& truth = drawn.layers[layer][size_t(level)];
             EXPECT_GE(Psnr(sampled, truth, 0, 2), 34.0)
-                << SurfaceTextureFileName(SurfaceTexture(layer + 1)) << " level " << level;
+                << SurfaceTextureFileName(SurfaceTexture(layer + 1)) << " level " << level
+                << " (a pattern changed without scripts/make_textures.sh?)";
             EXPECT_GE(Psnr(sampled, truth, 3, 3), 32.0)
                 << SurfaceTextureFileName(SurfaceTexture(layer + 1)) << " level " << level
                 << " alpha";
