@@ -31,6 +31,16 @@ int CountShown(const std::vector<Ref<SceneObject>>& pool) {
 
 }  // namespace
 
+MeshRenderer* RideEffects::PieceRenderer(const std::vector<Ref<SceneObject>>& pool,
+                                         std::vector<Ref<MeshRenderer>>& known, size_t i) {
+    if (known.size() != pool.size()) known.resize(pool.size());
+    MeshRenderer* r = known[i].get();
+    if (r && pool[i] == &r->object()) return r;
+    r = RendererOf(pool[i]);
+    known[i] = r;
+    return r;
+}
+
 int RideEffects::marksShown() const { return CountShown(marks); }
 int RideEffects::sparksShown() const { return CountShown(sparks); }
 
@@ -84,8 +94,9 @@ void RideEffects::Streaks(const BikeController& bike) {
     const float speed = crashSeen_ ? 0 : bike.currentSpeed;
     streakAmount = std::clamp((speed - streaksFrom) / std::max(1.0f, streaksFull - streaksFrom), 0.0f, 1.0f);
     const Vec3 eye = camera ? camera->transform().position() : bike.transform().position();
-    for (const Ref<SceneObject>& streak : streaks) {
-        MeshRenderer* r = RendererOf(streak);
+    for (size_t i = 0; i < streaks.size(); ++i) {
+        const Ref<SceneObject>& streak = streaks[i];
+        MeshRenderer* r = PieceRenderer(streaks, streakRenderers_, i);
         if (!r) continue;
         r->enabled = streakAmount > 0;
         if (!r->enabled) continue;
@@ -200,7 +211,7 @@ void RideEffects::Tumble(float t) {
 void RideEffects::Particles(float seconds) {
     if (seconds <= 0) return;
     for (size_t i = 0; i < sparks.size() && i < particles_.size(); ++i) {
-        MeshRenderer* r = RendererOf(sparks[i]);
+        MeshRenderer* r = PieceRenderer(sparks, sparkRenderers_, i);
         if (!r || !r->enabled) continue;
         Particle& p = particles_[i];
         p.life -= seconds;

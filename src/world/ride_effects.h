@@ -46,6 +46,10 @@ private:
     void StartCrash(const BikeController& bike);
     void Tumble(float seconds);
     void Particles(float seconds);
+    // The renderer of a pool's `i`th piece, looked up once while that piece lasts.
+    static MeshRenderer* PieceRenderer(const std::vector<Ref<SceneObject>>& pool,
+                                       std::vector<Ref<MeshRenderer>>& known, size_t i);
+    std::vector<Ref<MeshRenderer>> streakRenderers_, sparkRenderers_;
 
     uint32_t seed_ = 0x2545f491u;
     int warmFrames_ = 3;
