@@ -274,6 +274,22 @@ TEST_P(DestroyByDistanceTest, HidesOnlyFromTheDistanceOn) {
 INSTANTIATE_TEST_SUITE_P(Distances, DestroyByDistanceTest,
                          ::testing::Values(DistanceCase{299, false}, DistanceCase{300, true}, DistanceCase{-400, true}));
 
+// A copy handed out again measures from the bike that is there then, not one gone since.
+TEST_F(TrafficCarTest, ShownAgainItMeasuresFromTheBikeThereNow) {
+    SceneObject* first = MakeBike({0, 0, 0});
+    SceneObject* car = game.CreateObject("Car");
+    car->AddComponent<DestroyByDistance>();
+    Run(2.5);
+    ASSERT_TRUE(car->activeSelf());
+    car->SetActive(false);
+    game.Remove(first);
+    Frames(1);
+    MakeBike({0, 0, 1000});
+    car->SetActive(true);
+    Run(2.5);
+    EXPECT_FALSE(car->activeSelf());
+}
+
 TEST_F(TrafficCarTest, DistanceIsMeasuredBeforeTheWait) {
     MakeBike();
     SceneObject* car = game.CreateObject("Car");
