@@ -13,6 +13,7 @@
 
 #include "core/game.h"
 #include "core/keys.h"
+#include "core/physics/physics_world.h"
 #include "core/render_components.h"
 #include "desktop/xvfb_display.h"
 #include "platform/sdl/demo_scene.h"
@@ -51,23 +52,32 @@ void ColdCaches() {
 // on its own, in one process; each game frame timed in the main thread's CPU time without the
 // rendering and without the autopilot's planning (which stands in for a player's thumbs).
 // Goal: window_over_headless at most 1.5. Then as many headless frames again, each with cold
-// caches (`headless_cold`): how much of the window's cost cold caches alone explain.
-double TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames, bool cold) {
-    double seconds = 0;
+// caches (`headless_cold`): how much of the window's cost cold caches alone explain. Each
+// figure beside the part of it spent in Bullet's own step (`_bullet_us`), which our layout
+// does not decide.
+struct FrameTimes {
+    double seconds = 0, bullet = 0;
+};
+
+FrameTimes TimedFrames(ls::Game& game, ls::play::Autopilot& pilot, int frames, bool cold) {
+    FrameTimes t;
+    game.physics().MeasureBulletStep(true);
+    const double bulletBefore = game.physics().bulletStepSeconds();
     for (int i = 0; i < frames; ++i) {
         pilot.BeforeFrame();
         if (cold) ColdCaches();
         const double start = ThreadCpuSeconds();
         game.Frame(1.0 / 60);
-        seconds += ThreadCpuSeconds() - start;
+        t.seconds += ThreadCpuSeconds() - start;
     }
-    return seconds;
+    t.bullet = game.physics().bulletStepSeconds() - bulletBefore;
+    return t;
 }
 
 int RideFrames(double seconds) {
     const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
     const int frames = static_cast<int>(seconds * 60);
-    double window = 0;
+    double window = 0, windowBullet = 0;
     {
         ls::desktop::DesktopOptions options;
         options.vsync = false;
@@ -86,10 +96,14 @@ int RideFrames(double seconds) {
         ls::play::Autopilot pilot(app.game());
         app.bindings.beforeFrame = [&](ls::Game&) { pilot.BeforeFrame(); };
         for (int i = 0; i < 300; ++i) app.Step(1.0 / 60);  // the countdown and the ride's start
+        ls::PhysicsWorld& physics = app.game().physics();
+        physics.MeasureBulletStep(true);
+        const double bulletBefore = physics.bulletStepSeconds();
         for (int i = 0; i < frames; ++i) {
             app.Step(1.0 / 60);
             window += app.lastGameFrameSeconds();
         }
+        windowBullet = physics.bulletStepSeconds() - bulletBefore;
     }
     ls::GameOptions headlessOptions;
     headlessOptions.seed = kRideSeed;
@@ -97,13 +111,16 @@ int RideFrames(double seconds) {
     LoadRide(headless, content);
     ls::play::Autopilot pilot(headless);
     TimedFrames(headless, pilot, 300, false);
-    const double alone = TimedFrames(headless, pilot, frames, false);
-    const double cold = TimedFrames(headless, pilot, frames, true);
+    const FrameTimes alone = TimedFrames(headless, pilot, frames, false);
+    const FrameTimes cold = TimedFrames(headless, pilot, frames, true);
     std::cout << "{\"config\":\"ride\",\"env\":" << kDensestRoad << ",\"frames\":" << frames
               << ",\"window_game_frame_us\":" << window / frames * 1e6
-              << ",\"headless_game_frame_us\":" << alone / frames * 1e6
-              << ",\"window_over_headless\":" << window / alone
-              << ",\"headless_cold_game_frame_us\":" << cold / frames * 1e6 << "}" << std::endl;
+              << ",\"headless_game_frame_us\":" << alone.seconds / frames * 1e6
+              << ",\"window_over_headless\":" << window / alone.seconds
+              << ",\"headless_cold_game_frame_us\":" << cold.seconds / frames * 1e6
+              << ",\"window_bullet_us\":" << windowBullet / frames * 1e6
+              << ",\"headless_bullet_us\":" << alone.bullet / frames * 1e6
+              << ",\"headless_cold_bullet_us\":" << cold.bullet / frames * 1e6 << "}" << std::endl;
     return 0;
 }
 

@@ -206,7 +206,9 @@ void BM_RideFrameColdCaches(benchmark::State& state) {
     HeadlessRide ride(options, GameContent());
     while (ride.game().clock().time < 30) ride.Step();
     std::vector<unsigned char> sweep(64u << 20);
-    double warm = 0, cold = 0, frames = 0;
+    PhysicsWorld& physics = ride.game().physics();
+    physics.MeasureBulletStep(true);
+    double warm = 0, cold = 0, frames = 0, warmBullet = 0, coldBullet = 0;
     // A cold frame, a frame untimed that warms the caches again, then a warm one.
     enum class Kind { Cold, Rewarm, Warm };
     for (auto _ : state) {
@@ -214,17 +216,29 @@ void BM_RideFrameColdCaches(benchmark::State& state) {
             ride.autopilot()->BeforeFrame();
             if (kind == Kind::Cold)
                 for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+            const double bullet0 = physics.bulletStepSeconds();
             const double t0 = bench::ThreadCpuSeconds();
             ride.game().Frame(1.0 / 60);
             const double took = bench::ThreadCpuSeconds() - t0;
-            if (kind == Kind::Cold) cold += took;
-            if (kind == Kind::Warm) warm += took;
+            const double inBullet = physics.bulletStepSeconds() - bullet0;
+            if (kind == Kind::Cold) {
+                cold += took;
+                coldBullet += inBullet;
+            }
+            if (kind == Kind::Warm) {
+                warm += took;
+                warmBullet += inBullet;
+            }
         }
         ++frames;
     }
     state.counters["warm_frame_us"] = warm / frames * 1e6;
     state.counters["cold_frame_us"] = cold / frames * 1e6;
     state.counters["cold_over_warm"] = cold / warm;
+    // Bullet's own step within them, and the rest (ours) cold against warm.
+    state.counters["warm_bullet_us"] = warmBullet / frames * 1e6;
+    state.counters["cold_bullet_us"] = coldBullet / frames * 1e6;
+    state.counters["ours_cold_over_warm"] = (cold - coldBullet) / (warm - warmBullet);
 }
 BENCHMARK(BM_RideFrameColdCaches)->Unit(benchmark::kMillisecond)->Iterations(1500);
 

@@ -10,6 +10,10 @@
 namespace ls {
 
 namespace {
+constexpr std::string_view kUntaggedTag = "Untagged";  // every object's tag until set
+}  // namespace
+
+namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 // Bounds of what is kept for reuse; past them storage goes back to the heap as before. The
 // lists holding it are made this long at once, so keeping something never grows them.
@@ -118,6 +122,7 @@ SceneObject* Game::CloneTree(const SceneObject& original, SceneObject* parent,
     // (its first routine, a Ref to it) then takes nothing from the heap.
     copy->lifeToken();
     copy->tag_ = original.tag_;
+    Retagged(*copy, kUntaggedTag);
     copy->activeSelf_ = original.activeSelf_;
     copy->transform_.localPosition_ = original.transform_.localPosition_;
     copy->transform_.localRotation_ = original.transform_.localRotation_;
@@ -260,8 +265,10 @@ void Game::CountLive(const Component& c, int delta) {
     if (delta < 0 && liveOfKind_[kind] == 0) return;  // never counted in: nothing to take out
     liveOfKind_[kind] += static_cast<size_t>(delta);  // wraps back for -1
     std::vector<Component*>& list = shown_[kind];
-    if (liveOfKind_[kind] > list.capacity())
+    if (liveOfKind_[kind] > list.capacity()) {
         list.reserve(std::max(liveOfKind_[kind], 2 * list.capacity()));
+        shownKeys_[kind].reserve(list.capacity());
+    }
 }
 
 void Game::RoomForRoutines(size_t moreBehaviours) {
@@ -298,16 +305,22 @@ void Game::SetActivation(SceneObject& object, bool) {
 }
 
 void Game::TrackShown(Component& c, bool shown) {
-    std::vector<Component*>& list = shown_[static_cast<size_t>(c.shownKind())];
+    const auto kind = static_cast<size_t>(c.shownKind());
+    std::vector<Component*>& list = shown_[kind];
+    std::vector<ShownKey>& keys = shownKeys_[kind];
     // Creation order of the objects, then the order of their components.
-    auto before = [](const Component* a, const Component* b) {
-        const uint64_t oa = a->owner_->creationIndex_, ob = b->owner_->creationIndex_;
-        return oa != ob ? oa < ob : a->attachOrder_ < b->attachOrder_;
-    };
-    const auto at = std::lower_bound(list.begin(), list.end(), &c, before);
-    const bool listed = at != list.end() && *at == &c;
-    if (shown && !listed) list.insert(at, &c);
-    if (!shown && listed) list.erase(at);
+    const ShownKey key{c.owner_->creationIndex_, c.attachOrder_};
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    const auto i = at - keys.begin();
+    const bool listed = at != keys.end() && *at == key;
+    if (shown && !listed) {
+        keys.insert(at, key);
+        list.insert(list.begin() + i, &c);
+    }
+    if (!shown && listed) {
+        keys.erase(at);
+        list.erase(list.begin() + i);
+    }
 }
 
 void Game::ActivateComponent(Component& c, bool active) {
@@ -436,11 +449,12 @@ void Game::PhysicsTransformMoved(Transform& t) {
 }
 
 void Game::PhysicsTransformGone(Transform& t) {
-    if (physics_ && t.listedMoved()) physics_->TransformGone(t);
+    if (physics_ && (t.listedMoved() || t.physicsListing())) physics_->TransformGone(t);
 }
 
 void Game::Recycle(std::unique_ptr<SceneObject> object) {
     PhysicsTransformGone(object->transform_);
+    Untag(*object, object->tag_);
     for (auto& c : object->components_) RecycleComponent(std::move(c));
     object->components_.clear();
     object->children_.clear();
@@ -500,6 +514,17 @@ void Game::LayByCopies(const SceneObject& original, size_t count) {
             if (!child->removed_) self(self, *child);
     };
     measure(measure, original);
+    // The copies' places in the look-ups by tag.
+    auto reserveTags = [this, count](auto& self, const SceneObject& o) -> void {
+        if (o.tag_ != kUntaggedTag) {
+            if (!TagListOf(o.tag_)) tagLists_.push_back(TagList{o.tag_, {}});
+            auto& objects = const_cast<TagList*>(TagListOf(o.tag_))->objects;
+            objects.reserve(objects.size() + count);
+        }
+        for (const SceneObject* child : o.children_)
+            if (!child->removed_) self(self, *child);
+    };
+    reserveTags(reserveTags, original);
 
     for (size_t i = 0; i < need.objects * count && spareObjects_.size() < kMaxSpareObjects; ++i) {
         auto spare = std::make_unique<SceneObject>(*this, std::string());
@@ -515,7 +540,10 @@ void Game::LayByCopies(const SceneObject& original, size_t count) {
     for (size_t i = 0; i < tokens && spareTokens_.size() < kMaxSpareTokens; ++i)
         spareTokens_.push_back(std::make_shared<LifeToken>(LifeToken{nullptr}));
     for (size_t kind = 1; kind < need.shown.size(); ++kind)
-        if (need.shown[kind]) shown_[kind].reserve(liveOfKind_[kind] + need.shown[kind] * count);
+        if (need.shown[kind]) {
+            shown_[kind].reserve(liveOfKind_[kind] + need.shown[kind] * count);
+            shownKeys_[kind].reserve(shown_[kind].capacity());
+        }
     behaviours_.reserve(behaviours_.size() + need.behaviours * count);
     for (HookList& walk : walks_) {
         walk.list.reserve(walk.list.size() + need.behaviours * count);
@@ -560,15 +588,50 @@ void Game::SweepHeldTokens() {
     heldTokens_.clear();
 }
 
+const Game::TagList* Game::TagListOf(std::string_view tag) const {
+    for (const TagList& list : tagLists_)
+        if (list.tag == tag) return &list;
+    return nullptr;
+}
+
+void Game::Untag(SceneObject& o, std::string_view tag) {
+    if (tag == kUntaggedTag) return;
+    for (TagList& list : tagLists_)
+        if (list.tag == tag) std::erase(list.objects, &o);
+}
+
+void Game::Retagged(SceneObject& o, std::string_view before) {
+    Untag(o, before);
+    if (o.tag_ == kUntaggedTag) return;
+    TagList* list = const_cast<TagList*>(TagListOf(o.tag_));
+    if (!list) list = &tagLists_.emplace_back(TagList{o.tag_, {}});
+    auto at = std::upper_bound(
+        list->objects.begin(), list->objects.end(), o.creationIndex_,
+        [](uint64_t index, const SceneObject* x) { return index < x->creationIndex_; });
+    list->objects.insert(at, &o);
+}
+
 SceneObject* Game::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    if (tag == kUntaggedTag) {
+        for (const auto& o : objects_)
+            if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+        return nullptr;
+    }
+    if (const TagList* list = TagListOf(tag))
+        for (SceneObject* o : list->objects)
+            if (o->live_ && o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 void Game::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-    for (const auto& o : objects_)
-        if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (tag == kUntaggedTag) {
+        for (const auto& o : objects_)
+            if (o->live_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+        return;
+    }
+    if (const TagList* list = TagListOf(tag))
+        for (SceneObject* o : list->objects)
+            if (o->live_ && o->activeInHierarchy_) out.push_back(o);
 }
 
 SceneObject* Game::FindByName(std::string_view name) const {

@@ -280,6 +280,17 @@ private:
     std::unique_ptr<JavaBridge> java_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order, templates too
+    // The objects of each tag but the default one, in creation order: a look-up by tag reads
+    // the few that carry it, not every object of the scene.
+    struct TagList {
+        std::string tag;
+        std::vector<SceneObject*> objects;
+    };
+    std::vector<TagList> tagLists_;
+    const TagList* TagListOf(std::string_view tag) const;
+    // `o`'s tag was `before` (and is now its own): it moves between the lists.
+    void Retagged(SceneObject& o, std::string_view before);
+    void Untag(SceneObject& o, std::string_view tag);
     std::vector<SceneObject*> removedObjects_;           // since the last flush
     std::vector<Component*> removedComponents_;          // removed alone, since the last flush
     std::vector<std::pair<const Object*, Object*>> copyMap_;  // reused by CopyDormant
@@ -303,6 +314,13 @@ private:
     void RoomForRoutines(size_t moreBehaviours = 0);
     std::array<size_t, static_cast<size_t>(ShownKind::Count)> liveOfKind_{};
     std::array<std::vector<Component*>, static_cast<size_t>(ShownKind::Count)> shown_;
+    // Beside each shown list, its order keys (owner's creation, then attachment): a component
+    // shown or hidden finds its place in one dense row, not through each listed component.
+    struct ShownKey {
+        uint64_t creation, attach;
+        auto operator<=>(const ShownKey&) const = default;
+    };
+    std::array<std::vector<ShownKey>, static_cast<size_t>(ShownKind::Count)> shownKeys_;
     uint64_t attachOrders_ = 0;
     std::vector<Behaviour*> startQueue_;  // by first-queued order
     uint64_t startOrders_ = 0;

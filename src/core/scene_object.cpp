@@ -31,7 +31,8 @@ void SceneObject::Reuse(std::string_view name) {
 
 void SceneObject::SetTag(std::string tag) {
     if (tag == tag_) return;
-    tag_ = std::move(tag);
+    tag.swap(tag_);
+    game_->Retagged(*this, tag);  // `tag` holds the one before
     // Which of its volumes are paired may depend on what it counts as.
     if (live_ && transform_.carriesPhysics()) game_->physics().HearingChanged();
 }
@@ -71,6 +72,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         transform_.SetRotation(worldRot);
     }
     if (transform_.physicsBelow_) {
+        ++Transform::physicsTreeStamp_;
         transform_.physicsBelow_ = false;  // mark the new ancestors too
         transform_.MarkPhysicsBelow();
     }

@@ -113,6 +113,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 void Transform::MarkCarriesPhysics() {
+    ++physicsTreeStamp_;
     physicsHere_ = true;
     MarkPhysicsBelow();
 }

@@ -68,8 +68,14 @@ public:
     bool physicsBelow() const { return physicsBelow_; }
     bool listedMoved() const { return listedMoved_; }
     void SetListedMoved(bool listed) { listedMoved_ = listed; }
+    // Changes whenever physics is marked on a transform or a transform carrying physics below
+    // it changes parent: what the physics world lists below a transform may have changed.
+    static uint64_t physicsTreeStamp() { return physicsTreeStamp_; }
+    // The physics world's slot for what it lists below this transform (0: none yet).
+    uint32_t physicsListing() const { return physicsListing_; }
+    void SetPhysicsListing(uint32_t slot) { physicsListing_ = slot; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Game;
     Mat4 LocalMatrix() const;
@@ -87,6 +93,7 @@ private:
     };
     Placement World() const;
     static inline uint64_t stamp_ = 1;  // write stamps, increasing across all transforms
+    static inline uint64_t physicsTreeStamp_ = 1;
 
     SceneObject* owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -98,6 +105,7 @@ private:
     bool physicsBelow_ = false;  // this or a descendant carries physics; then so do all ancestors
     bool physicsHere_ = false;   // this transform's own object carries physics
     bool listedMoved_ = false;   // on the physics world's list of moved transforms
+    uint32_t physicsListing_ = 0;
 };
 
 }  // namespace ls

@@ -195,5 +195,41 @@ TEST_F(LifecycleTest, LookupsFindShownObjectsByTagClassAndChildComponents) {
     EXPECT_EQ(child->GetComponentInParent<Tracer>(), child->GetComponent<Tracer>());
 }
 
+TEST_F(LifecycleTest, TagLookupsFollowRetaggingRemovalCopiesAndCreationOrder) {
+    // Tags set newest first: the look-ups still answer in creation order.
+    SceneObject* first = game.CreateObject("first");
+    SceneObject* second = game.CreateObject("second");
+    SceneObject* third = game.CreateObject("third");
+    for (SceneObject* o : {third, second, first}) o->SetTag("Car");
+    auto all = [&](std::string_view tag) {
+        std::vector<SceneObject*> found;
+        game.FindAllWithTag(tag, found);
+        return found;
+    };
+    EXPECT_EQ(game.FindWithTag("Car"), first);
+    EXPECT_EQ(all("Car"), (std::vector<SceneObject*>{first, second, third}));
+    // Retagged: it leaves the old tag's look-ups and joins the new one's.
+    first->SetTag("Bike");
+    EXPECT_EQ(game.FindWithTag("Car"), second);
+    EXPECT_EQ(game.FindWithTag("Bike"), first);
+    first->SetTag("Untagged");
+    EXPECT_EQ(game.FindWithTag("Bike"), nullptr);
+    EXPECT_EQ(game.FindWithTag("Untagged"), first);
+    // Removed, and its storage given to a new object with another tag.
+    game.Remove(second);
+    game.Frame(1.0 / 60);
+    SceneObject* reused = game.CreateObject("reused");
+    reused->SetTag("Sign");
+    EXPECT_EQ(all("Car"), (std::vector<SceneObject*>{third}));
+    EXPECT_EQ(all("Sign"), (std::vector<SceneObject*>{reused}));
+    // A template is never found; its copies are, with its tag, after older objects.
+    SceneObject* pattern = game.CreateTemplate("pattern");
+    pattern->SetTag("Car");
+    SceneObject* copy = game.Instantiate(*pattern);
+    EXPECT_EQ(all("Car"), (std::vector<SceneObject*>{third, copy}));
+    third->SetActive(false);
+    EXPECT_EQ(game.FindWithTag("Car"), copy);
+}
+
 }  // namespace
 }  // namespace ls

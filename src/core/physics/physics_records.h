@@ -113,6 +113,7 @@ struct BodyRecord {
         rb->setDamping(0, 0);
         colliders.reserve(4);
         solids.reserve(4);
+        wheels.reserve(4);
         triggers.reserve(4);
         triggerObject.setUserPointer(this);
         triggerObject.setUserIndex(kTriggersProxy);
@@ -126,6 +127,7 @@ struct BodyRecord {
         ++expected;
         colliders.reserve(expected);
         solids.reserve(expected);
+        wheels.reserve(expected);
         triggers.reserve(expected);
     }
 
@@ -140,6 +142,7 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderRecord*> colliders;  // owned, by serial
     std::vector<ColliderRecord*> solids;     // by compound child index
+    std::vector<ColliderRecord*> wheels;     // by serial, as built: what a step drives
     // Every trigger volume riding on the body, one Bullet object of their compound placed as
     // the body is: a car's sensors and pass strips are boxed, paired and moved once, not each
     // on its own. The compound keeps a tree of its volumes, so that a pair looks only at the
@@ -158,6 +161,8 @@ struct BodyRecord {
     // active object afresh before it pairs them.
     bool boxStale = false;
     btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
+    // That sync listed it from a transform below its own: a collider may have moved within it.
+    bool childMovedMark = false;
     // As a collider record's, for the body's solids and for its trigger object.
     uint64_t solidsHear = ~0ull, solidsCarry = ~0ull;
     uint64_t triggersHear = ~0ull, triggersCarry = ~0ull;

@@ -30,8 +30,7 @@ void PhysicsWorld::Impl::DriveWheels(BodyRecord& b) {
     wheelRays.clear();
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     btVector3 hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-    for (ColliderRecord* c : b.colliders) {
-        if (!c->isWheel()) continue;
+    for (ColliderRecord* c : b.wheels) {
         auto& wheel = static_cast<WheelCollider&>(*c->collider);
         const Transform& t = wheel.transform();
         const Vec3 down = -(t.rotation() * kUp);
@@ -72,14 +71,13 @@ void PhysicsWorld::Impl::ApplyForces(float dt, Vec3 gravity) {
     constexpr int kAcceleration = static_cast<int>(ForceMode::Acceleration);
     constexpr int kImpulse = static_cast<int>(ForceMode::Impulse);
     constexpr int kVelocityChange = static_cast<int>(ForceMode::VelocityChange);
-    for (BodyRecord* b : bodies) {
-        if (!b->inWorld) continue;
+    for (BodyRecord* b : liveBodies) {
         RigidBody& body = *b->body;
         if (b->kinematic) {
             body.pending_ = {};
             b->stepVelocity = Vec3(0);
-            for (ColliderRecord* c : b->colliders)
-                if (c->isWheel()) static_cast<WheelCollider&>(*c->collider).grounded_ = false;
+            for (ColliderRecord* c : b->wheels)
+                static_cast<WheelCollider&>(*c->collider).grounded_ = false;
             continue;
         }
         DriveWheels(*b);
@@ -110,8 +108,8 @@ void PhysicsWorld::Impl::ApplyForces(float dt, Vec3 gravity) {
 void PhysicsWorld::Impl::WriteBack() {
     // The step's own moves leave the world in step with the scene: they are not listed.
     writingBack = true;
-    for (BodyRecord* b : bodies) {
-        if (!b->inWorld || b->kinematic) continue;
+    for (BodyRecord* b : liveBodies) {
+        if (b->kinematic) continue;
         const btTransform& centre = b->rb->getWorldTransform();
         const Quat rot = physics::Ls(centre.getRotation());
         b->body->transform().SetPositionAndRotation(physics::Ls(centre.getOrigin()) - rot * b->com,
@@ -120,8 +118,7 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     writingBack = false;
     // Versions are taken once every body is back, so a body under another stays put.
-    for (BodyRecord* b : bodies) {
-        if (!b->inWorld) continue;
+    for (BodyRecord* b : liveBodies) {
         b->seenVersion = b->body->transform().hierarchyVersion();
         if (b->triggersInWorld) b->triggerObject.setWorldTransform(b->rb->getWorldTransform());
     }

@@ -46,7 +46,7 @@ void PhysicsWorld::Impl::Sync() {
     if (everything || ownersChanged) {
         for (BodyRecord* b : bodies) SyncBody(*b);
     } else {
-        for (BodyRecord* b : visitBodies) SyncBody(*b);
+        for (BodyRecord* b : visitBodies) SyncBody(*b, true);
     }
 }
 
@@ -64,7 +64,7 @@ void PhysicsWorld::Impl::SyncStatic(ColliderRecord& c) {
     }
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
+void PhysicsWorld::Impl::SyncBody(BodyRecord& b, bool listed) {
     if (!b.shown) return;
     bool rebuild = !b.inWorld || b.shapeDirty;
     for (size_t i = 0; i < b.colliders.size() && !rebuild; ++i) rebuild = b.colliders[i]->shapeDirty;
@@ -73,12 +73,13 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
         return;
     }
     const uint64_t version = b.body->transform().hierarchyVersion();
-    bool childMoved = false;
-    for (const ColliderRecord* c : b.colliders)
-        if (VersionBelow(c->collider->transform(), b.body->transform()) != c->seenVersion) {
-            childMoved = true;
-            break;
-        }
+    bool childMoved = listed && b.childMovedMark;
+    if (!listed)
+        for (const ColliderRecord* c : b.colliders)
+            if (VersionBelow(c->collider->transform(), b.body->transform()) != c->seenVersion) {
+                childMoved = true;
+                break;
+            }
     if (version != b.seenVersion && Teleport(b, version)) return;
     if (childMoved && MoveChildren(b)) return;
     if (b.massDirty) ApplyMassProps(b);
@@ -90,12 +91,87 @@ void PhysicsWorld::Impl::ListMoved() {
     visitBodies.clear();
     for (Transform* t : moved) {
         t->SetListedMoved(false);
-        ListBelow(t->object());
+        const Listing& listing = ListingOf(*t);
+        for (uint32_t i = 0; i < listing.bodyCount; ++i) {
+            const Listing::Body& entry = listedBodies[listing.bodiesAt + i];
+            BodyRecord* b = entry.record;
+            if (b->visitMark != visits) {
+                b->visitMark = visits;
+                b->childMovedMark = false;
+                visitBodies.push_back(b);
+            }
+            b->childMovedMark = b->childMovedMark || entry.childMoved;
+        }
+        for (uint32_t i = 0; i < listing.staticCount; ++i) {
+            ColliderRecord* c = listedStatics[listing.staticsAt + i];
+            if (c->visitMark != visits) {
+                c->visitMark = visits;
+                visitColliders.push_back(c);
+            }
+        }
     }
     moved.clear();
     auto bySerial = [](const auto* x, const auto* y) { return x->serial < y->serial; };
     std::sort(visitColliders.begin(), visitColliders.end(), bySerial);
     std::sort(visitBodies.begin(), visitBodies.end(), bySerial);
+}
+
+namespace {
+// Whether `t` is `of` or one of its ancestors: moving it carries `of` along.
+bool AtOrAbove(const Transform& t, const Transform& of) {
+    for (const Transform* up = &of; up; up = up->parent())
+        if (up == &t) return true;
+    return false;
+}
+}  // namespace
+
+uint32_t PhysicsWorld::Impl::ListingSlot(Transform& t) {
+    uint32_t slot = t.physicsListing();
+    if (slot != 0 && listings[slot - 1].transform == &t) return slot;
+    if (!freeListings.empty()) {
+        slot = freeListings.back();
+        freeListings.pop_back();
+    } else if (listings.size() < listings.capacity()) {
+        listings.emplace_back();
+        slot = static_cast<uint32_t>(listings.size());
+    } else {
+        // No room laid by: share a slot, its transform walked again when it next moves.
+        slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&t) / alignof(Transform) %
+                                     listings.size()) +
+               1;
+    }
+    t.SetPhysicsListing(slot);
+    listings[slot - 1] = Listing{};
+    listings[slot - 1].transform = &t;
+    return slot;
+}
+
+const PhysicsWorld::Impl::Listing& PhysicsWorld::Impl::ListingOf(Transform& t) {
+    Listing& listing = listings[ListingSlot(t) - 1];
+    uint64_t key = ListingKey();
+    if (listing.key == key && key == listedKey) return listing;
+    // Half the room used: every listing is walked again as its transform moves, so that the
+    // rows never outgrow the room (a walk lists at most every record once).
+    if (key != listedKey || listedBodies.size() + listedStatics.size() > listedRoom / 2) {
+        if (key == listedKey) key = ++listingChanges + Transform::physicsTreeStamp();
+        listedBodies.clear();
+        listedStatics.clear();
+        listedKey = key;
+    }
+    listing.key = key;
+    listing.bodiesAt = static_cast<uint32_t>(listedBodies.size());
+    listing.staticsAt = static_cast<uint32_t>(listedStatics.size());
+    ListBelow(t.object());
+    listing.bodyCount = static_cast<uint32_t>(listedBodies.size()) - listing.bodiesAt;
+    listing.staticCount = static_cast<uint32_t>(listedStatics.size()) - listing.staticsAt;
+    // A collider on a body moved from below the body's own transform moves within the body;
+    // from the body's transform or above, the whole body moves. (A collider whose transform is
+    // no longer below its body's counts as moved within it.)
+    for (uint32_t i = 0; i < listing.bodyCount; ++i) {
+        Listing::Body& entry = listedBodies[listing.bodiesAt + i];
+        entry.childMoved = entry.childMoved && !AtOrAbove(t, entry.record->body->transform());
+    }
+    return listing;
 }
 
 void PhysicsWorld::Impl::ListBelow(const SceneObject& o) {
@@ -107,24 +183,25 @@ void PhysicsWorld::Impl::ListBelow(const SceneObject& o) {
                 if (!c) continue;
                 // One on a body is looked at with its body.
                 if (c->owner) {
-                    if (c->owner->visitMark != visits) {
-                        c->owner->visitMark = visits;
-                        visitBodies.push_back(c->owner);
-                    }
-                } else if (c->visitMark != visits) {
-                    c->visitMark = visits;
-                    visitColliders.push_back(c);
+                    listedBodies.push_back({c->owner, true});
+                } else {
+                    listedStatics.push_back(c);
                 }
             } else if (component->physicsPart() == Component::PhysicsPart::Body) {
-                BodyRecord* b = static_cast<const RigidBody*>(component.get())->record_;
-                if (b && b->visitMark != visits) {
-                    b->visitMark = visits;
-                    visitBodies.push_back(b);
-                }
+                if (BodyRecord* b = static_cast<const RigidBody*>(component.get())->record_)
+                    listedBodies.push_back({b, false});
             }
         }
     for (const SceneObject* child : o.children())
         if (child->transform().physicsBelow()) ListBelow(*child);
+}
+
+void PhysicsWorld::Impl::DropListing(Transform& t) {
+    const uint32_t slot = t.physicsListing();
+    t.SetPhysicsListing(0);
+    if (slot == 0 || listings[slot - 1].transform != &t) return;  // shared since
+    listings[slot - 1] = Listing{};
+    freeListings.push_back(slot);
 }
 
 void PhysicsWorld::Impl::TransformMoved(Transform& t) {
@@ -175,6 +252,13 @@ void PhysicsWorld::Impl::ReserveRoom() {
     ownerChecks.reserve(2 * want);
     staleStatics.reserve(want);
     wheelStale.reserve(want);
+    liveBodies.reserve(want);
+    // Every record listed twice over, and slots for twice as many moved transforms.
+    listedRoom = 4 * want;
+    listedBodies.reserve(listedRoom);
+    listedStatics.reserve(listedRoom);
+    listings.reserve(2 * want);
+    freeListings.reserve(2 * want);
     moved.reserve(2 * want);
     world.getSimulationIslandManager()->getUnionFind().reset(static_cast<int>(want));
     solver.Reserve(static_cast<int>(want), static_cast<int>(contacts));
@@ -223,6 +307,7 @@ void PhysicsWorld::Impl::ResolveOwners() {
         if (owner == c->owner) continue;
         Detach(*c);
         c->owner = owner;
+        ++listingChanges;
         if (owner) {
             InsertBySerial(owner->colliders, c);
             owner->shapeDirty = true;
@@ -239,12 +324,14 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& c) {
             b->compound.removeChildShape(c.shape.get());
             b->solids.clear();
         }
+        std::erase(b->wheels, &c);
         if (std::find(b->triggers.begin(), b->triggers.end(), &c) != b->triggers.end()) {
             b->triggerCompound.removeChildShape(c.shape.get());
             b->triggers.clear();
         }
         b->shapeDirty = true;
         c.owner = nullptr;
+        ++listingChanges;
     }
     if (c.objectInWorld) {
         Unstale(c);
@@ -345,6 +432,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord& b) {
     }
     for (ColliderRecord* c : b.colliders) c->inWorld = false;
     b.inWorld = false;
+    std::erase(liveBodies, &b);
 }
 
 // The body's trigger volumes, emptied by Build, as one object placed at the body's centre.
@@ -395,6 +483,7 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
     while (b.compound.getNumChildShapes() > 0)
         b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
     b.solids.clear();
+    b.wheels.clear();
     while (b.triggerCompound.getNumChildShapes() > 0)
         b.triggerCompound.removeChildShapeByIndex(b.triggerCompound.getNumChildShapes() - 1);
     b.triggers.clear();
@@ -418,7 +507,10 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
         c->seenVersion = VersionBelow(ct, t);
         c->trigger = !c->isWheel() && c->collider->trigger_;
         c->shapeDirty = false;
-        if (c->isWheel()) continue;
+        if (c->isWheel()) {
+            b.wheels.push_back(c);
+            continue;
+        }
         EnsureShape(*c, ct.lossyScale());
         if (c->trigger) continue;
         const bool box = c->kind == physics::Kind::Box;
@@ -479,6 +571,7 @@ void PhysicsWorld::Impl::Build(BodyRecord& b) {
     for (ColliderRecord* c : b.colliders) c->inWorld = true;
     BuildTriggers(b, centre);
     b.inWorld = true;
+    InsertBySerial(liveBodies, &b);
     b.shapeDirty = false;
     b.seenVersion = version;
 }

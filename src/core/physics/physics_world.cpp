@@ -32,6 +32,7 @@ PhysicsWorld::Impl::Impl()
     // (traffic, the triggers riding on it) every step, several of them more than once.
     broadphase.m_deferedcollide = true;
     bodies.reserve(64);
+    liveBodies.reserve(64);
     colliders.reserve(256);
     triggerPairs.reserve(256);
     triggerScratch.reserve(256);
@@ -110,6 +111,7 @@ void PhysicsWorld::AttachBody(RigidBody& body) {
     body.serial_ = ++serial_;
     body.record_ = new BodyRecord(body, body.serial_);
     Impl::InsertBySerial(w.bodies, body.record_);
+    ++w.listingChanges;
 }
 
 void PhysicsWorld::AttachCollider(Collider& collider) {
@@ -121,6 +123,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
                                                                             : physics::Kind::Wheel;
     collider.record_ = w.NewColliderRecord(collider, kind, collider.serial_);
     Impl::InsertBySerial(w.colliders, collider.record_);
+    ++w.listingChanges;
     // Room in the body it will most likely join, for when it is first shown.
     if (const RigidBody* body = collider.object().GetComponentInParent<RigidBody>();
         body && body->record_)
@@ -132,8 +135,9 @@ void PhysicsWorld::Detached() { --impl_->physicsComponents; }
 void PhysicsWorld::TransformMoved(Transform& t) { impl_->TransformMoved(t); }
 
 void PhysicsWorld::TransformGone(Transform& t) {
-    std::erase(impl_->moved, &t);
+    if (t.listedMoved()) std::erase(impl_->moved, &t);
     t.SetListedMoved(false);
+    impl_->DropListing(t);
 }
 
 // ---- bodies -----------------------------------------------------------------
@@ -175,6 +179,7 @@ void PhysicsWorld::ReleaseBody(RigidBody& body) {
         c->inWorld = false;
     }
     w.pending = true;
+    ++w.listingChanges;
     std::erase(w.bodies, b);
     w.releasedBodies.push_back(b);  // events of this step may still name it
     body.record_ = nullptr;
@@ -260,6 +265,7 @@ void PhysicsWorld::ReleaseCollider(Collider& collider) {
     HideCollider(collider);
     std::erase(impl_->colliders, c);
     std::erase(impl_->ownerChecks, c);
+    ++impl_->listingChanges;
     impl_->releasedColliders.push_back(c);  // events of this step may still name it
     collider.record_ = nullptr;
 }

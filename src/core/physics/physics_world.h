@@ -109,7 +109,7 @@ private:
 
     // A transform that carries physics, or has physics below it, was written to: listed, so
     // that the next sync looks at what is below it and at nothing that stood still. Gone: a
-    // listed transform's object goes for good.
+    // transform the world listed or walked below goes for good.
     void TransformMoved(Transform& t);
     void TransformGone(Transform& t);
 

@@ -10,6 +10,7 @@
 
 #include "core/physics/physics_records.h"
 #include "core/physics/physics_world.h"
+#include "core/transform.h"
 
 namespace ls {
 
@@ -162,10 +163,42 @@ struct PhysicsWorld::Impl {
 
     void Sync();
     void SyncStatic(ColliderRecord& c);
-    void SyncBody(BodyRecord& b);
+    // `listed`: the body was listed by ListMoved, which has told whether a collider may have
+    // moved within it; otherwise every collider's transforms are compared with their last look.
+    void SyncBody(BodyRecord& b, bool listed = false);
     // The records at and below the moved transforms, by serial, into the visit lists.
     void ListMoved();
+    // What a transform's subtree holds, walked once and kept until the records or the
+    // hierarchy change: a ride moves the same cars every step, and walking each car's objects
+    // and components again would touch far more memory than its records.
+    struct Listing {
+        const Transform* transform = nullptr;
+        uint64_t key = 0;                         // ListingKey() when walked
+        uint32_t bodiesAt = 0, bodyCount = 0;     // in listedBodies
+        uint32_t staticsAt = 0, staticCount = 0;  // in listedStatics
+        struct Body {
+            BodyRecord* record;
+            bool childMoved;  // listed from below the body's own transform
+        };
+    };
+    const Listing& ListingOf(Transform& t);
+    uint32_t ListingSlot(Transform& t);
     void ListBelow(const SceneObject& o);
+    // Changes whenever a listing may have gone stale: records made or released, owners
+    // changed, physics marked on a transform, a transform carrying physics reparented.
+    uint64_t ListingKey() const { return listingChanges + Transform::physicsTreeStamp(); }
+    uint64_t listingChanges = 0;
+    // Slot - 1 of a transform's physicsListing(); those of gone transforms are used again.
+    std::vector<Listing> listings;
+    std::vector<uint32_t> freeListings;
+    // What the listings hold, for the key they were walked with (any other key makes them all
+    // stale): rows that are only ever appended to within room laid by, and emptied when the
+    // key changes or half the room is used.
+    std::vector<Listing::Body> listedBodies;
+    std::vector<ColliderRecord*> listedStatics;
+    uint64_t listedKey = 0;
+    size_t listedRoom = 0;
+    void DropListing(Transform& t);
     void TransformMoved(Transform& t);
     // The colliders whose owner may have changed since the last sync get it worked out
     // again: a car handed out by the pool changes its own, not every collider's in the world.
@@ -262,6 +295,9 @@ struct PhysicsWorld::Impl {
     btSphereShape placeholder{0.01f};  // stands in for a body with no solid collider
 
     std::vector<BodyRecord*> bodies;         // every body attached to an object, by serial
+    // Those in the world, by serial: what a step drives and writes back, without a look at
+    // the pool's hidden copies.
+    std::vector<BodyRecord*> liveBodies;
     std::vector<ColliderRecord*> colliders;  // likewise
     bool structureDirty = false;             // something shown or hidden: owners to resolve
     // Sync looks at every record: a component call since the last one.
