@@ -8,6 +8,7 @@
 #include "ride/needle.h"
 #include "ride/speed_dial.h"
 #include "scenes/build_util.h"
+#include "scenes/orientation_layout.h"
 
 namespace ls::scenes {
 
@@ -20,6 +21,12 @@ constexpr int kDialTop = 200;         // km/h at the end of the sweep
 constexpr int kTickStep = 20, kNumberStep = 40;
 constexpr float kTickRadius = 52, kNumberRadius = 36;  // reference pixels from the hub
 const Color kFace{1, 1, 1, 0.85f};
+// The figure's box and the dial together, about the display's bottom centre (reference pixels).
+constexpr Vec2 kGroupCentre{70, 70}, kGroupSize{380, 130};
+// On a tall screen: above the steering buttons (their top is 195 up), left of the column of the
+// brake, the wheelie button and the throttle (from 375 in from the right), below the bike.
+constexpr float kPortraitZoom = 2;
+constexpr Vec2 kPortraitGroupCentre{-135, 210 + kGroupSize.y * kPortraitZoom / 2};
 
 Vec2 Towards(float degrees, float radius) {
     const float a = glm::radians(degrees);
@@ -45,7 +52,15 @@ void DialFace(Game& game, SceneObject* dial, const Needle& needle) {
 }  // namespace
 
 Label* BuildHudSpeedometer(Game& game, SceneObject* display) {
-    SceneObject* speedBox = UiBox(game, display, "SpeedBox", {0.5f, 0}, {0, 56}, {240, 80});
+    // The figure and the dial, side by side at the bottom centre between the controls. A tall
+    // screen has no room there for them to read at a glance: they grow, above the controls.
+    SceneObject* group = UiBox(game, display, "SpeedGroup", {0.5f, 0}, kGroupCentre, kGroupSize);
+    group->AddComponent<PortraitShift>([](PortraitShift& s) {
+        s.shift = kPortraitGroupCentre - kGroupCentre;
+        s.canvasPixels = true;
+        s.portraitZoom = kPortraitZoom;
+    });
+    SceneObject* speedBox = UiBox(game, group, "SpeedBox", {0.5f, 0.5f}, Vec2{0, 56} - kGroupCentre, {240, 80});
     AddImage(speedBox, {0, 0, 0, 0.4f}, "rounded");
     Label* figure = AddLabel(UiBox(game, speedBox, "Speed", {0.5f, 0.5f}, {-40, 0}, {130, 70}), "0", 46,
                              {1, 1, 1, 1}, TextAlign::Right, true);
@@ -54,7 +69,8 @@ Label* BuildHudSpeedometer(Game& game, SceneObject* display) {
     speedBox->AddComponent<SpeedDial>([&](SpeedDial& d) { d.figure = figure; });
 
     // The needle rests at eight o'clock and sweeps clockwise.
-    SceneObject* dial = UiBox(game, display, "Speedometer", {0.5f, 0}, {195, 70}, {kDialSize, kDialSize});
+    SceneObject* dial =
+        UiBox(game, group, "Speedometer", {0.5f, 0.5f}, Vec2{195, 70} - kGroupCentre, {kDialSize, kDialSize});
     AddImage(dial, {0, 0, 0, 0.4f}, "ring");
     SceneObject* needle = UiBox(game, dial, "Needle", {0.5f, 0.5f}, {0, 20}, {6, 40});
     needle->GetComponent<UiRect>()->pivot = {0.5f, 0};

@@ -50,10 +50,15 @@ void PortraitShift::Apply() {
     UiRect* rect = object().GetComponent<UiRect>();
     if (!rect) return;
     const DeviceServices& device = game().device();
-    const Vec2 by = (Portrait(device) ? shift : landscapeShift) * FitInsideFactor(object(), device);
+    const bool portrait = Portrait(device);
+    const Vec2 by = (portrait ? shift : landscapeShift) * (canvasPixels ? 1.0f : FitInsideFactor(object(), device));
     rect->offsetMin += by - applied_;
     rect->offsetMax += by - applied_;
     applied_ = by;
+    if (portraitZoom != 1) {
+        const float zoom = portrait ? portraitZoom : 1.0f;
+        transform().SetLocalScale({zoom, zoom, 1});
+    }
 }
 
 void PlaceByOrientation(SceneObject* object, Vec2 landscapeMin, Vec2 landscapeMax, Vec2 portraitMin,

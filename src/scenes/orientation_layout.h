@@ -44,6 +44,11 @@ public:
 
     Vec2 shift{0, 0};
     Vec2 landscapeShift{0, 0};
+    // Shifts in the canvas's own reference pixels, unscaled: for a widget placed among others of
+    // its canvas rather than against the banner's strip.
+    bool canvasPixels = false;
+    // On a tall screen the rectangle also grows about its centre by this, with its children.
+    float portraitZoom = 1;
 
     void Start() override { Apply(); }
     void Update() override { Apply(); }

@@ -293,6 +293,40 @@ TEST(HudLayout, TheEndAndPausePanelsReadOnEveryShapeOfScreen) {
     }
 }
 
+// A phone held upright reads its speed at a glance: on a tall screen the speedometer's figure,
+// caption and dial numbers are no smaller than on a wide one (a sixtieth of the short side), and
+// the speedometer stays off the bike.
+TEST(HudLayout, TheSpeedometerReadsOnATallScreen) {
+    for (const RideCase& ride : {kRides[0], kRides[9]}) {
+        RideScene scene(ride);
+        for (const Screen& screen : kScreens) {
+            if (screen.size.y <= screen.size.x) continue;
+            SCOPED_TRACE(std::string(ride.name) + " at " + screen.name);
+            const std::vector<UiElement> layout = scene.LayoutAt(screen);
+            const UiElement* group = FindShown(layout, "SpeedGroup");
+            ASSERT_NE(group, nullptr);
+            float smallest = 1e9f;
+            int texts = 0;
+            for (const UiElement& e : layout) {
+                const Label* label = e.object->GetComponent<Label>();
+                if (!label || label->text.empty() || !IsAncestor(group->object, e.object)) continue;
+                ++texts;
+                smallest = std::min(smallest, label->fontSize * e.scale);
+            }
+            EXPECT_GE(texts, 7) << "the figure, its caption and the dial's numbers";
+            EXPECT_GE(smallest, std::min(screen.size.x, screen.size.y) / 60) << "the smallest text, in window pixels";
+            const Camera* camera = scene.game.FindObjectOfType<Camera>();
+            ASSERT_NE(camera, nullptr);
+            const desktop::CameraView view = desktop::MakeCameraView(
+                *camera, camera->transform().position(), camera->transform().rotation(), screen.size.x / screen.size.y);
+            const Vec4 clip = view.viewProjection * Vec4(BikeController::instance->transform().position(), 1);
+            ASSERT_GT(clip.w, 0);
+            const Vec2 bike = (Vec2(clip) / clip.w * 0.5f + 0.5f) * screen.size;
+            EXPECT_LT(group->rect.max.y, bike.y) << "the speedometer covers the bike";
+        }
+    }
+}
+
 // On a tall screen the camera keeps the horizontal view it has at 16:9, so the bike steered to
 // the edge of the road is still in the picture.
 TEST(HudLayout, ATallScreenKeepsTheRoadsWidthInView) {
