@@ -26,7 +26,7 @@ public:
     std::vector<int> levelPrices;
     std::vector<Ref<Label>> levelPriceTexts;
     Ref<SceneObject> Loading;  // carries a LoadingScreen
-    ObjectList buyButtons;     // one per environment, shown while it is locked
+    ObjectList buyButtons;     // one per environment (its BUY button, its price), shown while it is locked
     Ref<Button> startButton;   // clickable only while the chosen road is owned
     Ref<MainMenu> mainMenu;    // found on start: the coins label and the coin shop
 

@@ -552,18 +552,20 @@ void BuildEnvironmentPanel(Game& game, MainMenuScene& s, const SceneContent& con
                                });
         CellText(game, &b->object(), "Caption", {0.05f, 0.45f}, {0.95f, 0.85f},
                  content.environments[static_cast<size_t>(i)].name, 32, kWhite, TextAlign::Center, true);
-        SceneObject* priceBox = Cell(game, &b->object(), "PriceBox", {0.1f, 0.08f}, {0.9f, 0.3f});
+        // What a locked road shows: its price and its BUY button; an owned road has neither.
+        SceneObject* forSale = Cell(game, &b->object(), "ForSale", {0, 0}, {1, 1});
+        SceneObject* priceBox = Cell(game, forSale, "PriceBox", {0.1f, 0.08f}, {0.9f, 0.3f});
         AddImage(UiBox(game, priceBox, "Coin", {0, 0.5f}, {24, 0}, {34, 34}), kWhite, "coin");
         Label* price = CellText(game, priceBox, "Price", {0, 0}, {1, 1}, "", 28, kGold, TextAlign::Center, true);
         price->object().GetComponent<UiRect>()->offsetMin.x = 44;  // right of the coin on a narrow entry too
         env->levelPriceTexts.emplace_back(price);
         env->locks.emplace_back(LockMarker(game, &b->object()));
-        Button* buy = CellButton(game, &b->object(), "BuyRoad" + std::to_string(i), {0.2f, 0.31f}, {0.8f, 0.44f},
+        CellButton(game, forSale, "BuyRoad" + std::to_string(i), {0.2f, 0.31f}, {0.8f, 0.44f},
                                  "BUY", 26, kGo, [w, ref, i] {
                                      if (w.menu) w.menu->ClickSound();
                                      if (ref) ref->BuyLevel(i);
                                  });
-        env->buyButtons.emplace_back(&buy->object());
+        env->buyButtons.emplace_back(forSale);
         // The records, where an owned road has no BUY.
         records->captions.emplace_back(
             CellText(game, &b->object(), "BestCaption", {0.05f, 0.44f}, {0.95f, 0.5f}, "", 18, kDim));

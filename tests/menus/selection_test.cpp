@@ -227,6 +227,8 @@ TEST_P(RoadPurchase, ExactlyThePriceBuysAndOneCoinShortOpensTheShop) {
     EXPECT_TRUE(env->locks[static_cast<size_t>(c.road)]->activeSelf());
     EXPECT_TRUE(Shown("BuyRoad" + road));
     EXPECT_EQ(env->levelPriceTexts[static_cast<size_t>(c.road)]->text, std::to_string(Price(c.road)));
+    EXPECT_TRUE(env->levelPriceTexts[static_cast<size_t>(c.road)]->object().activeInHierarchy());
+    EXPECT_FALSE(env->levelPriceTexts[0]->object().activeInHierarchy()) << "an owned road shows no price";
     ASSERT_TRUE(Tap("Environment" + road));
     EXPECT_FALSE(env->startButton->interactable) << "a locked road does not start";
     env->StartLevel();
@@ -241,6 +243,8 @@ TEST_P(RoadPurchase, ExactlyThePriceBuysAndOneCoinShortOpensTheShop) {
     EXPECT_EQ(Find<MainMenu>()->totalCoins->text, std::to_string(store().GetInt(keys::kCoins)));
     EXPECT_EQ(env->locks[static_cast<size_t>(c.road)]->activeSelf(), !c.bought);
     EXPECT_EQ(Shown("BuyRoad" + road), !c.bought);
+    EXPECT_EQ(env->levelPriceTexts[static_cast<size_t>(c.road)]->object().activeInHierarchy(), !c.bought)
+        << "the price shows until the road is bought";
     EXPECT_EQ(env->startButton->interactable, c.bought);
     if (c.bought) {
         const int step = recorded().StepOf(keys::kCoins);
