@@ -35,7 +35,8 @@ public:
 
     Component() = default;
     // Copies keep settings only; the owner is set when the copy is attached.
-    Component(const Component& other) : Object(other), physicsPart_(other.physicsPart_) {}
+    Component(const Component& other)
+        : Object(other), physicsPart_(other.physicsPart_), behaviour_(other.behaviour_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -57,9 +58,14 @@ public:
     // The shown list this component joins while its object is shown; None for most.
     virtual ShownKind shownKind() const { return ShownKind::None; }
     PhysicsPart physicsPart() const { return physicsPart_; }
+    // A Behaviour (see BehaviourOf in core/behaviour.h), told without a cast: the runtime asks
+    // of every component it shows, hides or tells of a physics event.
+    bool isBehaviour() const { return behaviour_; }
 
-protected:
+  protected:
     explicit Component(PhysicsPart part) : physicsPart_(part) {}
+    struct BehaviourPart {};
+    explicit Component(BehaviourPart) : behaviour_(true) {}
     // Runtime notifications: the owner's active-in-hierarchy state changed (built-in
     // components; behaviours get OnEnable/OnDisable), the component was attached, or it is
     // being removed for good (behaviours too: hiding and removal both run OnDisable first,
@@ -74,6 +80,7 @@ private:
     SceneObject* owner_ = nullptr;
     bool removed_ = false;
     PhysicsPart physicsPart_ = PhysicsPart::None;
+    bool behaviour_ = false;
     uint64_t attachOrder_ = 0;  // orders the components of one object in a shown list
 };
 

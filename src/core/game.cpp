@@ -211,7 +211,7 @@ void Game::RegisterBehaviours(SceneObject* o) {
     for (auto& c : o->components_) {
         if (c->IsRemoved()) continue;
         CountLive(*c, +1);
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) AddLiveBehaviour(b);
+        if (auto* b = BehaviourOf(*c)) AddLiveBehaviour(b);
     }
     for (SceneObject* child : o->children_) RegisterBehaviours(child);
 }
@@ -289,7 +289,7 @@ void Game::Awaken(SceneObject* root) {
 void Game::OnComponentAttached(SceneObject& object, Component& component) {
     if (!object.live_) return;
     CountLive(component, +1);
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = BehaviourOf(component)) {
         AddLiveBehaviour(b);
         RoomForRoutines();
         // A new listener where volumes are: their pairs are worked out again.
@@ -325,7 +325,7 @@ void Game::TrackShown(Component& c, bool shown) {
 
 void Game::ActivateComponent(Component& c, bool active) {
     if (c.shownKind() != ShownKind::None) TrackShown(c, active);
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = BehaviourOf(c);
     if (!b) {
         c.OnActivation(active);
         return;
@@ -351,7 +351,7 @@ void Game::RemoveComponent(Component& c) {
     SceneObject& o = c.object();
     if (o.live_ && o.activeInHierarchy_) ActivateComponent(c, false);
     if (o.live_) CountLive(c, -1);
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = BehaviourOf(c);
     if (b) {
         routines_.StopAll(b);
         calls_.CancelAll(b);
@@ -374,7 +374,7 @@ void Game::RemoveSubtree(SceneObject& o) {
     for (auto& c : o.components_) {
         if (c->removed_) continue;
         if (o.live_) CountLive(*c, -1);
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = BehaviourOf(*c);
         if (b) {
             routines_.StopAll(b);
             calls_.CancelAll(b);
@@ -506,7 +506,7 @@ void Game::LayByCopies(const SceneObject& original, size_t count) {
         need.children = std::max(need.children, o.children_.size());
         for (const auto& c : o.components_) {
             if (c->IsRemoved()) continue;
-            if (dynamic_cast<const Behaviour*>(c.get())) ++need.behaviours;
+            if (BehaviourOf(*c)) ++need.behaviours;
             ++need.shown[static_cast<size_t>(c->shownKind())];
             need.storage.push_back(c->storageSize());
         }

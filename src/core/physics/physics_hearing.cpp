@@ -33,7 +33,7 @@ uint64_t PhysicsWorld::Impl::Hears(const SceneObject& o) {
     uint64_t hears = 0;
     for (const auto& component : o.components()) {
         if (component->IsRemoved()) continue;
-        const auto* b = dynamic_cast<const Behaviour*>(component.get());
+        const auto* b = BehaviourOf(*component);
         if (!b || !(b->hooks() & Behaviour::kTriggerHooks)) continue;
         const auto tags = b->TriggerTagsHeard();
         if (tags.empty()) return kEveryTag;

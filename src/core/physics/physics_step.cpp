@@ -249,7 +249,7 @@ void PhysicsWorld::Impl::CollectEvents() {
 void PhysicsWorld::Impl::AddReceivers(SceneObject& o, Collider* other, bool first) {
     for (const auto& component : o.components()) {
         if (component->IsRemoved()) continue;
-        auto* b = dynamic_cast<Behaviour*>(component.get());
+        auto* b = BehaviourOf(*component);
         if (!b) continue;
         const bool known =
             std::any_of(receivers.begin(), receivers.end(),
