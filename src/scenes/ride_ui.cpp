@@ -178,6 +178,13 @@ RideUi BuildRideUi(Game& game, PauseMenu& pauseMenu, InputSystem& inputSystem, A
     SceneObject* messageBox = UiBox(game, ui.stageMessage, "MessageBox", {0.5f, 1}, {0, -180}, {560, 64});
     AddImage(messageBox, {0, 0, 0, 0.35f}, "rounded");
     ui.stageText = Text(game, messageBox, "Message", {0.5f, 0.5f}, {0, 0}, {540, 56}, "", 24);
+    // A tall screen has room below both top columns (the left one down to the wheelie box) for the
+    // stage's message to read at a glance: it goes there, larger.
+    messageBox->AddComponent<PortraitShift>([](PortraitShift& s) {
+        s.shift = {0, -250};
+        s.canvasPixels = true;
+        s.portraitZoom = 1.6f;
+    });
     ui.stageGoal = UiBox(game, ui.stageMessage, "GoalBox", {1, 1}, {-230, -116}, {220, 64});
     AddImage(ui.stageGoal, {0, 0, 0, 0.4f}, "rounded");
     ui.stageCounter = Text(game, ui.stageGoal, "Counter", {0, 0.5f}, {50, 0}, {80, 56}, "", 36, kHudGold,

@@ -327,6 +327,22 @@ TEST(HudLayout, TheSpeedometerReadsOnATallScreen) {
     }
 }
 
+// A stage's message reads at a glance on a phone held upright: on a tall screen its text is no
+// smaller than a fortieth of the short side (it is laid out for a wide one).
+TEST(HudLayout, TheStagesMessageReadsOnATallScreen) {
+    RideScene scene(kRides[0]);
+    for (const Screen& screen : kScreens) {
+        if (screen.size.y <= screen.size.x) continue;
+        SCOPED_TRACE(screen.name);
+        const std::vector<UiElement> layout = scene.LayoutAt(screen);
+        const UiElement* message = FindShown(layout, "Message");
+        ASSERT_NE(message, nullptr);
+        const Label* label = message->object->GetComponent<Label>();
+        ASSERT_TRUE(label && !label->text.empty());
+        EXPECT_GE(label->fontSize * message->scale, std::min(screen.size.x, screen.size.y) / 40);
+    }
+}
+
 // On a tall screen the camera keeps the horizontal view it has at 16:9, so the bike steered to
 // the edge of the road is still in the picture.
 TEST(HudLayout, ATallScreenKeepsTheRoadsWidthInView) {
