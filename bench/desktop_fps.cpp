@@ -1,11 +1,13 @@
-// Frames per second and draw calls of the desktop renderer on the stand-in ride, at
-// 1280 × 720, with and without multisampling; then the game frame of a real ride in the window
-// against the same frame headless, in one process. Under no display it starts its own Xvfb
-// (llvmpipe then renders, on the CPU).
-// Usage: desktop_fps_bench [seconds per stand-in config, default 5] [ride seconds, default 60]
+// Frames per second and draw calls of the desktop renderer on the real ride (the densest road,
+// its models and textures, the autopilot riding), at 1280 × 720, with and without shadows and
+// multisampling (shadows+msaa4 is what a player has); then the game frame of a real ride in the
+// window against the same frame headless, in one process. Under no display it starts its own
+// Xvfb (llvmpipe then renders, on the CPU).
+// Usage: desktop_fps_bench [seconds per renderer config, default 5] [ride seconds, default 60]
 #include <time.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,7 +18,6 @@
 #include "core/physics/physics_world.h"
 #include "core/render_components.h"
 #include "desktop/xvfb_display.h"
-#include "platform/sdl/demo_scene.h"
 #include "platform/sdl/desktop_app.h"
 #include "platform/sdl/ride_bindings.h"
 #include "play/autopilot.h"
@@ -124,6 +125,43 @@ int RideFrames(double seconds) {
     return 0;
 }
 
+// The ride's frames per second with one renderer config, once the countdown is over (run
+// without drawing, so that the seconds go to riding).
+int RendererConfig(const char* name, int msaa, int shadowMap, double seconds,
+                   const std::shared_ptr<const ls::scenes::SceneContent>& content) {
+    ls::desktop::DesktopOptions options;
+    options.msaa = msaa;
+    options.shadowMapSize = shadowMap;
+    options.audio = false;
+    options.vsync = false;
+    options.logToStderr = false;
+    ls::desktop::DesktopApp app(options);
+    std::string error;
+    ls::GameOptions gameOptions;
+    gameOptions.seed = kRideSeed;
+    if (!app.Open(std::move(gameOptions), error)) {
+        std::cerr << "desktop_fps_bench: " << error << "\n";
+        return 1;
+    }
+    app.bindings = ls::desktop::GameRideBindings();
+    LoadRide(app.game(), content);
+    ls::play::Autopilot pilot(app.game());
+    const std::function<void()> render = std::move(app.game().onRender);
+    app.game().onRender = nullptr;
+    TimedFrames(app.game(), pilot, 300, false);
+    app.game().onRender = render;
+    app.bindings.beforeFrame = [&](ls::Game&) { pilot.BeforeFrame(); };
+    std::vector<ls::MeshRenderer*> meshes;
+    app.game().FindObjectsOfType(meshes);
+    const ls::desktop::BenchResult r = app.Bench(seconds);
+    std::cout << "{\"config\":\"" << name << "\",\"env\":" << kDensestRoad
+              << ",\"mesh_renderers\":" << meshes.size() << ",\"fps\":" << r.framesPerSecond
+              << ",\"frames\":" << r.frames << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
+              << ",\"instances_per_frame\":" << r.instancesPerFrame << ",\"width\":" << r.width
+              << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}" << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,31 +180,11 @@ int main(int argc, char** argv) {
         const char* name;
         int msaa, shadowMap;
     };
-    for (const Config& c :
-         {Config{"plain", 0, 0}, Config{"shadows", 0, 2048}, Config{"shadows+msaa4", 4, 2048}}) {
+    const auto content = std::make_shared<const ls::scenes::SceneContent>(ls::scenes::LoadSceneContent());
+    for (const Config& c : {Config{"plain", 0, 0}, Config{"shadows", 0, 2048}, Config{"msaa4", 4, 0},
+                            Config{"shadows+msaa4", 4, 2048}}) {
         if (seconds <= 0) break;
-        ls::desktop::DesktopOptions options;
-        options.msaa = c.msaa;
-        options.shadowMapSize = c.shadowMap;
-        options.audio = false;
-        options.vsync = false;
-        ls::desktop::DesktopApp app(options);
-        std::string error;
-        if (!app.Open({}, error)) {
-            std::cerr << "desktop_fps_bench: " << error << "\n";
-            return 1;
-        }
-        ls::desktop::BuildDemoScene(app.game(),
-                                    {.roadSegments = 30, .cars = 10, .ui = true, .sound = false});
-        std::vector<ls::MeshRenderer*> meshes;
-        app.game().FindObjectsOfType(meshes);
-        const ls::desktop::BenchResult r = app.Bench(seconds);
-        std::cout << "{\"config\":\"" << c.name << "\",\"mesh_renderers\":" << meshes.size()
-                  << ",\"fps\":" << r.framesPerSecond
-                  << ",\"draw_calls_per_frame\":" << r.drawCallsPerFrame
-                  << ",\"instances_per_frame\":" << r.instancesPerFrame << ",\"width\":" << r.width
-                  << ",\"height\":" << r.height << ",\"renderer\":\"" << r.renderer << "\"}"
-                  << std::endl;
+        if (const int failed = RendererConfig(c.name, c.msaa, c.shadowMap, seconds, content)) return failed;
     }
     return rideSeconds > 0 ? RideFrames(rideSeconds) : 0;
 }

@@ -6,7 +6,7 @@ precision mediump sampler2DArray;
 
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec4 vColor;
+in vec4 vColor;  // linear base colour, alpha
 in vec3 vEmission;
 in float vOcclusion;
 in vec4 vShadowPos;
@@ -66,14 +66,14 @@ float Shadow(float ndl) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 base = vColor.rgb;
+    // The base colour comes linear from the vertices; a pattern's detail is made linear here.
+    vec3 albedo = vColor.rgb;
     vec3 emission = vEmission;
     if (vPattern.z > 0.5) {
         vec4 t = texture(uSurfaces, vec3(vPattern.xy, vPattern.z - 1.0));
-        base *= t.rgb * 2.0;
+        albedo *= ToLinear(t.rgb * 2.0);
         emission *= t.a;
     }
-    vec3 albedo = ToLinear(base);
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * vOcclusion;
     vec3 specular = vec3(0.0);

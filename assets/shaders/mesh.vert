@@ -23,7 +23,7 @@ uniform mat4 uShadowMatrix;
 
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec4 vColor;
+out vec4 vColor;  // linear base colour, alpha
 out vec3 vEmission;
 out float vOcclusion;
 out vec4 vShadowPos;
@@ -41,7 +41,10 @@ void main() {
     float side = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
     vNormal = side * (cofactor * aNormal);
     vWorldPos = world.xyz;
-    vColor = vec4(aBase.rgb * mix(vec3(1.0), aColor.rgb, aSurface.z), aBase.a * aColor.a);
+    // Made linear once a vertex rather than once a fragment: a face's colour is the same at its
+    // corners, so the light it reflects is unchanged.
+    vec3 base = aBase.rgb * mix(vec3(1.0), aColor.rgb, aSurface.z);
+    vColor = vec4(pow(max(base, vec3(0.0)), vec3(2.2)), aBase.a * aColor.a);
     vEmission = aEmission.rgb * aGlow;
     vUv = aUv;
     vSurface = aSurface.xy;

@@ -176,6 +176,78 @@ TEST_F(RenderTest, BakedLightLightsWhereItsMapIsLitAndOnlyThere) {
     EXPECT_LT(at(h.Capture(), litSide).r, dark.r + 10);
 }
 
+// Planes of one mesh with and without a pattern and a light-map, side by side in one frame:
+// each is shaded with what it carries (the pattern's stripes, the map's light) and nothing it
+// does not (a plain plane stays even and unlit by the map).
+TEST_F(RenderTest, PlanesOfOneMeshEachKeepTheirPatternAndLightMap) {
+    const Vec3 eye{0, 12, 0};
+    AddCamera(h.game(), eye, {90, 0, 0});  // straight down
+    h.game().CreateObject("Look")->AddComponent<SceneLook>([](SceneLook& l) {
+        l.ambientSky = l.ambientGround = {0.15f, 0.15f, 0.15f, 1};
+        l.fogStart = l.fogEnd = 0;
+        l.shadows = false;
+    });
+    AddSun(h.game(), {90, 0, 0}, 0.5f);  // straight down, on every plane alike
+    h.game().CreateObject("Lightmaps")->AddComponent<LightmapSet>([](LightmapSet& set) {
+        set.width = set.height = 1;
+        set.scale = 1;
+        set.maps = {{255, 255, 255}};
+    });
+    struct PlaneCase {
+        const char* name;
+        bool pattern, baked;
+    };
+    const PlaneCase cases[] = {{"plain", false, false}, {"patterned", true, false}, {"baked", false, true},
+                               {"patterned and baked", true, true}};
+    const float xs[] = {-4.5f, -1.5f, 1.5f, 4.5f};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* plane = AddMesh(h.game(), PrimitiveMesh::Plane, {xs[i], 0, 0}, {2.5f, 1, 6}, {0.8f, 0.8f, 0.8f, 1});
+        auto* r = plane->GetComponent<MeshRenderer>();
+        if (cases[i].pattern) {
+            r->texture = SurfaceTexture::Kerb;
+            r->textureScaleOffset = {2, 2, 0, 0};
+        }
+        if (cases[i].baked) r->lightmapIndex = 0;
+    }
+    const Vec2 size = h.size();
+    const desktop::CameraView cam =
+        desktop::MakeCameraView(*h.game().FindObjectOfType<Camera>(), eye, Euler(90, 0, 0), size.x / size.y);
+    const desktop::Screenshot shot = h.Capture();
+    // The darkest and brightest grey over a grid inside the plane, and the mean.
+    struct Run {
+        int low = 255, high = 0, mean = 0;
+    };
+    auto along = [&](float x) {
+        Run run;
+        constexpr int kAcross = 6, kAlong = 20;
+        int sum = 0;
+        for (int a = 0; a < kAcross; ++a)
+            for (int k = 0; k < kAlong; ++k) {
+                const Vec3 at{x - 1.0f + 2.0f * float(a) / float(kAcross - 1), 0, -2.5f + 5.0f * float(k) / float(kAlong - 1)};
+                const Vec4 c = cam.viewProjection * Vec4(at, 1);
+                const Rgb p =
+                    PixelAt(shot, int((c.x / c.w * 0.5f + 0.5f) * size.x), int((c.y / c.w * 0.5f + 0.5f) * size.y));
+                const int v = (p.r + p.g + p.b) / 3;
+                run.low = std::min(run.low, v);
+                run.high = std::max(run.high, v);
+                sum += v;
+            }
+        run.mean = sum / (kAcross * kAlong);
+        return run;
+    };
+    Run runs[4];
+    for (int i = 0; i < 4; ++i) runs[i] = along(xs[i]);
+    for (int i = 0; i < 4; ++i) {
+        if (cases[i].pattern) {
+            EXPECT_GT(runs[i].high - runs[i].low, 40) << cases[i].name << ": its stripes show";
+        } else {
+            EXPECT_LT(runs[i].high - runs[i].low, 6) << cases[i].name << ": even";
+        }
+    }
+    EXPECT_GT(runs[2].mean, runs[0].mean + 60) << "the baked plane takes its map's light";
+    EXPECT_GT(runs[3].mean, runs[1].mean + 40) << "the patterned baked plane takes its map's light";
+}
+
 TEST_F(RenderTest, VibrateJoltsTheCameraBriefly) {
     Camera* camera = AddCamera(h.game(), {0, 0, -5});
     AddSun(h.game(), {0, 0, 0});
