@@ -2,14 +2,11 @@
 // with the file named and status 1, and closes its window instead of aborting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "desktop/desktop_harness.h"
 #include "desktop/game_process.h"
@@ -44,15 +41,7 @@ TEST_P(BadModelWindowTest, StopsTheGameWithTheFileNamed) {
         {{"LANESPLIT_MODELS_DIR", models.string()}});
     ASSERT_GE(child, 0);
     int status = 0;
-    bool exited = false;
-    for (int i = 0; i < 300 && !exited; ++i) {
-        exited = waitpid(child, &status, WNOHANG) == child;
-        if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!exited) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const bool exited = AwaitGameExit(child, status);
     const std::string text = ReadWholeFile(log);
     ASSERT_TRUE(exited) << "the game went on:\n" << text;
     ASSERT_TRUE(WIFEXITED(status)) << "the game did not end by itself:\n" << text;

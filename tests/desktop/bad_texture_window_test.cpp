@@ -1,11 +1,8 @@
 // The real game in its window with a damaged surface texture: the ride stops at its first
 // textured frame with the file named and status 1, as with any bad content.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
-#include <thread>
 
 #include "desktop/desktop_harness.h"
 #include "desktop/game_process.h"
@@ -28,15 +25,7 @@ TEST(BadTextureWindow, StopsTheRideWithTheFileNamed) {
                          {{"LANESPLIT_TEXTURES_DIR", textures.string()}});
     ASSERT_GE(child, 0);
     int status = 0;
-    bool exited = false;
-    for (int i = 0; i < 300 && !exited; ++i) {
-        exited = waitpid(child, &status, WNOHANG) == child;
-        if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!exited) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const bool exited = AwaitGameExit(child, status);
     const std::string text = ReadWholeFile(log);
     ASSERT_TRUE(exited) << "the game went on:\n" << text;
     ASSERT_TRUE(WIFEXITED(status)) << "the game did not end by itself:\n" << text;

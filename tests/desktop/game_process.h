@@ -2,13 +2,17 @@
 // The real game binary started as a child process in a small window, its standard output and
 // error written to a log file, for the tests that watch a whole game from outside.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,18 @@ inline pid_t StartGameProcess(const std::filesystem::path& log, std::vector<std:
     setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
     execv(LANESPLIT_GAME, argv.data());
     _exit(127);
+}
+
+// Waits up to 15 s for `child` to end by itself; kills it if it has not. Returns whether it
+// ended by itself, with its status in `status` either way.
+inline bool AwaitGameExit(pid_t child, int& status) {
+    for (int i = 0; i < 300; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
 }
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
